@@ -1,0 +1,98 @@
+// Boxes go through SDL without an owner window; SDL needs no initialisation for them. Standard error
+// always receives the text first, so a refused box (no display) still leaves the message readable.
+#include "platform/message_box/MessageBox.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <SDL2/SDL_messagebox.h>
+#include <unistd.h>
+
+namespace platform
+{
+namespace
+{
+IMessageBoxResponder* g_responder = nullptr;
+
+bool DisplayAvailable()
+{
+    return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+}
+
+Uint32 BoxFlags(BoxIcon icon)
+{
+    switch (icon)
+    {
+    case BoxIcon::Error:
+        return SDL_MESSAGEBOX_ERROR;
+    case BoxIcon::Warning:
+        return SDL_MESSAGEBOX_WARNING;
+    case BoxIcon::Question:
+        break;
+    }
+    return SDL_MESSAGEBOX_INFORMATION;
+}
+
+void EchoToStandardError(const char* caption, const char* text)
+{
+    std::fprintf(stderr, "%s %s\n", caption ? caption : "", text ? text : "");
+    std::fflush(stderr);
+}
+
+enum ButtonId
+{
+    BUTTON_NO = 0,
+    BUTTON_YES = 1
+};
+} // namespace
+
+void ShowMessageBox(const char* caption, const char* text, BoxIcon icon)
+{
+    EchoToStandardError(caption, text);
+    if (g_responder)
+    {
+        g_responder->Shown(caption, text, icon);
+        return;
+    }
+    if (DisplayAvailable())
+        SDL_ShowSimpleMessageBox(BoxFlags(icon), caption, text, nullptr);
+}
+
+bool AskYesNo(const char* caption, const char* text)
+{
+    EchoToStandardError(caption, text);
+    if (g_responder)
+        return g_responder->Answer(caption, text);
+    if (!DisplayAvailable())
+        return false;
+
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, BUTTON_NO, "No"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, BUTTON_YES, "Yes"},
+    };
+    SDL_MessageBoxData box{};
+    box.flags = SDL_MESSAGEBOX_INFORMATION;
+    box.title = caption;
+    box.message = text;
+    box.numbuttons = 2;
+    box.buttons = buttons;
+    int pressed = BUTTON_NO;
+    if (SDL_ShowMessageBox(&box, &pressed) != 0)
+        return false;
+    return pressed == BUTTON_YES;
+}
+
+// Linux desktops have no system beep to ask for; a terminal's bell is the nearest thing.
+void Beep()
+{
+    if (isatty(STDERR_FILENO))
+    {
+        std::fputc('\a', stderr);
+        std::fflush(stderr);
+    }
+}
+
+void SetMessageBoxResponder(IMessageBoxResponder* responder)
+{
+    g_responder = responder;
+}
+} // namespace platform

@@ -1,0 +1,57 @@
+#include "ImageFiles.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <cstdio>
+#include <fstream>
+
+namespace demo
+{
+namespace
+{
+void Put16(std::vector<uint8_t>& out, int v)
+{
+    out.push_back(static_cast<uint8_t>(v & 0xFF));
+    out.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+}
+} // namespace
+
+bool WriteTga(const std::string& path, const Canvas& canvas, int channels)
+{
+    std::vector<uint8_t> file = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0}; // uncompressed true colour
+    Put16(file, canvas.Width());
+    Put16(file, canvas.Height());
+    file.push_back(static_cast<uint8_t>(channels * 8));
+    file.push_back(static_cast<uint8_t>((channels == 4 ? 8 : 0) | 0x20)); // alpha bits, top-left origin
+    const std::vector<uint8_t> rgb = canvas.Bytes(channels);
+    for (size_t i = 0; i < rgb.size(); i += channels)
+    {
+        file.push_back(rgb[i + 2]); // TGA stores blue, green, red (, alpha)
+        file.push_back(rgb[i + 1]);
+        file.push_back(rgb[i]);
+        if (channels == 4)
+            file.push_back(rgb[i + 3]);
+    }
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    if (!out)
+    {
+        std::fprintf(stderr, "demo_assets: can't write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool WriteJpeg(const std::string& path, const Canvas& canvas, int quality)
+{
+    std::vector<uint8_t> rgb = canvas.Bytes(3);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(rgb.data(), canvas.Width(), canvas.Height(), 24,
+                                                              canvas.Width() * 3, SDL_PIXELFORMAT_RGB24);
+    const bool ok = surface && IMG_SaveJPG(surface, path.c_str(), quality) == 0;
+    if (!ok)
+        std::fprintf(stderr, "demo_assets: can't write %s: %s\n", path.c_str(), SDL_GetError());
+    SDL_FreeSurface(surface);
+    return ok;
+}
+} // namespace demo

@@ -1,0 +1,13 @@
+// Writes a canvas as an uncompressed TGA file (24-bit RGB or 32-bit RGBA, rows stored top first)
+// or as a JPEG file through SDL_image. Both return false, with a message on standard error, when the
+// file cannot be written.
+#pragma once
+#include "Canvas.h"
+
+#include <string>
+
+namespace demo
+{
+bool WriteTga(const std::string& path, const Canvas& canvas, int channels);
+bool WriteJpeg(const std::string& path, const Canvas& canvas, int quality);
+} // namespace demo
