@@ -1,0 +1,69 @@
+#include "core/VFS.h"
+
+#include "platform/vfs/FileSystem.h"
+
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace
+{
+class CMemoryFileStream : public IFileStream
+{
+public:
+    explicit CMemoryFileStream(std::vector<unsigned char> bytes)
+        : m_size(bytes.size()), m_bytes(std::move(bytes))
+    {
+        m_bytes.push_back(0);
+    }
+
+    int read(void* buffer, unsigned count) override
+    {
+        if (count > m_size - m_position)
+            return 0;
+        if (count > 0)
+            std::memcpy(buffer, m_bytes.data() + m_position, count);
+        m_position += count;
+        return 1;
+    }
+    unsigned size() override { return static_cast<unsigned>(m_size); }
+    const void* data() override { return m_bytes.data(); }
+
+private:
+    size_t m_size;
+    size_t m_position = 0;
+    std::vector<unsigned char> m_bytes;
+};
+} // namespace
+
+int VFS_Init()
+{
+    return platform::StartFileSystem() ? 1 : 0;
+}
+
+int VFS_AddResourceFile(const char* name, int flags)
+{
+    return platform::MountArchive(name) ? 1 : 0;
+}
+
+IFileStream* VFS_OpenFile(const char* name, int mode)
+{
+    std::vector<unsigned char> bytes;
+    if (!platform::ReadArchiveFile(name, bytes))
+        return nullptr;
+    return new CMemoryFileStream(std::move(bytes));
+}
+
+int VFS_CloseFile(IFileStream* stream)
+{
+    if (!stream)
+        return 0;
+    delete stream;
+    return 1;
+}
+
+int VFS_Shutdown()
+{
+    platform::StopFileSystem();
+    return 1;
+}

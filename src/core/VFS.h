@@ -1,0 +1,26 @@
+// The engine's virtual file system: resource archives are mounted, and files inside them are handed
+// out whole, in memory, as streams. It sits on platform/vfs (PhysicsFS): an archive is a ZIP file or
+// a folder of that name; paths are relative, with backslashes, and match regardless of letter case.
+#pragma once
+
+class IFileStream
+{
+public:
+    virtual ~IFileStream() = default;
+    // Copies count bytes from the current position and moves past them; 0 (and nothing copied) when
+    // fewer than count bytes are left.
+    virtual int read(void* buffer, unsigned count) = 0;
+    virtual unsigned size() = 0;
+    // The whole file, valid until the stream is closed; a zero byte follows its last byte.
+    virtual const void* data() = 0;
+};
+
+int VFS_Init();
+// name: a ZIP file or folder in the working directory; flags: 1 (the only kind of archive there is).
+// Nonzero when mounted.
+int VFS_AddResourceFile(const char* name, int flags);
+// mode 1 reads (the only mode there is). None when the file does not exist, or when the path is
+// absolute or has a ".." part.
+IFileStream* VFS_OpenFile(const char* name, int mode);
+int VFS_CloseFile(IFileStream* stream);
+int VFS_Shutdown();

@@ -1,0 +1,115 @@
+#include "platform/vfs/FileSystem.h"
+
+#include "platform/vfs/ArchivePath.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <physfs.h>
+#include <string>
+#include <strings.h>
+#include <utility>
+
+namespace platform
+{
+namespace
+{
+constexpr PHYSFS_sint64 LARGEST_FILE = UINT32_MAX - 16;
+
+std::string Join(const std::string& folder, const std::string& name)
+{
+    return folder.empty() ? name : folder + "/" + name;
+}
+
+// The name as the archive spells it: exact when it exists so, else the first entry of the folder that
+// differs only in letter case.
+bool FindEntry(const std::string& folder, const std::string& name, std::string& found)
+{
+    found = Join(folder, name);
+    if (PHYSFS_exists(found.c_str()))
+        return true;
+    char** entries = PHYSFS_enumerateFiles(folder.c_str());
+    if (!entries)
+        return false;
+    bool matched = false;
+    for (char** entry = entries; *entry && !matched; ++entry)
+    {
+        if (strcasecmp(*entry, name.c_str()) == 0)
+        {
+            found = Join(folder, *entry);
+            matched = true;
+        }
+    }
+    PHYSFS_freeList(entries);
+    return matched;
+}
+
+bool ResolvePath(const char* path, std::string& resolved)
+{
+    std::vector<std::string> parts;
+    if (!SplitArchivePath(path, parts))
+        return false;
+    resolved.clear();
+    for (const std::string& part : parts)
+    {
+        std::string found;
+        if (!FindEntry(resolved, part, found))
+            return false;
+        resolved = std::move(found);
+    }
+    return true;
+}
+
+bool IsRegularFile(const std::string& path)
+{
+    PHYSFS_Stat stat;
+    return PHYSFS_stat(path.c_str(), &stat) != 0 && stat.filetype == PHYSFS_FILETYPE_REGULAR;
+}
+
+bool ReadAll(PHYSFS_File* file, std::vector<unsigned char>& bytes)
+{
+    PHYSFS_sint64 length = PHYSFS_fileLength(file);
+    if (length < 0 || length > LARGEST_FILE)
+        return false;
+    bytes.resize(static_cast<size_t>(length));
+    return PHYSFS_readBytes(file, bytes.data(), bytes.size()) == length;
+}
+} // namespace
+
+bool StartFileSystem()
+{
+    return PHYSFS_isInit() || PHYSFS_init(nullptr) != 0;
+}
+
+void StopFileSystem()
+{
+    if (PHYSFS_isInit())
+        PHYSFS_deinit();
+}
+
+bool MountArchive(const char* hostPath)
+{
+    if (!PHYSFS_isInit() || !hostPath || hostPath[0] == '\0')
+        return false;
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(hostPath, error);
+    if (error)
+        return false;
+    return PHYSFS_mount(absolute.c_str(), nullptr, 1) != 0;
+}
+
+bool ReadArchiveFile(const char* path, std::vector<unsigned char>& bytes)
+{
+    bytes.clear();
+    std::string resolved;
+    if (!PHYSFS_isInit() || !ResolvePath(path, resolved) || !IsRegularFile(resolved))
+        return false;
+    PHYSFS_File* file = PHYSFS_openRead(resolved.c_str());
+    if (!file)
+        return false;
+    bool read = ReadAll(file, bytes);
+    PHYSFS_close(file);
+    if (!read)
+        bytes.clear();
+    return read;
+}
+} // namespace platform
