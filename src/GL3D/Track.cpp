@@ -9,16 +9,14 @@ bool IsRepeating(uint8_t ort)
     return ort == ORT_CYCLE || ort == ORT_LOOP || ort == ORT_PINGPONG;
 }
 
-struct Hermite
-{
-    float h1, h2, h3, h4;
-};
-
-Hermite HermiteBasis(float s)
+// Kochanek-Bartels segment with the tangents the exporter stored: h1..h4 weigh the start value, the
+// end value, the start's out tangent and the end's in tangent.
+template <typename T> T HermiteBlend(float s, const T& from, const T& to, const T& fromOut, const T& toIn)
 {
     const float s2 = s * s;
     const float s3 = s2 * s;
-    return {2.0f * s3 - 3.0f * s2 + 1.0f, 3.0f * s2 - 2.0f * s3, s3 - 2.0f * s2 + s, s3 - s2};
+    return (2.0f * s3 - 3.0f * s2 + 1.0f) * from + (3.0f * s2 - 2.0f * s3) * to +
+           (s3 - 2.0f * s2 + s) * fromOut + (s3 - s2) * toIn;
 }
 } // namespace
 
@@ -153,13 +151,9 @@ float GL3D_KFTRACK::EvaluateFloat(float t) const
         return 0.0f;
     }
     const Segment seg = FindSegment(t);
-    if (!seg.to)
-    {
-        return seg.from->floatValue;
-    }
-    const Hermite h = HermiteBasis(seg.eased);
-    return h.h1 * seg.from->floatValue + h.h2 * seg.to->floatValue + h.h3 * seg.from->floatOut +
-           h.h4 * seg.to->floatIn;
+    return seg.to ? HermiteBlend(seg.eased, seg.from->floatValue, seg.to->floatValue, seg.from->floatOut,
+                                 seg.to->floatIn)
+                  : seg.from->floatValue;
 }
 
 CVector3 GL3D_KFTRACK::EvaluateVector(float t) const
@@ -169,13 +163,9 @@ CVector3 GL3D_KFTRACK::EvaluateVector(float t) const
         return {};
     }
     const Segment seg = FindSegment(t);
-    if (!seg.to)
-    {
-        return seg.from->vectorValue;
-    }
-    const Hermite h = HermiteBasis(seg.eased);
-    return h.h1 * seg.from->vectorValue + h.h2 * seg.to->vectorValue + h.h3 * seg.from->vectorOut +
-           h.h4 * seg.to->vectorIn;
+    return seg.to ? HermiteBlend(seg.eased, seg.from->vectorValue, seg.to->vectorValue, seg.from->vectorOut,
+                                 seg.to->vectorIn)
+                  : seg.from->vectorValue;
 }
 
 CQuaternion GL3D_KFTRACK::EvaluateRotation(float t) const
