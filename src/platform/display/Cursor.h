@@ -1,0 +1,14 @@
+// The mouse pointer: shown and hidden by a display counter (each hide takes one away, each show gives
+// one back; the pointer is visible while the counter is 0 or more, and it starts at 0), and its
+// position in a window's client pixels.
+#pragma once
+
+namespace platform
+{
+class DisplayWindow;
+
+// Returns the counter after the change.
+int ShowCursor(bool show);
+// False when the pointer's position is not known (no display).
+bool GetCursorPosition(const DisplayWindow& window, int& x, int& y);
+} // namespace platform

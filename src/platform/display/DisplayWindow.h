@@ -1,0 +1,74 @@
+// One top-level SDL window: title, client size, position, visibility, focus, minimising, and the
+// frame styles the engine asks for (framed, frameless, full screen in the temporary mode, topmost).
+// A window made with a pixel format carries an OpenGL surface of that format: on this platform the
+// format is fixed when the window is made, so it is asked for then (see GLContext.h).
+#pragma once
+#include <cstdint>
+
+struct SDL_Window;
+
+namespace platform
+{
+enum WindowStyle : unsigned
+{
+    WINDOW_POPUP = 1u << 0,      // no frame, no caption
+    WINDOW_OVERLAPPED = 1u << 1, // frame and caption
+    WINDOW_FULLSCREEN = 1u << 2, // covers the screen while a temporary full-screen mode is in force
+    WINDOW_TOPMOST = 1u << 3,
+};
+
+struct PixelFormat
+{
+    int colorBits = 32;
+    int depthBits = 24;
+    int stencilBits = 0;
+    bool doubleBuffer = true;
+};
+
+class DisplayWindow
+{
+public:
+    // None when the window cannot be made (no display, no visual of that pixel format).
+    static DisplayWindow* Open(const char* title, int clientWidth, int clientHeight, unsigned style,
+                               const PixelFormat* format);
+    ~DisplayWindow();
+    DisplayWindow(const DisplayWindow&) = delete;
+    DisplayWindow& operator=(const DisplayWindow&) = delete;
+
+    // The SDL window id that this window's events carry.
+    uint32_t Id() const;
+    SDL_Window* Sdl() const { return m_window; }
+    bool HasOpenGL() const { return m_openGL; }
+
+    void SetTitle(const char* title);
+    unsigned Style() const { return m_style; }
+    void SetStyle(unsigned style);
+    void SetClientSize(int width, int height);
+    void ClientSize(int& width, int& height) const;
+    // The size with the frame, as far as the window system tells it (no window manager: no frame).
+    void OuterSize(int& width, int& height) const;
+    void SetPosition(int x, int y);
+    void Position(int& x, int& y) const;
+
+    void Show();
+    void Hide();
+    void Focus();
+    void Minimise();
+    bool IsVisible() const;
+    // Minimised, or asked to be and not shown again since (without a window manager nothing else
+    // reports it).
+    bool IsMinimised() const;
+
+    // Follows a change of the temporary full-screen mode: enters it or leaves it.
+    static void ApplyFullscreenModeToAll();
+
+private:
+    DisplayWindow(SDL_Window* window, unsigned style, bool openGL);
+    void ApplyFullscreenMode();
+
+    SDL_Window* m_window;
+    unsigned m_style;
+    bool m_openGL;
+    bool m_minimiseAsked = false;
+};
+} // namespace platform

@@ -1,0 +1,169 @@
+#include "platform/image/ImageProbe.h"
+
+namespace platform
+{
+namespace
+{
+unsigned Le16(const uint8_t* p)
+{
+    return unsigned(p[0]) | unsigned(p[1]) << 8;
+}
+unsigned Be16(const uint8_t* p)
+{
+    return unsigned(p[0]) << 8 | unsigned(p[1]);
+}
+
+bool SizeAcceptable(int width, int height)
+{
+    return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
+           int64_t(width) * height <= kMaxImagePixels;
+}
+
+constexpr size_t kTgaHeaderSize = 18;
+
+bool TgaBitsValid(unsigned type, unsigned bits)
+{
+    switch (type & 7)
+    {
+    case 1: // colour-mapped
+    case 3: // grey
+        return bits == 8;
+    case 2: // true colour
+        return bits == 15 || bits == 16 || bits == 24 || bits == 32;
+    default:
+        return false;
+    }
+}
+
+// Run-length data is walked packet by packet: a stream that ends before the last pixel is cut short.
+bool TgaRunsComplete(const uint8_t* bytes, size_t size, size_t pos, int64_t pixels, size_t pixelBytes)
+{
+    while (pixels > 0)
+    {
+        if (pos >= size)
+            return false;
+        uint8_t packet = bytes[pos++];
+        int64_t count = (packet & 0x7f) + 1;
+        size_t payload = (packet & 0x80) ? pixelBytes : size_t(count) * pixelBytes;
+        if (size - pos < payload)
+            return false;
+        pos += payload;
+        pixels -= count;
+    }
+    return true;
+}
+
+bool ProbeTga(const uint8_t* bytes, size_t size, ImageProbe& probe)
+{
+    if (size < kTgaHeaderSize)
+        return false;
+    unsigned idLength = bytes[0];
+    unsigned mapType = bytes[1];
+    unsigned type = bytes[2];
+    unsigned mapLength = Le16(bytes + 5);
+    unsigned mapBits = bytes[7];
+    unsigned bits = bytes[16];
+    if (mapType > 1 || (type & ~8u) == 0 || (type & ~8u) > 3 || !TgaBitsValid(type, bits))
+        return false;
+    if ((type & 7) == 1 && (mapType != 1 || mapLength == 0))
+        return false;
+    probe.width = int(Le16(bytes + 12));
+    probe.height = int(Le16(bytes + 14));
+    if (!SizeAcceptable(probe.width, probe.height))
+        return false;
+    size_t mapBytes = mapType ? size_t(mapLength) * ((mapBits + 7) / 8) : 0;
+    size_t dataStart = kTgaHeaderSize + idLength + mapBytes;
+    if (dataStart > size)
+        return false;
+    int64_t pixels = int64_t(probe.width) * probe.height;
+    size_t pixelBytes = (bits + 7) / 8;
+    if (type & 8)
+        return TgaRunsComplete(bytes, size, dataStart, pixels, pixelBytes);
+    return uint64_t(size - dataStart) >= uint64_t(pixels) * pixelBytes;
+}
+
+bool IsStartOfFrame(uint8_t marker)
+{
+    return marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+}
+
+bool IsStandalone(uint8_t marker)
+{
+    return marker == 0x01 || (marker >= 0xd0 && marker <= 0xd8);
+}
+
+// Skips entropy-coded bytes up to the next marker (stuffed 0xff00 bytes and restart markers belong to
+// the data). Returns the position of that marker's 0xff, or size when there is none.
+size_t SkipScanData(const uint8_t* bytes, size_t size, size_t pos)
+{
+    for (; pos + 1 < size; ++pos)
+    {
+        if (bytes[pos] != 0xff)
+            continue;
+        uint8_t next = bytes[pos + 1];
+        if (next != 0 && next != 0xff && !(next >= 0xd0 && next <= 0xd7))
+            return pos;
+    }
+    return size;
+}
+
+// Walks the segments from the start marker to the end marker; the picture size comes from the frame
+// header, which must come before the first scan.
+bool ProbeJpeg(const uint8_t* bytes, size_t size, ImageProbe& probe)
+{
+    bool haveFrame = false;
+    size_t pos = 2;
+    while (pos < size)
+    {
+        if (bytes[pos] != 0xff)
+            return false;
+        while (pos < size && bytes[pos] == 0xff)
+            ++pos;
+        if (pos >= size)
+            return false;
+        uint8_t marker = bytes[pos++];
+        if (marker == 0xd9)
+            return haveFrame;
+        if (IsStandalone(marker))
+            continue;
+        if (size - pos < 2)
+            return false;
+        size_t length = Be16(bytes + pos);
+        if (length < 2 || size - pos < length)
+            return false;
+        if (IsStartOfFrame(marker))
+        {
+            if (length < 8)
+                return false;
+            probe.height = int(Be16(bytes + pos + 3));
+            probe.width = int(Be16(bytes + pos + 5));
+            if (!SizeAcceptable(probe.width, probe.height))
+                return false;
+            haveFrame = true;
+        }
+        pos += length;
+        if (marker == 0xda)
+        {
+            if (!haveFrame)
+                return false;
+            pos = SkipScanData(bytes, size, pos);
+        }
+    }
+    return false;
+}
+} // namespace
+
+bool ProbeImage(const uint8_t* bytes, size_t size, ImageProbe& probe)
+{
+    probe = ImageProbe{};
+    if (!bytes || size < 4)
+        return false;
+    if (bytes[0] == 0xff && bytes[1] == 0xd8 && bytes[2] == 0xff)
+    {
+        probe.kind = ImageKind::Jpeg;
+        return ProbeJpeg(bytes, size, probe);
+    }
+    probe.kind = ImageKind::Tga;
+    return ProbeTga(bytes, size, probe);
+}
+} // namespace platform

@@ -1,0 +1,30 @@
+// Checks the structure of a TGA or JPEG file before it is decoded: kind, picture size, and whether the
+// bytes hold the whole picture. The decoder allocates from the sizes in the header, so a file that lies
+// about them, is cut short, or asks for an enormous picture is refused here, before any allocation.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace platform
+{
+enum class ImageKind
+{
+    Unknown,
+    Tga,
+    Jpeg
+};
+
+struct ImageProbe
+{
+    ImageKind kind = ImageKind::Unknown;
+    int width = 0;
+    int height = 0;
+};
+
+// Largest picture accepted: a side of 16384 texels and 64 million texels in all.
+constexpr int kMaxImageSide = 16384;
+constexpr int64_t kMaxImagePixels = int64_t(1) << 26;
+
+// True when the bytes are a complete TGA or JPEG file of an acceptable size; fills probe.
+bool ProbeImage(const uint8_t* bytes, size_t size, ImageProbe& probe);
+} // namespace platform

@@ -1,0 +1,136 @@
+#include "platform/image/Surface.h"
+#include "platform/image/ImageProbe.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+namespace platform
+{
+namespace
+{
+SDL_Surface* Decode(const void* bytes, size_t size)
+{
+    ImageProbe probe;
+    if (size > size_t(SDL_MAX_SINT32) || !ProbeImage(static_cast<const uint8_t*>(bytes), size, probe))
+        return nullptr;
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes, int(size));
+    if (!stream)
+        return nullptr;
+    // TGA has no signature, so the decoder must be told; JPEG is recognised by its own.
+    const char* type = probe.kind == ImageKind::Tga ? "TGA" : "JPG";
+    SDL_Surface* surface = IMG_LoadTyped_RW(stream, 1, type);
+    if (surface && (surface->w != probe.width || surface->h != probe.height))
+    {
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return surface;
+}
+
+bool HasAlphaChannel(const SDL_Surface* surface)
+{
+    return surface->format->Amask != 0;
+}
+} // namespace
+
+UI_Surface::~UI_Surface()
+{
+    Reset();
+}
+
+void UI_Surface::Reset()
+{
+    if (m_surface)
+        SDL_FreeSurface(m_surface);
+    m_surface = nullptr;
+    m_bitsPerPixel = 0;
+    m_ownAlpha = false;
+    m_mask.clear();
+}
+
+bool UI_Surface::Load(const void* bytes, size_t size)
+{
+    Reset();
+    m_surface = Decode(bytes, size);
+    if (!m_surface)
+        return false;
+    m_bitsPerPixel = m_surface->format->BitsPerPixel;
+    m_ownAlpha = HasAlphaChannel(m_surface);
+    return true;
+}
+
+bool UI_Surface::LoadAlphaMask(const void* bytes, size_t size)
+{
+    if (!m_surface)
+        return false;
+    SDL_Surface* decoded = Decode(bytes, size);
+    if (!decoded)
+        return false;
+    SDL_Surface* mask = nullptr;
+    if (decoded->w == m_surface->w && decoded->h == m_surface->h)
+        mask = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGB24, 0);
+    SDL_FreeSurface(decoded);
+    if (!mask)
+        return false;
+    m_mask.resize(size_t(mask->w) * mask->h);
+    const auto* rows = static_cast<const uint8_t*>(mask->pixels);
+    for (int y = 0; y < mask->h; ++y)
+    {
+        const uint8_t* p = rows + size_t(y) * mask->pitch;
+        for (int x = 0; x < mask->w; ++x, p += 3)
+            m_mask[size_t(y) * mask->w + x] = uint8_t((p[0] * 77 + p[1] * 150 + p[2] * 29) >> 8);
+    }
+    SDL_FreeSurface(mask);
+    return true;
+}
+
+bool UI_Surface::HasAlpha() const
+{
+    return m_ownAlpha || !m_mask.empty();
+}
+
+bool UI_Surface::Convert(Layout layout)
+{
+    if (!m_surface)
+        return false;
+    Uint32 format = layout == Layout::RGB ? SDL_PIXELFORMAT_RGB24 : SDL_PIXELFORMAT_RGBA32;
+    if (m_surface->format->format == format)
+        return true;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(m_surface, format, 0);
+    if (!converted)
+        return false;
+    SDL_FreeSurface(m_surface);
+    m_surface = converted;
+    return true;
+}
+
+void UI_Surface::UploadAlpha()
+{
+    if (!m_surface || m_mask.empty() || m_surface->format->format != SDL_PIXELFORMAT_RGBA32)
+        return;
+    auto* rows = static_cast<uint8_t*>(m_surface->pixels);
+    for (int y = 0; y < m_surface->h; ++y)
+    {
+        uint8_t* p = rows + size_t(y) * m_surface->pitch;
+        for (int x = 0; x < m_surface->w; ++x, p += 4)
+            p[3] = m_mask[size_t(y) * m_surface->w + x];
+    }
+}
+
+int UI_Surface::Width() const
+{
+    return m_surface ? m_surface->w : 0;
+}
+int UI_Surface::Height() const
+{
+    return m_surface ? m_surface->h : 0;
+}
+int UI_Surface::Pitch() const
+{
+    return m_surface ? m_surface->pitch : 0;
+}
+const uint8_t* UI_Surface::Pixels() const
+{
+    return m_surface ? static_cast<const uint8_t*>(m_surface->pixels) : nullptr;
+}
+} // namespace platform
