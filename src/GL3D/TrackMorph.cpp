@@ -1,7 +1,9 @@
 #include "GL3D/TrackMorph.h"
 
+#include "GL3D/Mesh.h"
 #include "GL3D/Track.h"
 
+#include <algorithm>
 #include <cmath>
 
 void GL3D_MORPHTRACK::SetOutOfRange(uint8_t before, uint8_t after)
@@ -165,4 +167,89 @@ bool GL3D_MORPHTRACK::ComputeBlend(float t, GL3D_MORPHBLEND& blend) const
         {-h3 * ka.outPrevious, h1 + h3 * (ka.outPrevious - ka.outNext) - h4 * kb.inPrevious,
          h2 + h3 * ka.outNext + h4 * (kb.inPrevious - kb.inNext), h4 * kb.inNext});
     return true;
+}
+
+namespace
+{
+GL3D_BOUNDS Lerp(const GL3D_BOUNDS& a, const GL3D_BOUNDS& b, float u)
+{
+    GL3D_BOUNDS r;
+    r.minimum = a.minimum + (b.minimum - a.minimum) * u;
+    r.maximum = a.maximum + (b.maximum - a.maximum) * u;
+    r.centre = a.centre + (b.centre - a.centre) * u;
+    r.radius = a.radius + (b.radius - a.radius) * u;
+    return r;
+}
+
+uint32_t BlendableVertices(const GL3D_MESH& mesh)
+{
+    const size_t stored = std::min(mesh.positions.size(), mesh.normals.size());
+    return static_cast<uint32_t>(std::min<size_t>(mesh.BaseVertexCount(), stored));
+}
+
+void CopyExtraVertices(GL3D_MESH& mesh)
+{
+    const uint32_t base = mesh.BaseVertexCount();
+    for (uint32_t i = base; i < mesh.vertexCount && i - base < mesh.extraSources.size(); ++i)
+    {
+        const uint32_t source = mesh.extraSources[i - base];
+        if (source < base)
+        {
+            mesh.deformedPositions[i] = mesh.deformedPositions[source];
+            mesh.deformedNormals[i] = mesh.deformedNormals[source];
+        }
+    }
+}
+} // namespace
+
+void GL3D_MORPHTRACK::Evaluate(GL3D_MESH& mesh, float t) const
+{
+    GL3D_MORPHBLEND blend;
+    if (targetCount == 0 || mesh.deformedPositions.size() < mesh.vertexCount ||
+        mesh.deformedNormals.size() < mesh.vertexCount || !ComputeBlend(t, blend))
+    {
+        return;
+    }
+    const GL3D_MESH* used[4];
+    float weights[4];
+    uint32_t count = 0;
+    uint32_t vertices = mesh.BaseVertexCount();
+    for (uint32_t i = 0; i < blend.count; ++i)
+    {
+        if (const GL3D_MESH* target = TargetOf(blend.keys[i]))
+        {
+            used[count] = target;
+            weights[count++] = blend.weights[i];
+            vertices = std::min(vertices, BlendableVertices(*target));
+        }
+    }
+    if (count == 0)
+    {
+        return;
+    }
+    for (uint32_t v = 0; v < vertices; ++v)
+    {
+        CVector3 p, n;
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            p += weights[i] * used[i]->positions[v];
+            n += weights[i] * used[i]->normals[v];
+        }
+        mesh.deformedPositions[v] = p;
+        mesh.deformedNormals[v] = n;
+    }
+    CopyExtraVertices(mesh);
+    mesh.currentPositions = mesh.deformedPositions.data();
+    mesh.currentNormals = mesh.deformedNormals.data();
+
+    const GL3D_MESH* from = TargetOf(blend.from);
+    const GL3D_MESH* to = TargetOf(blend.to);
+    if (from && to)
+    {
+        mesh.localBounds = Lerp(from->currentBounds, to->currentBounds, blend.u);
+    }
+    else if (from || to)
+    {
+        mesh.localBounds = (from ? from : to)->currentBounds;
+    }
 }

@@ -1,6 +1,6 @@
 // Morph tracks: keys that each name a target mesh, blended with weights derived on the fly from the
-// keys' tension, continuity and bias (up to four targets at once). The blend is computed without
-// touching any mesh. Targets are meshes of the scene, resolved by name once and never owned.
+// keys' tension, continuity and bias (up to four targets at once), then applied to the morphing mesh.
+// Targets are meshes of the scene, resolved by name once and never owned.
 #pragma once
 
 #include <cstdint>
@@ -56,6 +56,11 @@ public:
     bool ComputeBlend(float t, GL3D_MORPHBLEND& blend) const;
     // The target mesh a key names; null for an unresolved name or an index past the targets.
     GL3D_MESH* TargetOf(uint32_t key) const;
+
+    // Deforms the mesh at t into its deformed arrays (which the keyframer sized to the vertex count),
+    // points its current arrays at them and blends its local bounds. Missing targets are left out;
+    // only the vertices that the mesh and every target used all have are blended.
+    void Evaluate(GL3D_MESH& mesh, float t) const;
 
     uint32_t keyCount = 0;
     uint8_t ortBefore = 0;

@@ -1,5 +1,6 @@
 #include "platform/audio/Mixer.h"
 #include "platform/audio/ModuleDecoder.h"
+#include "platform/audio/NativePath.h"
 #include "platform/audio/StreamDecoder.h"
 #include <algorithm>
 #include <cstdio>
@@ -15,7 +16,7 @@ constexpr uint32_t POSITION_HALF = 0xFFFF;
 std::vector<unsigned char> ReadWholeFile(const char* path)
 {
     std::vector<unsigned char> bytes;
-    std::FILE* file = path != nullptr ? std::fopen(path, "rb") : nullptr;
+    std::FILE* file = path != nullptr ? std::fopen(NativePath(path).c_str(), "rb") : nullptr;
     if (file == nullptr)
         return bytes;
     unsigned char block[65536];
@@ -100,7 +101,7 @@ ChannelHandle Mixer::LoadStream(const char* path)
     if (path == nullptr)
         return 0;
     auto channel = std::make_unique<Channel>();
-    channel->stream = StreamDecoder::Open(path, m_frequency);
+    channel->stream = StreamDecoder::Open(NativePath(path).c_str(), m_frequency);
     return channel->stream ? Add(std::move(channel)) : 0;
 }
 

@@ -1,7 +1,10 @@
 #include "GL3D/TrackMorph.h"
 
+#include "GL3D/Mesh.h"
+
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -227,4 +230,121 @@ TEST(MorphTrack, TargetsResolveByNameAndBadIndicesGiveNone)
     EXPECT_EQ(track.TargetOf(1), nullptr);
     EXPECT_EQ(track.TargetOf(2), nullptr);
     EXPECT_EQ(track.TargetOf(3), nullptr);
+}
+
+namespace
+{
+// A target with two base vertices at x = offset and x = offset + 1, normals along +z scaled by offset.
+void FillTarget(GL3D_MESH& mesh, float offset, float radius)
+{
+    mesh.vertexCount = 2;
+    mesh.positions = {{offset, 0, 0}, {offset + 1, 0, 0}};
+    mesh.normals = {{0, 0, offset}, {0, 0, offset}};
+    mesh.currentBounds.minimum = {offset, 0, 0};
+    mesh.currentBounds.maximum = {offset + 1, 0, 0};
+    mesh.currentBounds.centre = {offset + 0.5f, 0, 0};
+    mesh.currentBounds.radius = radius;
+}
+
+// The morphing mesh: two base vertices and one extra copy of vertex 1, deformed arrays as the
+// keyframer leaves them.
+void FillMorphing(GL3D_MESH& mesh)
+{
+    mesh.vertexCount = 3;
+    mesh.extraVertexCount = 1;
+    mesh.extraSources = {1};
+    mesh.positions = {{9, 9, 9}, {9, 9, 9}, {9, 9, 9}};
+    mesh.normals = mesh.positions;
+    mesh.deformedPositions.assign(3, CVector3());
+    mesh.deformedNormals.assign(3, CVector3());
+    mesh.currentPositions = mesh.positions.data();
+    mesh.currentNormals = mesh.normals.data();
+}
+
+struct MorphFixture : ::testing::Test
+{
+    GL3D_MESH first, second, morphing;
+    GL3D_MORPHTRACK track;
+
+    void SetUp() override
+    {
+        FillTarget(first, 0.0f, 1.0f);
+        FillTarget(second, 4.0f, 3.0f);
+        FillMorphing(morphing);
+        track.SetTargetCount(2);
+        track.SetTargetName(0, "first");
+        track.SetTargetName(1, "second");
+        track.SetKeyCount(2);
+        *track.Key(0) = {100, 0, 0.7f, 0.3f, -0.2f};
+        *track.Key(1) = {200, 1};
+        track.Finish();
+        Resolve(true);
+    }
+
+    void Resolve(bool withSecond)
+    {
+        track.Prepare(
+            [this, withSecond](const char* name) -> GL3D_MESH*
+            {
+                if (std::string(name) == "first")
+                {
+                    return &first;
+                }
+                return withSecond ? &second : nullptr;
+            });
+    }
+};
+} // namespace
+
+TEST_F(MorphFixture, BlendsPositionsNormalsExtraVerticesAndBounds)
+{
+    track.Evaluate(morphing, 125.0f);
+    EXPECT_EQ(morphing.currentPositions, morphing.deformedPositions.data());
+    EXPECT_EQ(morphing.currentNormals, morphing.deformedNormals.data());
+    // A quarter of the way from offset 0 to offset 4.
+    EXPECT_EQ(morphing.deformedPositions[0], CVector3(1, 0, 0));
+    EXPECT_EQ(morphing.deformedPositions[1], CVector3(2, 0, 0));
+    EXPECT_EQ(morphing.deformedNormals[0], CVector3(0, 0, 1));
+    // The extra vertex follows its source.
+    EXPECT_EQ(morphing.deformedPositions[2], CVector3(2, 0, 0));
+    EXPECT_EQ(morphing.deformedNormals[2], CVector3(0, 0, 1));
+    EXPECT_EQ(morphing.localBounds.minimum, CVector3(1, 0, 0));
+    EXPECT_EQ(morphing.localBounds.maximum, CVector3(2, 0, 0));
+    EXPECT_EQ(morphing.localBounds.centre, CVector3(1.5f, 0, 0));
+    EXPECT_FLOAT_EQ(morphing.localBounds.radius, 1.5f);
+}
+
+TEST_F(MorphFixture, BeforeTheFirstKeyTheMeshKeepsItsGeometry)
+{
+    track.Evaluate(morphing, 50.0f);
+    EXPECT_EQ(morphing.currentPositions, morphing.positions.data());
+    EXPECT_EQ(morphing.deformedPositions[0], CVector3());
+}
+
+TEST_F(MorphFixture, OnlyVerticesEveryTargetHasAreBlended)
+{
+    second.positions.pop_back();
+    second.normals.pop_back();
+    second.vertexCount = 1;
+    morphing.deformedPositions[1] = {7, 7, 7};
+    track.Evaluate(morphing, 150.0f);
+    EXPECT_EQ(morphing.deformedPositions[0], CVector3(2, 0, 0));
+    EXPECT_EQ(morphing.deformedPositions[1], CVector3(7, 7, 7));
+}
+
+TEST_F(MorphFixture, MissingTargetsAreLeftOut)
+{
+    Resolve(false);
+    track.Evaluate(morphing, 125.0f);
+    // Only the first target remains, with its weight of 0.75.
+    EXPECT_EQ(morphing.deformedPositions[1], CVector3(0.75f, 0, 0));
+    EXPECT_EQ(morphing.localBounds.radius, 1.0f);
+
+    GL3D_MORPHTRACK none;
+    none.SetKeyCount(2);
+    none.Key(1)->time = 10;
+    none.Finish();
+    FillMorphing(morphing);
+    none.Evaluate(morphing, 5.0f);
+    EXPECT_EQ(morphing.currentPositions, morphing.positions.data());
 }
