@@ -133,6 +133,33 @@ uint32_t PowerOfTwoSize(uint32_t size, uint32_t maxSize)
     return uint32_t(1) << whole;
 }
 
+bool ScalePixelsToPowerOfTwo(GLenum dataFormat, uint32_t& width, uint32_t& height,
+                             std::vector<uint8_t>& pixels, uint32_t maxSize)
+{
+    if (width == 0 || height == 0 || pixels.empty())
+        return false;
+    uint32_t newWidth = PowerOfTwoSize(width, maxSize);
+    uint32_t newHeight = PowerOfTwoSize(height, maxSize);
+    if (newWidth == width && newHeight == height)
+        return true;
+    std::vector<uint8_t> scaled(BytesPerTexel(dataFormat) * newWidth * newHeight);
+    PackedRowsScope packedRows;
+    if (gluScaleImage(dataFormat, GLint(width), GLint(height), GL_UNSIGNED_BYTE, pixels.data(),
+                      GLint(newWidth), GLint(newHeight), GL_UNSIGNED_BYTE, scaled.data()) != 0)
+        return false;
+    pixels = std::move(scaled);
+    width = newWidth;
+    height = newHeight;
+    return true;
+}
+
+uint32_t MaxTextureSize()
+{
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    return uint32_t(std::max(maxSize, 1));
+}
+
 TextureList* GetTextureList()
 {
     return g_textureList.get();
@@ -208,9 +235,7 @@ bool IOpenGLTexture::Load(const char* fileName, const char* alphaFileName, GLenu
     pixels.resize(rowBytes * height);
     for (uint32_t y = 0; y < height; ++y)
         std::memcpy(pixels.data() + y * rowBytes, surface.Pixels() + size_t(y) * surface.Pitch(), rowBytes);
-    GLint maxSize = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    if (!ScaleToPowerOfTwo(uint32_t(std::max(maxSize, 1))))
+    if (!ScaleToPowerOfTwo(MaxTextureSize()))
     {
         pixels = {};
         return false;
@@ -227,21 +252,7 @@ bool IOpenGLTexture::Load(const char* fileName, const char* alphaFileName, GLenu
 
 bool IOpenGLTexture::ScaleToPowerOfTwo(uint32_t maxSize)
 {
-    if (width == 0 || height == 0 || pixels.empty())
-        return false;
-    uint32_t newWidth = PowerOfTwoSize(width, maxSize);
-    uint32_t newHeight = PowerOfTwoSize(height, maxSize);
-    if (newWidth == width && newHeight == height)
-        return true;
-    std::vector<uint8_t> scaled(BytesPerTexel(dataFormat) * newWidth * newHeight);
-    PackedRowsScope packedRows;
-    if (gluScaleImage(dataFormat, GLint(width), GLint(height), GL_UNSIGNED_BYTE, pixels.data(),
-                      GLint(newWidth), GLint(newHeight), GL_UNSIGNED_BYTE, scaled.data()) != 0)
-        return false;
-    pixels = std::move(scaled);
-    width = newWidth;
-    height = newHeight;
-    return true;
+    return ScalePixelsToPowerOfTwo(dataFormat, width, height, pixels, maxSize);
 }
 
 void IOpenGLTexture::ChooseCompression(bool canCompress)

@@ -34,6 +34,12 @@ GLenum AlphaInternalFormat(GLenum requested);              // what a picture wit
 GLenum CompressedInternalFormat(GLenum internalFormat);
 uint32_t PowerOfTwoSize(uint32_t size, uint32_t maxSize); // smallest power of two >= min(size, maxSize)
 
+// Scales packed rows of GL_RGB or GL_RGBA bytes to power-of-two sizes with gluScaleImage (needs a
+// current context). On failure the pixels and sizes stay as they were.
+bool ScalePixelsToPowerOfTwo(GLenum dataFormat, uint32_t& width, uint32_t& height,
+                             std::vector<uint8_t>& pixels, uint32_t maxSize);
+uint32_t MaxTextureSize(); // of the current context
+
 class IOpenGLTexture
 {
 public:

@@ -90,6 +90,27 @@ bool OpensOnLine(const char* afterWord)
     return false;
 }
 
+// A line's braces up to a comment (quotes are not honoured): the depth it adds, and the lowest depth
+// it runs down to on the way, both relative to its start.
+struct LineBraces
+{
+    int32_t change = 0;
+    int32_t lowest = 0;
+};
+
+LineBraces CountBraces(const char* line)
+{
+    LineBraces braces;
+    for (const char* p = line; *p != '\0' && !IsComment(p); ++p)
+    {
+        if (*p == '{')
+            ++braces.change;
+        else if (*p == '}')
+            braces.lowest = std::min(braces.lowest, --braces.change);
+    }
+    return braces;
+}
+
 float ParseFloat(const char* p)
 {
     if (*p == '+' && p[1] != '-')
@@ -122,6 +143,7 @@ void CDefFile::Clear()
     m_text.reset();
     m_textEnd = nullptr;
     m_lines.clear();
+    m_closingLines.clear();
     m_lineCount = 0;
 }
 
@@ -182,6 +204,7 @@ void CDefFile::BuildLineTable()
         }
     }
     m_lineCount = static_cast<int32_t>(m_lines.size());
+    BuildClosingLines();
 }
 
 CLineRange CDefFile::Clamp(const CLineRange* range) const
@@ -224,21 +247,38 @@ bool CDefFile::IsBlockHeader(int line, int rangeEnd, BlockAt& block) const
     return true;
 }
 
-// Braces are counted without regard to quotes, up to a "//" on each line.
 int CDefFile::FindClosingLine(int openingLine, int rangeEnd) const
 {
-    int depth = 1;
-    for (int line = openingLine + 1; line < rangeEnd; ++line)
+    int closing = m_closingLines[openingLine];
+    return closing < rangeEnd ? closing : -1;
+}
+
+// The closing line of a block opened on line L is the first later line on which the brace depth,
+// counted from the start of line L + 1, falls below its level there. Found for every line at once,
+// walking backwards with the first line that reaches each depth, so that no query rescans the rest
+// of the file (an unbalanced file would otherwise cost the square of its length).
+void CDefFile::BuildClosingLines()
+{
+    std::vector<int32_t> depthBefore(m_lineCount + 1, 0);
+    std::vector<int32_t> lowest(m_lineCount);
+    for (int line = 0; line < m_lineCount; ++line)
     {
-        for (const char* p = m_lines[line]; *p != '\0' && !IsComment(p); ++p)
-        {
-            if (*p == '{')
-                ++depth;
-            else if (*p == '}' && --depth == 0)
-                return line;
-        }
+        LineBraces braces = CountBraces(m_lines[line]);
+        lowest[line] = depthBefore[line] + braces.lowest;
+        depthBefore[line + 1] = depthBefore[line] + braces.change;
     }
-    return -1;
+    int64_t floor = std::min<int32_t>(0, *std::min_element(lowest.begin(), lowest.end()));
+    int64_t ceiling = *std::max_element(depthBefore.begin(), depthBefore.end());
+    std::vector<int32_t> firstLineReaching(static_cast<size_t>(ceiling - floor + 1), -1);
+    m_closingLines.assign(m_lineCount, -1);
+    for (int line = m_lineCount - 1; line >= 0; --line)
+    {
+        int64_t wanted = static_cast<int64_t>(depthBefore[line + 1]) - 1;
+        if (wanted >= floor)
+            m_closingLines[line] = firstLineReaching[wanted - floor];
+        for (int64_t level = lowest[line]; level < depthBefore[line]; ++level)
+            firstLineReaching[level - floor] = line;
+    }
 }
 
 // Names are compared through the value buffer, cut to its size, as every search does.

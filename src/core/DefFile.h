@@ -84,6 +84,7 @@ private:
     };
 
     void BuildLineTable();
+    void BuildClosingLines();
     CLineRange Clamp(const CLineRange* range) const;
     const char* FirstWord(int line) const;
     bool IsBlockHeader(int line, int rangeEnd, BlockAt& block) const;
@@ -97,6 +98,7 @@ private:
     std::unique_ptr<char[]> m_text;
     const char* m_textEnd = nullptr;
     std::vector<const char*> m_lines;
+    std::vector<int32_t> m_closingLines; // per line: the line closing a block opened there, or -1
     int32_t m_lineCount = 0;
     char m_value[VALUE_SIZE] = {};
     CLineRange m_keyCursor = {0, 0};

@@ -248,6 +248,35 @@ TEST_F(DefFileTest, UnbalancedBlocksAreOrdinaryLines)
     EXPECT_EQ(Value("open"), " {");
 }
 
+TEST_F(DefFileTest, BlockEndsWhereItsBraceCountFirstReturnsToZero)
+{
+    struct
+    {
+        const char* text;
+        CLineRange range;
+        int count;
+        CLineRange first;
+    } cases[] = {
+        {"a {|} {|}", {0, 3}, 1, {1, 2}},
+        {"a { {|}|}", {0, 3}, 1, {1, 2}},
+        {"a {|{ } }|}", {0, 3}, 1, {1, 2}},
+        {"a {|a {|a {|}|}", {0, 5}, 1, {2, 5}},
+        {"a {|a {|a {|}|}", {0, 4}, 1, {3, 4}},
+        {"a {|a {|a {|}|}", {2, 5}, 1, {3, 4}},
+        {"}|a|// {|{|  }|a {|}", {0, 7}, 2, {4, 5}},
+        {"x {|a {|}|}|a {|}", {0, 6}, 1, {5, 6}},
+    };
+    for (const auto& c : cases)
+    {
+        Load(CrLf(c.text));
+        EXPECT_EQ(def.CountBlocks("a", &c.range), c.count) << c.text;
+        CLineRange found{};
+        ASSERT_EQ(def.FindBlock("a", &found, &c.range), 1) << c.text;
+        EXPECT_EQ(found.first, c.first.first) << c.text;
+        EXPECT_EQ(found.last, c.first.last) << c.text;
+    }
+}
+
 TEST_F(DefFileTest, RangesAreClampedToTheFile)
 {
     Load(CrLf("a 1|b 2|c 3"));
