@@ -1,0 +1,74 @@
+#include "GL3D/MatPass.h"
+
+#include "OpenGL/TextureManager.h"
+
+namespace
+{
+const char* OrNull(const std::string& name)
+{
+    return name.empty() ? nullptr : name.c_str();
+}
+
+// Released under the names the record holds: a picture with an alpha plane of its own keeps no mask name.
+void Release(IOpenGLTexture*& texture)
+{
+    if (texture)
+        textures::Release(texture->name.c_str(), texture->alphaName ? texture->alphaName->c_str() : nullptr);
+    texture = nullptr;
+}
+IOpenGLTexture* Load(const char* name, const char* alphaName, uint32_t format, uint32_t flags)
+{
+    return textures::Load(name, alphaName, format, flags, false);
+}
+} // namespace
+
+GL3D_MATPASS::~GL3D_MATPASS()
+{
+    ReleaseTextures();
+}
+
+void GL3D_MATPASS::ReleaseFrameTextures()
+{
+    for (IOpenGLTexture*& frame : frameTextures)
+        Release(frame);
+    currentFrameTexture = nullptr;
+}
+
+void GL3D_MATPASS::ReleaseTextures()
+{
+    ReleaseFrameTextures();
+    Release(texture);
+    Release(bumpTexture);
+}
+
+bool GL3D_MATPASS::LoadTextures()
+{
+    const char* opacityName = OrNull(opacityTextureName);
+    if (frameCount)
+    {
+        for (uint32_t i = 0; i < frameCount; ++i)
+        {
+            if (frameTextures[i])
+                continue;
+            if (!FrameName(i))
+                return false;
+            frameTextures[i] = Load(FrameName(i), opacityName, textureFormat, textureFlags);
+            if (!frameTextures[i])
+                return false;
+        }
+        return true;
+    }
+    if (baseTextureName.empty())
+        return true;
+    if (texture)
+        return false;
+    texture = Load(baseTextureName.c_str(), opacityName, textureFormat, textureFlags & ~textureFlagsRemoved);
+    if (!texture)
+        return false;
+    if (texture->dataFormat == GL_RGBA && !blendOn)
+        SetBlend(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (bumpMapName.empty())
+        return true;
+    bumpTexture = Load(bumpMapName.c_str(), nullptr, textureFormat, textureFlags);
+    return bumpTexture != nullptr;
+}

@@ -1,0 +1,306 @@
+#include "OpenGL/Texture.h"
+
+#include "core/Log.h"
+#include "core/VFS.h"
+#include "platform/image/Surface.h"
+
+#include <GL/glu.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <strings.h>
+
+namespace
+{
+std::unique_ptr<TextureList> g_textureList;
+
+struct Word
+{
+    const char* text;
+    uint32_t value;
+};
+
+constexpr Word kFlagWords[] = {
+    {"TEX_MIPMAPS", TEX_MIPMAPS},
+    {"TEX_COMPRESS", TEX_COMPRESS},
+    {"TEX_SYSMEMCOPY", TEX_SYSMEMCOPY},
+    {"TEX_CLAMP", TEX_CLAMP},
+};
+
+constexpr Word kFormatWords[] = {
+    {"GL_FORMAT_RGB", GL_FORMAT_RGB},           {"GL_FORMAT_RGBA", GL_FORMAT_RGBA},
+    {"GL_FORMAT_RGBA5551", GL_FORMAT_RGBA5551}, {"GL_FORMAT_RGBA4444", GL_FORMAT_RGBA4444},
+    {"GL_FORMAT_RGB565", GL_FORMAT_RGB565},     {"GL_FORMAT_RGB332", GL_FORMAT_RGB332},
+};
+
+template <size_t N> uint32_t ParseWord(const char* word, const Word (&words)[N])
+{
+    if (!word)
+        return 0;
+    for (const Word& candidate : words)
+        if (strcasecmp(word, candidate.text) == 0)
+            return candidate.value;
+    return 0;
+}
+
+bool SameName(const char* a, const char* b)
+{
+    return strcasecmp(a, b) == 0;
+}
+
+bool DecodeFile(const char* fileName, platform::UI_Surface& surface, bool asMask)
+{
+    IFileStream* stream = fileName ? VFS_OpenFile(fileName, 1) : nullptr;
+    if (!stream)
+        return false;
+    bool decoded = asMask ? surface.LoadAlphaMask(stream->data(), stream->size())
+                          : surface.Load(stream->data(), stream->size());
+    VFS_CloseFile(stream);
+    return decoded;
+}
+
+size_t BytesPerTexel(GLenum dataFormat)
+{
+    return dataFormat == GL_RGBA ? 4 : 3;
+}
+
+// GLU reads and writes with the pixel-store alignment; the copies here have rows without gaps.
+class PackedRowsScope
+{
+public:
+    PackedRowsScope()
+    {
+        glGetIntegerv(GL_PACK_ALIGNMENT, &m_pack);
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &m_unpack);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    }
+    ~PackedRowsScope()
+    {
+        glPixelStorei(GL_PACK_ALIGNMENT, m_pack);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, m_unpack);
+    }
+
+private:
+    GLint m_pack = 4, m_unpack = 4;
+};
+} // namespace
+
+uint32_t ParseTextureFlag(const char* word)
+{
+    return ParseWord(word, kFlagWords);
+}
+GLenum ParseTextureFormat(const char* word)
+{
+    return ParseWord(word, kFormatWords);
+}
+
+GLenum TextureDataFormat(bool hasAlpha, int bitsPerPixel)
+{
+    return hasAlpha || bitsPerPixel == 32 ? GL_RGBA : GL_RGB;
+}
+
+GLenum AlphaInternalFormat(GLenum requested)
+{
+    return requested == GL_FORMAT_RGB565 ? GL_RGBA4 : GL_RGBA8;
+}
+
+GLenum CompressedInternalFormat(GLenum internalFormat)
+{
+    switch (internalFormat)
+    {
+    case GL_FORMAT_RGB565:
+    case GL_FORMAT_RGB:
+    case GL_FORMAT_RGB332:
+        return 0x84ED; // GL_COMPRESSED_RGB_ARB
+    case GL_FORMAT_RGBA4444:
+    case GL_FORMAT_RGBA5551:
+    case GL_FORMAT_RGBA:
+        return 0x84EE; // GL_COMPRESSED_RGBA_ARB
+    default:
+        return internalFormat;
+    }
+}
+
+uint32_t PowerOfTwoSize(uint32_t size, uint32_t maxSize)
+{
+    double limited = std::min(size, maxSize);
+    double exponent = std::log2(limited);
+    int whole = int(exponent);
+    if (exponent != whole)
+        ++whole;
+    return uint32_t(1) << whole;
+}
+
+bool ScalePixelsToPowerOfTwo(GLenum dataFormat, uint32_t& width, uint32_t& height,
+                             std::vector<uint8_t>& pixels, uint32_t maxSize)
+{
+    if (width == 0 || height == 0 || pixels.empty())
+        return false;
+    uint32_t newWidth = PowerOfTwoSize(width, maxSize);
+    uint32_t newHeight = PowerOfTwoSize(height, maxSize);
+    if (newWidth == width && newHeight == height)
+        return true;
+    std::vector<uint8_t> scaled(BytesPerTexel(dataFormat) * newWidth * newHeight);
+    PackedRowsScope packedRows;
+    if (gluScaleImage(dataFormat, GLint(width), GLint(height), GL_UNSIGNED_BYTE, pixels.data(),
+                      GLint(newWidth), GLint(newHeight), GL_UNSIGNED_BYTE, scaled.data()) != 0)
+        return false;
+    pixels = std::move(scaled);
+    width = newWidth;
+    height = newHeight;
+    return true;
+}
+
+uint32_t MaxTextureSize()
+{
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    return uint32_t(std::max(maxSize, 1));
+}
+
+TextureList* GetTextureList()
+{
+    return g_textureList.get();
+}
+
+IOpenGLTexture::IOpenGLTexture()
+{
+    if (!g_textureList)
+        g_textureList = std::make_unique<TextureList>();
+}
+
+IOpenGLTexture::~IOpenGLTexture()
+{
+    if (uploaded)
+        glDeleteTextures(1, &glName);
+    uploaded = false;
+    Unlink();
+}
+
+void IOpenGLTexture::JoinList()
+{
+    if (!m_node)
+        m_node = g_textureList->insert(g_textureList->end(), this);
+}
+
+void IOpenGLTexture::Unlink()
+{
+    if (m_node)
+        g_textureList->erase(*m_node);
+    m_node.reset();
+    if (g_textureList && g_textureList->empty())
+        g_textureList.reset();
+}
+
+bool IOpenGLTexture::Matches(const char* fileName, const char* alphaFileName) const
+{
+    if (!fileName || !SameName(name.c_str(), fileName) || alphaName.has_value() != (alphaFileName != nullptr))
+        return false;
+    return !alphaFileName || SameName(alphaName->c_str(), alphaFileName);
+}
+
+bool IOpenGLTexture::Load(const char* fileName, const char* alphaFileName, GLenum requestedFormat,
+                          uint32_t requestedFlags, bool canCompress)
+{
+    platform::UI_Surface surface;
+    if (!DecodeFile(fileName, surface, false))
+        return false;
+    if (alphaFileName && !surface.HasAlpha())
+    {
+        if (!DecodeFile(alphaFileName, surface, true))
+            return false;
+        alphaName = alphaFileName;
+    }
+    flags = requestedFlags;
+    internalFormat = requestedFormat;
+    dataFormat = TextureDataFormat(surface.HasAlpha(), surface.BitsPerPixel());
+    if (dataFormat == GL_RGB)
+    {
+        GetLog()->Message("convert: %s", fileName);
+        if (!surface.Convert(platform::UI_Surface::Layout::RGB))
+            return false;
+    }
+    else
+    {
+        if (!surface.Convert(platform::UI_Surface::Layout::RGBA))
+            return false;
+        surface.UploadAlpha();
+        internalFormat = AlphaInternalFormat(requestedFormat);
+    }
+    sourceWidth = width = uint32_t(surface.Width());
+    sourceHeight = height = uint32_t(surface.Height());
+    size_t rowBytes = width * BytesPerTexel(dataFormat);
+    pixels.resize(rowBytes * height);
+    for (uint32_t y = 0; y < height; ++y)
+        std::memcpy(pixels.data() + y * rowBytes, surface.Pixels() + size_t(y) * surface.Pitch(), rowBytes);
+    if (!ScaleToPowerOfTwo(MaxTextureSize()))
+    {
+        pixels = {};
+        return false;
+    }
+    if (flags & TEX_COMPRESS)
+    {
+        flags &= ~TEX_COMPRESS;
+        ChooseCompression(canCompress);
+    }
+    name = fileName;
+    JoinList();
+    return true;
+}
+
+bool IOpenGLTexture::ScaleToPowerOfTwo(uint32_t maxSize)
+{
+    return ScalePixelsToPowerOfTwo(dataFormat, width, height, pixels, maxSize);
+}
+
+void IOpenGLTexture::ChooseCompression(bool canCompress)
+{
+    if (!canCompress)
+        return;
+    internalFormat = CompressedInternalFormat(internalFormat);
+    flags |= TEX_COMPRESS;
+}
+
+bool IOpenGLTexture::Upload()
+{
+    if (pixels.empty())
+        return false;
+    if (uploaded)
+        return true;
+    glGenTextures(1, &glName);
+    glBindTexture(GL_TEXTURE_2D, glName);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    (flags & TEX_MIPMAPS) ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    GLint wrap = (flags & TEX_CLAMP) ? GL_CLAMP : GL_REPEAT;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    // An error left over from earlier drawing must not count against this upload.
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i)
+    {
+    }
+    GLenum error;
+    if (flags & TEX_MIPMAPS)
+        error = GLenum(gluBuild2DMipmaps(GL_TEXTURE_2D, GLint(internalFormat), GLint(width), GLint(height),
+                                         dataFormat, GL_UNSIGNED_BYTE, pixels.data()));
+    else
+    {
+        glTexImage2D(GL_TEXTURE_2D, 0, GLint(internalFormat), GLsizei(width), GLsizei(height), 0, dataFormat,
+                     GL_UNSIGNED_BYTE, pixels.data());
+        error = glGetError();
+    }
+    if (error != 0)
+    {
+        // The record is never uploaded, so its destruction would not give the name back.
+        glDeleteTextures(1, &glName);
+        glName = 0;
+        return false;
+    }
+    if (!(flags & TEX_SYSMEMCOPY))
+        pixels = {};
+    uploaded = true;
+    return true;
+}

@@ -1,0 +1,80 @@
+#include "OpenGL/TextureManager.h"
+
+#include "core/Log.h"
+
+#include <memory>
+
+namespace textures
+{
+namespace
+{
+IOpenGLTexture* Lookup(const char* name, const char* alphaName)
+{
+    TextureList* list = GetTextureList();
+    if (!list)
+        return nullptr;
+    for (IOpenGLTexture* texture : *list)
+        if (texture->Matches(name, alphaName))
+            return texture;
+    return nullptr;
+}
+} // namespace
+
+IOpenGLTexture* Find(const char* name, const char* alphaName)
+{
+    IOpenGLTexture* texture = Lookup(name, alphaName);
+    if (texture)
+        ++texture->refCount;
+    return texture;
+}
+
+IOpenGLTexture* Load(const char* name, const char* alphaName, GLenum internalFormat, uint32_t flags,
+                     bool canCompress)
+{
+    if (IOpenGLTexture* shared = Find(name, alphaName))
+        return shared;
+    auto texture = std::make_unique<IOpenGLTexture>();
+    if (!texture->Load(name, alphaName, internalFormat, flags, canCompress) || !texture->Upload())
+        return nullptr;
+    texture->refCount = 1;
+    return texture.release();
+}
+
+void Release(const char* name, const char* alphaName)
+{
+    IOpenGLTexture* texture = Find(name, alphaName);
+    if (!texture)
+        return;
+    texture->refCount -= 2;
+    if (texture->refCount <= 0)
+        delete texture;
+}
+
+void ReleaseAll()
+{
+    TextureList* list = GetTextureList();
+    while (list && !list->empty())
+    {
+        IOpenGLTexture* texture = list->front();
+        texture->refCount = 0;
+        delete texture;
+        list = GetTextureList();
+    }
+}
+
+void Dump()
+{
+    const char* rule = "---------------------------------------------------------------";
+    GetLog()->Message("%s", rule);
+    GetLog()->Message(" Dump texture list:");
+    GetLog()->Message("%s", rule);
+    TextureList* list = GetTextureList();
+    if (!list)
+        return;
+    int position = 0;
+    for (const IOpenGLTexture* texture : *list)
+        GetLog()->Message("%3d. %-50s (%s, %dx%d,ref(%d)", ++position, texture->name.c_str(),
+                          texture->alphaName ? texture->alphaName->c_str() : "no alpha", int(texture->width),
+                          int(texture->height), texture->refCount);
+}
+} // namespace textures

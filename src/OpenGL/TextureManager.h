@@ -1,0 +1,16 @@
+// The texture manager: loading, sharing by name (and alpha-mask name, without regard to letter case),
+// reference counting and release of the records in the global texture list. The device's manager
+// operations are these; they need the OpenGL context of the device to be current.
+#pragma once
+#include "OpenGL/Texture.h"
+
+namespace textures
+{
+// The shared record with one more user, or none when the file cannot be loaded or uploaded.
+IOpenGLTexture* Load(const char* name, const char* alphaName, GLenum internalFormat, uint32_t flags,
+                     bool canCompress);
+IOpenGLTexture* Find(const char* name, const char* alphaName); // one more user, or none
+void Release(const char* name, const char* alphaName);         // one user fewer; destroyed at none
+void ReleaseAll();                                             // every record, whatever its users
+void Dump();                                                   // the list, to the log's messages
+} // namespace textures

@@ -1,0 +1,317 @@
+#include "platform/audio/Mixer.h"
+#include "platform/audio/ModuleDecoder.h"
+#include "platform/audio/NativePath.h"
+#include "platform/audio/StreamDecoder.h"
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace platform
+{
+namespace
+{
+constexpr size_t SCRATCH_FRAMES = 1024;
+constexpr uint32_t POSITION_HALF = 0xFFFF;
+
+std::vector<unsigned char> ReadWholeFile(const char* path)
+{
+    std::vector<unsigned char> bytes;
+    std::FILE* file = path != nullptr ? std::fopen(NativePath(path).c_str(), "rb") : nullptr;
+    if (file == nullptr)
+        return bytes;
+    unsigned char block[65536];
+    size_t got;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0)
+        bytes.insert(bytes.end(), block, block + got);
+    std::fclose(file);
+    return bytes;
+}
+
+bool PositionMatches(uint32_t wanted, ModulePosition at)
+{
+    uint32_t order = wanted & POSITION_HALF;
+    uint32_t row = wanted >> 16;
+    return (order == POSITION_ANY || static_cast<int32_t>(order) == at.order) &&
+           (row == POSITION_ANY || static_cast<int32_t>(row) == at.row);
+}
+} // namespace
+
+struct Sync
+{
+    SyncHandle handle;
+    SyncKind kind;
+    uint32_t position;
+    SyncProcedure procedure;
+    void* user;
+};
+
+enum class ChannelState
+{
+    Stopped,
+    Playing,
+    Paused,
+};
+
+struct Mixer::Channel
+{
+    ChannelHandle handle = 0;
+    std::unique_ptr<ModuleDecoder> module;
+    std::unique_ptr<StreamDecoder> stream;
+    ChannelState state = ChannelState::Stopped;
+    uint64_t played = 0;
+    ModulePosition lastPosition;
+    std::vector<Sync> syncs;
+    SampleHistory history;
+};
+
+Mixer::Mixer(int frequency) : m_frequency(frequency), m_scratch(2 * SCRATCH_FRAMES)
+{
+    m_notices.reserve(256);
+    m_delivering.reserve(256);
+}
+
+Mixer::~Mixer() = default;
+
+ChannelHandle Mixer::Add(std::unique_ptr<Channel> channel)
+{
+    std::lock_guard guard(m_lock);
+    channel->handle = m_nextChannel++;
+    m_channels.push_back(std::move(channel));
+    return m_channels.back()->handle;
+}
+
+Mixer::Channel* Mixer::Find(ChannelHandle handle)
+{
+    for (auto& channel : m_channels)
+        if (channel->handle == handle)
+            return channel.get();
+    return nullptr;
+}
+
+ChannelHandle Mixer::LoadModule(const char* path)
+{
+    std::vector<unsigned char> bytes = ReadWholeFile(path);
+    auto channel = std::make_unique<Channel>();
+    channel->module = ModuleDecoder::Open(bytes.data(), bytes.size(), m_frequency);
+    return channel->module ? Add(std::move(channel)) : 0;
+}
+
+ChannelHandle Mixer::LoadStream(const char* path)
+{
+    if (path == nullptr)
+        return 0;
+    auto channel = std::make_unique<Channel>();
+    channel->stream = StreamDecoder::Open(NativePath(path).c_str(), m_frequency);
+    return channel->stream ? Add(std::move(channel)) : 0;
+}
+
+void Mixer::Free(ChannelHandle handle)
+{
+    std::unique_ptr<Channel> freed;
+    {
+        std::lock_guard guard(m_lock);
+        auto at = std::find_if(m_channels.begin(), m_channels.end(),
+                               [handle](const auto& channel) { return channel->handle == handle; });
+        if (at == m_channels.end())
+            return;
+        freed = std::move(*at);
+        m_channels.erase(at);
+    }
+    // The decoder is destroyed here, outside the lock, so the audio thread never waits for it.
+}
+
+bool Mixer::PlayModule(ChannelHandle handle, int order, int row)
+{
+    std::lock_guard guard(m_lock);
+    Channel* channel = Find(handle);
+    if (channel == nullptr || !channel->module)
+        return false;
+    channel->module->Seek(order, row);
+    channel->state = ChannelState::Playing;
+    channel->played = 0;
+    channel->lastPosition = {};
+    channel->history.Clear();
+    return true;
+}
+
+bool Mixer::PlayStream(ChannelHandle handle)
+{
+    std::lock_guard guard(m_lock);
+    Channel* channel = Find(handle);
+    if (channel == nullptr || !channel->stream)
+        return false;
+    channel->stream->Rewind();
+    channel->state = ChannelState::Playing;
+    channel->played = 0;
+    channel->history.Clear();
+    return true;
+}
+
+void Mixer::Stop(ChannelHandle handle)
+{
+    std::lock_guard guard(m_lock);
+    if (Channel* channel = Find(handle))
+        channel->state = ChannelState::Stopped;
+}
+
+void Mixer::Pause(ChannelHandle handle)
+{
+    std::lock_guard guard(m_lock);
+    Channel* channel = Find(handle);
+    if (channel != nullptr && channel->state == ChannelState::Playing)
+        channel->state = ChannelState::Paused;
+}
+
+void Mixer::Resume(ChannelHandle handle)
+{
+    std::lock_guard guard(m_lock);
+    Channel* channel = Find(handle);
+    if (channel != nullptr && channel->state == ChannelState::Paused)
+        channel->state = ChannelState::Playing;
+}
+
+bool Mixer::IsPlaying(ChannelHandle handle)
+{
+    std::lock_guard guard(m_lock);
+    Channel* channel = Find(handle);
+    return channel != nullptr && channel->state == ChannelState::Playing;
+}
+
+void Mixer::SetAmplify(ChannelHandle handle, int level)
+{
+    std::lock_guard guard(m_lock);
+    Channel* channel = Find(handle);
+    if (channel != nullptr && channel->module)
+        channel->module->SetAmplify(level);
+}
+
+void Mixer::SetVolumes(int music, int sample, int stream)
+{
+    std::lock_guard guard(m_lock);
+    auto apply = [](int& volume, int value)
+    {
+        if (value >= 0)
+            volume = std::min(value, 100);
+    };
+    apply(m_musicVolume, music);
+    apply(m_sampleVolume, sample);
+    apply(m_streamVolume, stream);
+}
+
+SyncHandle Mixer::SetSync(ChannelHandle handle, SyncKind kind, uint32_t position, SyncProcedure procedure,
+                          void* user)
+{
+    std::lock_guard guard(m_lock);
+    Channel* channel = Find(handle);
+    if (channel == nullptr || procedure == nullptr || (kind == SyncKind::Position && !channel->module))
+        return 0;
+    SyncHandle sync = m_nextSync++;
+    channel->syncs.push_back({sync, kind, position, procedure, user});
+    return sync;
+}
+
+void Mixer::RemoveSync(ChannelHandle handle, SyncHandle sync)
+{
+    std::lock_guard guard(m_lock);
+    if (Channel* channel = Find(handle))
+        std::erase_if(channel->syncs, [sync](const Sync& entry) { return entry.handle == sync; });
+}
+
+bool Mixer::GetSpectrum(ChannelHandle handle, float* magnitudes)
+{
+    float samples[SPECTRUM_SAMPLES];
+    {
+        std::lock_guard guard(m_lock);
+        Channel* channel = Find(handle);
+        if (channel == nullptr)
+            return false;
+        channel->history.CopyOut(samples);
+    }
+    m_spectrum.Compute(samples, magnitudes);
+    return true;
+}
+
+void Mixer::Mix(float* interleaved, size_t frames)
+{
+    std::memset(interleaved, 0, frames * 2 * sizeof(float));
+    std::lock_guard guard(m_lock);
+    for (auto& channel : m_channels)
+        if (channel->state == ChannelState::Playing)
+            MixChannel(*channel, interleaved, frames);
+}
+
+void Mixer::MixChannel(Channel& channel, float* out, size_t frames)
+{
+    const float gain = static_cast<float>(channel.module ? m_musicVolume : m_streamVolume) / 100.0f;
+    const size_t slice = channel.module ? MODULE_SLICE_FRAMES : SCRATCH_FRAMES;
+    float* scratch = m_scratch.data();
+    for (size_t done = 0; done < frames;)
+    {
+        size_t wanted = std::min(frames - done, slice);
+        size_t got = channel.module ? channel.module->Render(scratch, wanted)
+                                    : channel.stream->Render(scratch, wanted);
+        channel.history.PushStereo(scratch, got);
+        float* target = out + 2 * done;
+        for (size_t i = 0; i < 2 * got; ++i)
+            target[i] += gain * scratch[i];
+        done += got;
+        channel.played += got;
+        if (channel.module && got > 0)
+            CheckModulePosition(channel);
+        if (got < wanted || (channel.module && channel.module->Ended()))
+        {
+            channel.state = ChannelState::Stopped;
+            FireEnd(channel);
+            return;
+        }
+    }
+}
+
+// Called after each slice: a change of order or row means a new row began within that slice.
+void Mixer::CheckModulePosition(Channel& channel)
+{
+    ModulePosition now = channel.module->Position();
+    if (now == channel.lastPosition)
+        return;
+    channel.lastPosition = now;
+    for (const Sync& sync : channel.syncs)
+        if (sync.kind == SyncKind::Position && PositionMatches(sync.position, now))
+            m_notices.push_back({sync.handle, channel.handle, channel.played});
+}
+
+void Mixer::FireEnd(Channel& channel)
+{
+    for (const Sync& sync : channel.syncs)
+        if (sync.kind == SyncKind::End)
+            m_notices.push_back({sync.handle, channel.handle, channel.played});
+}
+
+void Mixer::DeliverNotices()
+{
+    {
+        std::lock_guard guard(m_lock);
+        m_delivering.swap(m_notices);
+    }
+    for (const Notice& notice : m_delivering)
+    {
+        SyncProcedure procedure = nullptr;
+        void* user = nullptr;
+        {
+            // An earlier procedure may have removed this sync or freed its channel.
+            std::lock_guard guard(m_lock);
+            Channel* channel = Find(notice.channel);
+            if (channel == nullptr)
+                continue;
+            for (const Sync& sync : channel->syncs)
+                if (sync.handle == notice.sync)
+                {
+                    procedure = sync.procedure;
+                    user = sync.user;
+                }
+        }
+        if (procedure != nullptr)
+            procedure(notice.sync, notice.channel, notice.frame, user);
+    }
+    m_delivering.clear();
+}
+} // namespace platform

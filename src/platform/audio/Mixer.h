@@ -1,0 +1,109 @@
+// The audio library: loads tracker modules and sampled-audio streams as channels, plays, pauses and
+// stops them, mixes every playing channel into 44100 Hz interleaved stereo float, applies the music and
+// stream volumes, and watches for the syncs set on a channel (its end, or a module's order and row).
+// Mix runs on whichever thread pulls the audio (SDL's, or a test's); a sync that fires there is only
+// queued, and DeliverNotices hands it to its procedure later on the main thread, so procedures may load,
+// play and free channels. Everything except Mix and DeliverNotices belongs to the main thread.
+#pragma once
+#include "platform/audio/Spectrum.h"
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace platform
+{
+using ChannelHandle = uint32_t; // 0: none
+using SyncHandle = uint32_t;    // 0: none
+
+enum class SyncKind
+{
+    Position, // a module reaches an order and row
+    End,      // a channel plays its last frame
+};
+
+// A position holds the order in its low 16 bits and the row in its high 16 bits; either half may be
+// POSITION_ANY.
+constexpr uint32_t POSITION_ANY = 0xFFFF;
+constexpr uint32_t MakePosition(uint32_t order, uint32_t row)
+{
+    return (order & 0xFFFF) | ((row & 0xFFFF) << 16);
+}
+
+// frame: how far the channel had played since it was started, in output frames, when the sync fired.
+using SyncProcedure = void (*)(SyncHandle sync, ChannelHandle channel, uint64_t frame, void* user);
+
+class Mixer
+{
+public:
+    static constexpr int DEFAULT_FREQUENCY = 44100;
+    // Module syncs are looked for after every slice this long; a row always lasts longer than this.
+    static constexpr size_t MODULE_SLICE_FRAMES = 64;
+
+    explicit Mixer(int frequency = DEFAULT_FREQUENCY);
+    ~Mixer();
+    Mixer(const Mixer&) = delete;
+    Mixer& operator=(const Mixer&) = delete;
+    int Frequency() const { return m_frequency; }
+
+    // 0 when the file cannot be read or is not of that kind.
+    ChannelHandle LoadModule(const char* path);
+    ChannelHandle LoadStream(const char* path);
+    // Frees the channel with its syncs and any of their notices not yet delivered.
+    void Free(ChannelHandle channel);
+
+    bool PlayModule(ChannelHandle module, int order, int row);
+    bool PlayStream(ChannelHandle stream); // from the beginning
+    void Stop(ChannelHandle channel);
+    void Pause(ChannelHandle channel);
+    void Resume(ChannelHandle channel); // only a paused channel
+    bool IsPlaying(ChannelHandle channel);
+
+    // 0..100, 50 = unity; modules only.
+    void SetAmplify(ChannelHandle module, int level);
+    // 0..100 each; -1 leaves one unchanged. Sample volume is kept for callers but nothing here uses it.
+    void SetVolumes(int music, int sample, int stream);
+
+    // Position syncs take a module and a position; end syncs take any channel and ignore it.
+    SyncHandle SetSync(ChannelHandle channel, SyncKind kind, uint32_t position, SyncProcedure procedure,
+                       void* user);
+    void RemoveSync(ChannelHandle channel, SyncHandle sync);
+
+    // SPECTRUM_BINS magnitudes of the channel's last SPECTRUM_SAMPLES frames; false for no such channel.
+    bool GetSpectrum(ChannelHandle channel, float* magnitudes);
+
+    // Overwrites `frames` stereo frames with the mix of every playing channel.
+    void Mix(float* interleaved, size_t frames);
+    // Calls the procedures of the syncs that fired, in firing order.
+    void DeliverNotices();
+
+private:
+    struct Channel;
+    struct Notice
+    {
+        SyncHandle sync;
+        ChannelHandle channel;
+        uint64_t frame;
+    };
+
+    ChannelHandle Add(std::unique_ptr<Channel> channel);
+    Channel* Find(ChannelHandle handle);
+    void MixChannel(Channel& channel, float* out, size_t frames);
+    void CheckModulePosition(Channel& channel);
+    void FireEnd(Channel& channel);
+
+    const int m_frequency;
+    std::mutex m_lock;
+    std::vector<std::unique_ptr<Channel>> m_channels;
+    std::vector<Notice> m_notices;
+    std::vector<Notice> m_delivering;
+    std::vector<float> m_scratch;
+    ChannelHandle m_nextChannel = 1;
+    SyncHandle m_nextSync = 1;
+    int m_musicVolume = 100;
+    int m_sampleVolume = 100;
+    int m_streamVolume = 100;
+    Spectrum m_spectrum;
+};
+} // namespace platform

@@ -1,0 +1,42 @@
+// The spectrum of the last 512 mixed samples: a Hann window and one FFTW plan made when the object is
+// built, magnitudes of the 256 lowest bins, lowest frequency first, scaled so that a full-scale sine
+// centred on a bin reads 1.0 there. SampleHistory keeps those samples as the mixer produces them.
+#pragma once
+#include <array>
+#include <cstddef>
+
+namespace platform
+{
+constexpr size_t SPECTRUM_SAMPLES = 512;
+constexpr size_t SPECTRUM_BINS = SPECTRUM_SAMPLES / 2;
+
+class SampleHistory
+{
+public:
+    void Clear();
+    // Takes stereo frames as mono, keeping only the newest SPECTRUM_SAMPLES.
+    void PushStereo(const float* interleaved, size_t frames);
+    // Oldest first.
+    void CopyOut(float* samples) const;
+
+private:
+    std::array<float, SPECTRUM_SAMPLES> m_ring = {};
+    size_t m_next = 0;
+};
+
+class Spectrum
+{
+public:
+    Spectrum();
+    ~Spectrum();
+    Spectrum(const Spectrum&) = delete;
+    Spectrum& operator=(const Spectrum&) = delete;
+
+    // samples: SPECTRUM_SAMPLES, oldest first; magnitudes: SPECTRUM_BINS.
+    void Compute(const float* samples, float* magnitudes);
+
+private:
+    struct Plan;
+    Plan* m_plan;
+};
+} // namespace platform

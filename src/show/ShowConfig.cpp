@@ -1,0 +1,69 @@
+#include "show/ShowConfig.h"
+#include "core/DefFile.h"
+#include "core/Log.h"
+#include "sound/SoundSystem.h"
+
+namespace
+{
+constexpr const char* CONFIG_FILE = "musicshow.txt";
+constexpr int32_t DEFAULT_AMPLIFY = 50;
+
+void ReadParameters(CDefFile& def, const CLineRange& block, ShowParameters& parameters)
+{
+    if (def.FindKey("autoSecPause", &block))
+        parameters.autoSecPause = def.GetFloat(0);
+    if (def.FindKey("slideShowTime", &block))
+        parameters.slideShowTime = def.GetFloat(0);
+    if (def.FindKey("numSlidePics", &block))
+        parameters.numSlidePics = def.GetInt(0);
+    if (def.FindKey("currentSlide", &block))
+        parameters.currentSlide = def.GetInt(0);
+}
+
+// Every soundFile line in file order: a quoted name, then an optional amplification.
+void ReadPlaylist(CDefFile& def, const CLineRange& block, SoundSystem& sound)
+{
+    def.SetKeyRange(&block);
+    while (def.NextKey("soundFile"))
+    {
+        char name[256];
+        if (def.GetQuotedString(0, name) == nullptr)
+        {
+            GetLog()->Warning("LoadConfig() -> soundFile line without a quoted file name skipped: %s",
+                              def.GetValue());
+            continue;
+        }
+        char second[256];
+        int32_t amplify = def.GetWord(1, second) != nullptr ? def.GetInt(1) : DEFAULT_AMPLIFY;
+        sound.AddTrack(name, amplify);
+    }
+    def.ResetKeyCursor();
+}
+} // namespace
+
+// The returns after each fatal report matter only where a log has been told not to end the process.
+void LoadConfig(ShowParameters& parameters, SoundSystem& sound)
+{
+    CDefFile def;
+    if (!def.Load(CONFIG_FILE))
+    {
+        GetLog()->Error("Can't open file %s", CONFIG_FILE);
+        return;
+    }
+    CLineRange block = {0, 0};
+    const bool hasParameters = def.FindBlock("parameters", &block, nullptr);
+    ASSERT(hasParameters);
+    if (!hasParameters)
+        return;
+    ReadParameters(def, block, parameters);
+    CLineRange audioFiles = {0, 0};
+    if (!def.FindBlock("audioFiles", &audioFiles, &block))
+    {
+        GetLog()->Error("Can't find block audioFiles");
+        return;
+    }
+    const bool hasTracks = def.CountKeys("soundFile", &audioFiles) > 0;
+    ASSERT(hasTracks);
+    if (hasTracks)
+        ReadPlaylist(def, audioFiles, sound);
+}

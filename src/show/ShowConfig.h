@@ -1,0 +1,19 @@
+// The show configuration: musicshow.txt, read once at start-up from the mounted archive through the
+// definition-file reader. Its "parameters" block gives the show's timing and pictures; the
+// "audioFiles" block inside it gives the playlist, which goes straight into the sound system.
+// Every structural problem of the file ends the program with its message.
+#pragma once
+#include <cstdint>
+
+class SoundSystem;
+
+// The show task's timing and slide-show settings; these defaults stand when a key is missing.
+struct ShowParameters
+{
+    float autoSecPause = 5.0f;  // silence between tracks in auto-play, in seconds
+    float slideShowTime = 5.0f; // seconds a picture stays before the cross-fade
+    int32_t numSlidePics = 0;   // picture files to try to load
+    int32_t currentSlide = 0;   // the picture shown first
+};
+
+void LoadConfig(ShowParameters& parameters, SoundSystem& sound);

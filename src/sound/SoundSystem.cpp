@@ -1,0 +1,274 @@
+#include "sound/SoundSystem.h"
+#include "core/Log.h"
+#include "core/VFS.h"
+#include "platform/audio/NativePath.h"
+#include "sound/SyncFile.h"
+#include <cstdio>
+#include <strings.h>
+
+namespace
+{
+constexpr size_t NAME_BUFFER = 512;
+
+SoundSystem* g_soundSystem = nullptr;
+
+bool FileExists(const std::string& name)
+{
+    std::FILE* file = std::fopen(platform::NativePath(name.c_str()).c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    std::fclose(file);
+    return true;
+}
+
+// The ".mo3" twin of a track, when there is one beside it; else the name as given.
+std::string PreferredTrackName(const char* fileName)
+{
+    std::string name = fileName;
+    size_t dot = name.rfind('.');
+    if (dot == std::string::npos || strcasecmp(name.c_str() + dot + 1, "mo3") == 0)
+        return name;
+    std::string module = name.substr(0, dot) + ".mo3";
+    // A base name too long for the buffer has no twin to look for.
+    if (module.size() < NAME_BUFFER && FileExists(module))
+        return module;
+    return name;
+}
+} // namespace
+
+SoundSystem::SoundSystem() : m_mixer(std::make_unique<platform::Mixer>()) {}
+
+SoundSystem::~SoundSystem()
+{
+    m_output.reset();
+    m_mixer.reset();
+}
+
+void SoundSystem::Create(void* window, uint32_t flags, int device, int frequency)
+{
+    if (frequency > 0 && frequency != m_mixer->Frequency() && !m_loaded)
+        m_mixer = std::make_unique<platform::Mixer>(frequency);
+    m_output = std::make_unique<platform::AudioOutput>(*m_mixer);
+    if (!m_output->Open(device))
+        GetLog()->Error("SoundSystem::Create()::BASS_Init()");
+    m_output->Start();
+}
+
+void SoundSystem::SetGlobalVolume(int volume)
+{
+    m_mixer->SetVolumes(volume, -1, volume);
+}
+
+void SoundSystem::AddTrack(const char* fileName, int32_t amplify)
+{
+    if (fileName == nullptr)
+        return;
+    m_playlist.push_back({PreferredTrackName(fileName), amplify});
+}
+
+void SoundSystem::SetCallback(SoundCallback callback, void* user)
+{
+    m_callback = callback;
+    m_callbackUser = user;
+}
+
+void SoundSystem::Raise(uint32_t event)
+{
+    if (m_callback != nullptr && m_notify)
+        m_callback(event, m_callbackUser);
+}
+
+void SoundSystem::FreeTrack()
+{
+    Stop();
+    if (!m_syncs.empty())
+        RemoveSyncs();
+    m_mixer->RemoveSync(GetChannel(), m_endSync);
+    m_mixer->Free(GetChannel());
+    m_module = 0;
+    m_endSync = 0;
+}
+
+bool SoundSystem::LoadMusic(uint32_t index)
+{
+    if (index >= GetTrackCount())
+        return false;
+    if (m_loaded)
+        FreeTrack();
+    const SoundTrack& track = m_playlist[index];
+    m_module = m_mixer->LoadModule(track.fileName.c_str());
+    m_stream = 0;
+    m_loaded = false;
+    m_isStream = false;
+    if (m_module == 0)
+    {
+        m_stream = m_mixer->LoadStream(track.fileName.c_str());
+        m_loaded = m_isStream = m_stream != 0;
+    }
+    else
+    {
+        m_loaded = true;
+        m_mixer->SetAmplify(m_module, track.amplify);
+    }
+    if (!m_loaded)
+    {
+        m_currentIndex = SOUND_NO_TRACK;
+        return false;
+    }
+    if (!m_isStream)
+    {
+        LoadSyncs(track.fileName.c_str());
+        SetSyncs();
+    }
+    m_currentIndex = index;
+    m_paused = false;
+    m_endSync = m_mixer->SetSync(GetChannel(), platform::SyncKind::End, 0, OnTrackEnd, this);
+    if (m_endSync == 0)
+        GetLog()->Error("SoundSystem::LoadMusic(%s) -> Can't set sync", track.fileName.c_str());
+    return true;
+}
+
+void SoundSystem::Play(int order, int row, int flags)
+{
+    if (!m_loaded)
+        return;
+    m_playing = true;
+    m_paused = false;
+    bool started = m_isStream ? m_mixer->PlayStream(m_stream) : m_mixer->PlayModule(m_module, order, row);
+    if (!started)
+        m_playing = false;
+    Raise(SOUND_PLAY);
+}
+
+void SoundSystem::Stop()
+{
+    if (!m_loaded)
+        return;
+    m_mixer->Stop(GetChannel());
+    Raise(SOUND_STOP);
+    m_playing = false;
+    m_paused = false;
+}
+
+void SoundSystem::Pause()
+{
+    if (!m_loaded || !m_playing)
+        return;
+    m_mixer->Pause(GetChannel());
+    Raise(SOUND_PAUSE);
+    m_playing = false;
+    m_paused = true;
+}
+
+void SoundSystem::Resume()
+{
+    if (!m_loaded || !m_paused)
+        return;
+    m_mixer->Resume(GetChannel());
+    Raise(SOUND_RESUME);
+    m_playing = true;
+    m_paused = false;
+}
+
+// Loads and plays another track; a change of track raises only SOUND_PLAY. A failed load leaves the
+// notify flag off, so nothing is raised until the next successful change.
+bool SoundSystem::Step(uint32_t index)
+{
+    m_notify = false;
+    if (!LoadMusic(index))
+        return false;
+    m_notify = true;
+    if (m_output)
+        m_output->Start();
+    Play(0, 0, -1);
+    return true;
+}
+
+bool SoundSystem::PlayNext()
+{
+    uint32_t next = m_currentIndex + 1;
+    if (next >= GetTrackCount())
+        next = 0;
+    return Step(next);
+}
+
+bool SoundSystem::PlayPrev()
+{
+    int64_t previous = static_cast<int64_t>(m_currentIndex) - 1;
+    if (previous < 0)
+        previous = static_cast<int64_t>(GetTrackCount()) - 1;
+    return Step(static_cast<uint32_t>(previous));
+}
+
+const char* SoundSystem::GetTrackName() const
+{
+    if (!m_loaded || m_currentIndex >= GetTrackCount())
+        return nullptr;
+    return m_playlist[m_currentIndex].fileName.c_str();
+}
+
+void SoundSystem::DeliverNotices()
+{
+    m_mixer->DeliverNotices();
+}
+
+void SoundSystem::OnTrackEnd(platform::SyncHandle, platform::ChannelHandle, uint64_t, void* user)
+{
+    static_cast<SoundSystem*>(user)->PlayNext();
+}
+
+void SoundSystem::OnSyncPoint(platform::SyncHandle, platform::ChannelHandle, uint64_t, void* user)
+{
+    auto* sound = static_cast<SoundSystem*>(user);
+    if (sound->m_callback != nullptr)
+        sound->m_callback(SOUND_SYNC, sound->m_callbackUser);
+}
+
+void SoundSystem::LoadSyncs(const char* trackName)
+{
+    if (!m_syncs.empty())
+        RemoveSyncs();
+    IFileStream* file = VFS_OpenFile(SyncFileName(trackName).c_str(), 1);
+    if (file == nullptr)
+        return;
+    const void* data = file->data();
+    unsigned size = file->size();
+    if (data != nullptr && size > 0)
+        for (uint32_t position : ParseSyncFile(static_cast<const char*>(data), size))
+            m_syncs.push_back({position, 0});
+    VFS_CloseFile(file);
+}
+
+void SoundSystem::SetSyncs()
+{
+    if (m_module == 0)
+        return;
+    for (SoundSync& entry : m_syncs)
+        entry.sync =
+            m_mixer->SetSync(m_module, platform::SyncKind::Position, entry.position, OnSyncPoint, this);
+}
+
+void SoundSystem::RemoveSyncs()
+{
+    for (const SoundSync& entry : m_syncs)
+        m_mixer->RemoveSync(m_module, entry.sync);
+    m_syncs.clear();
+}
+
+SoundSystem* CreateSoundSystem()
+{
+    if (g_soundSystem == nullptr)
+        g_soundSystem = new SoundSystem;
+    return g_soundSystem;
+}
+
+SoundSystem* GetSoundSystem()
+{
+    return g_soundSystem;
+}
+
+void DestroySoundSystem()
+{
+    delete g_soundSystem;
+    g_soundSystem = nullptr;
+}

@@ -1,0 +1,119 @@
+// The show's music: a playlist of tracker modules and sampled-audio streams, exactly one of them
+// loaded at a time, played, paused, resumed, stopped and stepped through, moving on to the next track
+// by itself when one ends, with the sync points of a module read from its sync file. Everything that
+// happens to playback goes to one callback (the show task's).
+// Relies on platform/audio for all audio work. The end of a track and a reached sync point are found
+// on the audio thread but acted on only in DeliverNotices, which the main loop calls once per frame,
+// so PlayNext, LoadMusic and the callback always run on the main thread.
+#pragma once
+#include "platform/audio/AudioOutput.h"
+#include "platform/audio/Mixer.h"
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+enum
+{
+    SOUND_PLAY = 0,
+    SOUND_STOP = 1,
+    SOUND_PAUSE = 2,
+    SOUND_RESUME = 3,
+    SOUND_SYNC = 4,
+};
+
+using SoundCallback = void (*)(uint32_t event, void* user);
+
+constexpr uint32_t SOUND_NO_TRACK = 0xFFFF;
+
+struct SoundTrack
+{
+    std::string fileName;
+    int32_t amplify; // 0..100, 50 = unity
+};
+
+struct SoundSync
+{
+    uint32_t position; // order in the low 16 bits, row in the high 16 bits
+    platform::SyncHandle sync;
+};
+
+class SoundSystem
+{
+public:
+    SoundSystem();
+    ~SoundSystem();
+    SoundSystem(const SoundSystem&) = delete;
+    SoundSystem& operator=(const SoundSystem&) = delete;
+
+    // Opens and starts the audio output (device -1: the default one); failure is fatal. The window
+    // and the flags are accepted for the callers' sake; SDL needs neither.
+    void Create(void* window, uint32_t flags, int device, int frequency);
+    // Music and stream volume, 0..100.
+    void SetGlobalVolume(int volume);
+
+    // A name of none is ignored. A track "a.ext" is replaced by "a.mo3" when that file exists.
+    void AddTrack(const char* fileName, int32_t amplify);
+    void SetCallback(SoundCallback callback, void* user);
+
+    bool LoadMusic(uint32_t index);
+    void Play(int order, int row, int flags);
+    void Stop();
+    void Pause();
+    void Resume();
+    bool PlayNext();
+    bool PlayPrev();
+    // The loaded track's file name; none when nothing is loaded.
+    const char* GetTrackName() const;
+
+    // Hands the audio thread's notices (track ends, sync points) over: call once per frame on the
+    // main thread, before the show task's update.
+    void DeliverNotices();
+
+    // The sync points of the loaded module (see SyncFile.h).
+    void LoadSyncs(const char* trackName);
+    void SetSyncs();
+    void RemoveSyncs();
+
+    bool IsLoaded() const { return m_loaded; }
+    bool IsPlaying() const { return m_playing; }
+    bool IsPaused() const { return m_paused; }
+    bool IsStream() const { return m_isStream; }
+    uint32_t GetCurrentIndex() const { return m_currentIndex; }
+    uint32_t GetTrackCount() const { return static_cast<uint32_t>(m_playlist.size()); }
+    const SoundTrack& GetTrack(uint32_t index) const { return m_playlist[index]; }
+    const std::vector<SoundSync>& GetSyncs() const { return m_syncs; }
+    platform::ChannelHandle GetModule() const { return m_module; }
+    platform::ChannelHandle GetStream() const { return m_stream; }
+    platform::ChannelHandle GetChannel() const { return m_isStream ? m_stream : m_module; }
+    // For the spectrum and the music volume of the show, and for pulling audio without a device.
+    platform::Mixer& GetMixer() { return *m_mixer; }
+
+private:
+    static void OnTrackEnd(platform::SyncHandle, platform::ChannelHandle, uint64_t, void* user);
+    static void OnSyncPoint(platform::SyncHandle, platform::ChannelHandle, uint64_t, void* user);
+    void Raise(uint32_t event);
+    void FreeTrack();
+    bool Step(uint32_t index);
+
+    std::vector<SoundTrack> m_playlist;
+    std::vector<SoundSync> m_syncs;
+    bool m_loaded = false;
+    bool m_playing = false;
+    bool m_paused = false;
+    uint32_t m_currentIndex = SOUND_NO_TRACK;
+    platform::ChannelHandle m_module = 0;
+    platform::ChannelHandle m_stream = 0;
+    platform::SyncHandle m_endSync = 0;
+    bool m_isStream = false;
+    bool m_notify = true;
+    SoundCallback m_callback = nullptr;
+    void* m_callbackUser = nullptr;
+    std::unique_ptr<platform::Mixer> m_mixer;
+    std::unique_ptr<platform::AudioOutput> m_output;
+};
+
+// The one sound system of the program.
+SoundSystem* CreateSoundSystem();
+SoundSystem* GetSoundSystem();
+void DestroySoundSystem();

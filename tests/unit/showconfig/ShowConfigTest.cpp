@@ -1,0 +1,113 @@
+// musicshow.txt read from a folder archive into the show parameters and the playlist, and the fatal
+// messages of its structural faults.
+#include "show/ShowConfig.h"
+#include "core/VFS.h"
+#include "platform/message_box/MessageBox.h"
+#include "sound/SoundSystem.h"
+#include "unit/sound/AudioFixtures.h"
+#include <gtest/gtest.h>
+
+namespace
+{
+class SilentResponder : public platform::IMessageBoxResponder
+{
+public:
+    void Shown(const char*, const char*, platform::BoxIcon) override {}
+    bool Answer(const char*, const char*) override { return false; }
+};
+
+class ShowConfigTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dir = fixtures::MakeScratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir / "show.vfs");
+        VFS_Init();
+        ASSERT_TRUE(VFS_AddResourceFile((dir / "show.vfs").c_str(), 1));
+        platform::SetMessageBoxResponder(&responder);
+    }
+    void TearDown() override
+    {
+        platform::SetMessageBoxResponder(nullptr);
+        VFS_Shutdown();
+    }
+
+    void Write(const std::string& text)
+    {
+        fixtures::WriteBytes(dir / "show.vfs" / "musicshow.txt",
+                             std::vector<uint8_t>(text.begin(), text.end()));
+    }
+
+    std::vector<std::pair<std::string, int32_t>> Playlist() const
+    {
+        std::vector<std::pair<std::string, int32_t>> tracks;
+        for (uint32_t i = 0; i < sound.GetTrackCount(); ++i)
+            tracks.emplace_back(sound.GetTrack(i).fileName, sound.GetTrack(i).amplify);
+        return tracks;
+    }
+
+    std::filesystem::path dir;
+    SilentResponder responder;
+    ShowParameters parameters;
+    SoundSystem sound;
+};
+
+TEST_F(ShowConfigTest, OneTrackAndNothingElseKeepsTheDefaults)
+{
+    Write("parameters\r\n{\r\n  audioFiles\r\n  {\r\n    soundFile \"music\\a.xm\"\r\n  }\r\n}\r\n");
+    LoadConfig(parameters, sound);
+    EXPECT_EQ(Playlist(), (std::vector<std::pair<std::string, int32_t>>{{"music\\a.xm", 50}}));
+    EXPECT_EQ(parameters.autoSecPause, 5.0f);
+    EXPECT_EQ(parameters.slideShowTime, 5.0f);
+    EXPECT_EQ(parameters.numSlidePics, 0);
+    EXPECT_EQ(parameters.currentSlide, 0);
+}
+
+TEST_F(ShowConfigTest, KeysInAnyCaseAndThePlaylistInFileOrder)
+{
+    Write("// the demo show\n"
+          "parameters {\n"
+          "  autosecpause 2.5\n"
+          "  SLIDESHOWTIME 7 seconds\n"
+          "  numSlidePics 12\n"
+          "  currentSlide 3\n"
+          "  audiofiles {\n"
+          "    soundFile \"one.mod\" 80\n"
+          "    soundFile \"two words.ogg\"\n"
+          "    soundFile not-quoted.mod 70\n"
+          "    soundFile \"three.xm\" loud\n"
+          "    nested { soundFile \"hidden.mod\" }\n"
+          "  }\n"
+          "}\n"
+          "audioFiles { soundFile \"outside.mod\" }\n");
+    LoadConfig(parameters, sound);
+    EXPECT_EQ(parameters.autoSecPause, 2.5f);
+    EXPECT_EQ(parameters.slideShowTime, 7.0f);
+    EXPECT_EQ(parameters.numSlidePics, 12);
+    EXPECT_EQ(parameters.currentSlide, 3);
+    // An unquoted name is skipped (with a warning); a word that is not a number reads as 0.
+    EXPECT_EQ(Playlist(), (std::vector<std::pair<std::string, int32_t>>{
+                              {"one.mod", 80}, {"two words.ogg", 50}, {"three.xm", 0}}));
+}
+
+TEST_F(ShowConfigTest, StructuralFaultsAreFatalWithTheirMessages)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "Can't open file musicshow.txt"},
+        {"audioFiles {\n soundFile \"a.mod\"\n}\n",
+         "Assertion failed! -> File \\( .*ShowConfig.cpp \\), Line \\( [0-9]+ \\)"},
+        {"parameters {\n autoSecPause 1\n}\naudioFiles {\n soundFile \"a.mod\"\n}\n",
+         "Can't find block audioFiles"},
+        {"parameters {\n audioFiles {\n  sound \"a.mod\"\n }\n}\n",
+         "Assertion failed! -> File \\( .*ShowConfig.cpp \\), Line \\( [0-9]+ \\)"},
+    };
+    for (const auto& [text, message] : cases)
+    {
+        SCOPED_TRACE(text);
+        Write(text);
+        EXPECT_EXIT(LoadConfig(parameters, sound), testing::ExitedWithCode(255), message);
+    }
+}
+} // namespace

@@ -1,0 +1,250 @@
+// The sound system over a mixer pulled by the test: playlist, stepping, events, the end of a track
+// starting the next one on delivery, sync points from sync files in a folder archive.
+#include "sound/SoundSystem.h"
+#include "core/VFS.h"
+#include "platform/message_box/MessageBox.h"
+#include "unit/sound/AudioFixtures.h"
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace
+{
+void Record(uint32_t event, void* user)
+{
+    static_cast<std::vector<uint32_t>*>(user)->push_back(event);
+}
+
+class SoundSystemTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dir = fixtures::MakeScratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(dir);
+        std::filesystem::create_directories("music");
+        std::filesystem::create_directories("show.vfs/music");
+        fixtures::WriteBytes("music/a.mod", fixtures::MakeModule(spec));
+        fixtures::WriteBytes("music/b.mod", fixtures::MakeModule(spec));
+        fixtures::WriteTone("music/s.wav", {.rate = 44100, .frames = 4410});
+        fixtures::WriteBytes("music/bad.ogg", {'O', 'g', 'g', 'S', 0, 2});
+        VFS_Init();
+        ASSERT_TRUE(VFS_AddResourceFile((dir / "show.vfs").c_str(), 1));
+        sound.SetCallback(Record, &events);
+    }
+
+    void TearDown() override
+    {
+        VFS_Shutdown();
+        std::filesystem::current_path(previous);
+    }
+
+    void WriteSyncFile(const char* name, const std::string& text)
+    {
+        fixtures::WriteBytes(std::filesystem::path("show.vfs") / name,
+                             std::vector<uint8_t>(text.begin(), text.end()));
+    }
+
+    // Pulls like the audio thread, delivering notices between buffers like the main loop.
+    float Pull(size_t frames)
+    {
+        std::vector<float> out(2 * 1024);
+        float peak = 0.0f;
+        for (size_t done = 0; done < frames; done += 1024)
+        {
+            sound.GetMixer().Mix(out.data(), 1024);
+            for (float sample : out)
+                peak = std::max(peak, std::abs(sample));
+            sound.DeliverNotices();
+        }
+        return peak;
+    }
+
+    fixtures::ModSpec spec;
+    std::filesystem::path dir, previous;
+    SoundSystem sound;
+    std::vector<uint32_t> events;
+};
+
+TEST_F(SoundSystemTest, AddTrackPrefersAModuleOfTheSameBaseName)
+{
+    fixtures::WriteBytes("music/a.mo3", {});
+    const std::pair<const char*, const char*> cases[] = {
+        {"music/a.mp3", "music/a.mo3"}, {"music\\a.ogg", "music\\a.mo3"}, {"music/c.mp3", "music/c.mp3"},
+        {"music/a.MO3", "music/a.MO3"}, {"music/a", "music/a"},
+    };
+    for (const auto& [given, stored] : cases)
+        sound.AddTrack(given, 60);
+    sound.AddTrack(nullptr, 50);
+    ASSERT_EQ(sound.GetTrackCount(), std::size(cases));
+    for (uint32_t i = 0; i < sound.GetTrackCount(); ++i)
+    {
+        EXPECT_EQ(sound.GetTrack(i).fileName, cases[i].second);
+        EXPECT_EQ(sound.GetTrack(i).amplify, 60);
+    }
+}
+
+TEST_F(SoundSystemTest, NextAndPreviousWrapAroundThePlaylist)
+{
+    for (const char* name : {"music/a.mod", "music/b.mod", "music/s.wav"})
+        sound.AddTrack(name, 50);
+    EXPECT_FALSE(sound.PlayPrev());
+    EXPECT_FALSE(sound.IsLoaded());
+    EXPECT_EQ(sound.GetTrackName(), nullptr);
+
+    const struct
+    {
+        bool next;
+        uint32_t index;
+    } steps[] = {{true, 0}, {true, 1}, {true, 2}, {true, 0}, {false, 2}, {false, 1}};
+    for (const auto& step : steps)
+    {
+        EXPECT_TRUE(step.next ? sound.PlayNext() : sound.PlayPrev());
+        EXPECT_EQ(sound.GetCurrentIndex(), step.index);
+        EXPECT_TRUE(sound.IsPlaying());
+        EXPECT_EQ(sound.IsStream(), step.index == 2);
+        EXPECT_STREQ(sound.GetTrackName(), sound.GetTrack(step.index).fileName.c_str());
+    }
+    // A change of track says only that the new one plays.
+    EXPECT_EQ(events, std::vector<uint32_t>(std::size(steps), SOUND_PLAY));
+}
+
+TEST_F(SoundSystemTest, PauseResumeAndStopRaiseTheirEventsOnlyWhenTheyChangeSomething)
+{
+    sound.AddTrack("music/a.mod", 50);
+    sound.Play(0, 0, -1);
+    sound.Pause();
+    sound.Stop();
+    EXPECT_TRUE(events.empty()) << "nothing is loaded";
+
+    ASSERT_TRUE(sound.LoadMusic(0));
+    sound.Play(0, 0, -1);
+    sound.Resume();
+    sound.Pause();
+    EXPECT_TRUE(sound.IsPaused());
+    EXPECT_EQ(Pull(20000), 0.0f);
+    sound.Pause();
+    sound.Resume();
+    EXPECT_GT(Pull(20000), 0.1f);
+    sound.Stop();
+    EXPECT_FALSE(sound.IsPlaying());
+    EXPECT_FALSE(sound.IsPaused());
+    sound.Pause();
+    EXPECT_EQ(events, (std::vector<uint32_t>{SOUND_PLAY, SOUND_PAUSE, SOUND_RESUME, SOUND_STOP}));
+}
+
+TEST_F(SoundSystemTest, TheEndOfATrackStartsTheNextOnDelivery)
+{
+    for (const char* name : {"music/a.mod", "music/s.wav"})
+        sound.AddTrack(name, 50);
+    ASSERT_TRUE(sound.PlayNext());
+    std::vector<float> out(2 * 4096);
+    for (int i = 0; i * 4096 < fixtures::ModuleFrames(spec) + 4096; ++i)
+        sound.GetMixer().Mix(out.data(), 4096);
+    EXPECT_EQ(sound.GetCurrentIndex(), 0u) << "nothing changes on the audio side";
+    sound.DeliverNotices();
+    EXPECT_EQ(sound.GetCurrentIndex(), 1u);
+    EXPECT_TRUE(sound.IsStream());
+    Pull(8192); // the stream's end, too, moves on: back to the first track
+    EXPECT_EQ(sound.GetCurrentIndex(), 0u);
+    EXPECT_TRUE(sound.IsPlaying());
+    EXPECT_EQ(events, (std::vector<uint32_t>{SOUND_PLAY, SOUND_PLAY, SOUND_PLAY}));
+}
+
+TEST_F(SoundSystemTest, ModulesRaiseTheirSyncPointsStreamsHaveNone)
+{
+    WriteSyncFile("music/a.sync.txt", "0 0\r\n1 4\r\n// cut here\r\n1 4\r\n2 15\r\n");
+    WriteSyncFile("music/s.sync.txt", "0 0\r\n");
+    for (const char* name : {"music/a.mod", "music/s.wav", "music/b.mod"})
+        sound.AddTrack(name, 50);
+    ASSERT_TRUE(sound.PlayNext());
+    ASSERT_EQ(sound.GetSyncs().size(), 4u);
+    EXPECT_EQ(sound.GetSyncs()[1].position, platform::MakePosition(1, 4));
+    Pull(fixtures::ModuleFrames(spec) - 1500);
+    EXPECT_EQ(events, (std::vector<uint32_t>{SOUND_PLAY, SOUND_SYNC, SOUND_SYNC, SOUND_SYNC, SOUND_SYNC}));
+
+    events.clear();
+    ASSERT_TRUE(sound.PlayNext());
+    EXPECT_TRUE(sound.GetSyncs().empty());
+    Pull(8192); // the stream ends and b follows
+    EXPECT_EQ(sound.GetCurrentIndex(), 2u);
+    EXPECT_TRUE(sound.GetSyncs().empty()) << "b has no sync file";
+    Pull(fixtures::ModuleFrames(spec) - 8192);
+    EXPECT_EQ(events, (std::vector<uint32_t>{SOUND_PLAY, SOUND_PLAY}));
+}
+
+TEST_F(SoundSystemTest, SyncPointsIgnoreTheNotifyFlag)
+{
+    WriteSyncFile("music/a.sync.txt", "0 0\n1 0\n");
+    sound.AddTrack("music/bad.ogg", 50);
+    sound.AddTrack("music/a.mod", 50);
+    EXPECT_FALSE(sound.PlayNext()); // leaves notify off
+    ASSERT_TRUE(sound.LoadMusic(1));
+    sound.Play(0, 0, -1);
+    Pull(fixtures::ModuleFrames(spec) / 2);
+    EXPECT_EQ(events, (std::vector<uint32_t>{SOUND_SYNC, SOUND_SYNC}));
+}
+
+TEST_F(SoundSystemTest, AFileThatIsNeitherModuleNorStreamLeavesNothingLoaded)
+{
+    sound.AddTrack("music/a.mod", 50);
+    sound.AddTrack("music/bad.ogg", 50);
+    sound.AddTrack("music/missing.mod", 50);
+    ASSERT_TRUE(sound.PlayNext());
+    EXPECT_FALSE(sound.LoadMusic(3));
+    EXPECT_EQ(sound.GetCurrentIndex(), 0u) << "an index past the playlist changes nothing";
+    for (uint32_t bad : {1u, 2u})
+    {
+        EXPECT_FALSE(sound.LoadMusic(bad));
+        EXPECT_FALSE(sound.IsLoaded());
+        EXPECT_EQ(sound.GetCurrentIndex(), SOUND_NO_TRACK);
+        EXPECT_EQ(sound.GetTrackName(), nullptr);
+    }
+    events.clear();
+    sound.Play(0, 0, -1);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(Pull(8192), 0.0f);
+}
+
+TEST_F(SoundSystemTest, AmplificationOfAnEntryAppliesToModulesOnly)
+{
+    sound.AddTrack("music/a.mod", 0);
+    sound.AddTrack("music/s.wav", 0);
+    sound.AddTrack("music/b.mod", 100);
+    sound.AddTrack("music/a.mod", 50);
+    float peaks[4];
+    for (float& peak : peaks)
+    {
+        ASSERT_TRUE(sound.PlayNext());
+        peak = Pull(4096);
+    }
+    EXPECT_EQ(peaks[0], 0.0f);
+    EXPECT_NEAR(peaks[1], 0.5f, 0.02f);
+    EXPECT_GT(peaks[3], 0.1f);
+    EXPECT_NEAR(peaks[2], 2 * peaks[3], 0.01f * peaks[3]);
+}
+} // namespace
+
+namespace
+{
+class SilentResponder : public platform::IMessageBoxResponder
+{
+public:
+    void Shown(const char*, const char*, platform::BoxIcon) override {}
+    bool Answer(const char*, const char*) override { return false; }
+};
+
+TEST(SoundSystemDeathTest, AnAudioOutputThatCannotOpenIsFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto create = []
+    {
+        SilentResponder responder;
+        platform::SetMessageBoxResponder(&responder);
+        setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+        SoundSystem sound;
+        sound.Create(nullptr, 0, -1, 44100);
+    };
+    EXPECT_EXIT(create(), testing::ExitedWithCode(255), "SoundSystem::Create\\(\\)::BASS_Init\\(\\)");
+}
+} // namespace

@@ -1,0 +1,103 @@
+#include "SceneTracks.h"
+
+#include <cmath>
+
+namespace demo
+{
+namespace
+{
+constexpr uint8_t kCycle = 2;
+constexpr float kPi = 3.14159265f;
+
+gl3dw::Track Looping(const std::string& tag)
+{
+    gl3dw::Track track;
+    track.tag = tag;
+    track.ortBefore = kCycle;
+    track.ortAfter = kCycle;
+    return track;
+}
+
+gl3dw::Vec3 Sub(gl3dw::Vec3 a, gl3dw::Vec3 b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+gl3dw::Vec3 Half(gl3dw::Vec3 a)
+{
+    return {a.x * 0.5f, a.y * 0.5f, a.z * 0.5f};
+}
+
+int KeyTime(size_t k, size_t segments, int ticks)
+{
+    return static_cast<int>(ticks * static_cast<double>(k) / segments);
+}
+} // namespace
+
+gl3dw::Track LoopedVectorTrack(const std::string& tag, const std::vector<gl3dw::Vec3>& points, int ticks)
+{
+    gl3dw::Track track = Looping(tag);
+    const size_t n = points.size();
+    for (size_t k = 0; k <= n; ++k)
+    {
+        // Catmull-Rom tangents over the closed loop of points (evenly spaced keys).
+        const gl3dw::Vec3 tangent = Half(Sub(points[(k + 1) % n], points[(k + n - 1) % n]));
+        gl3dw::Key key;
+        key.time = KeyTime(k, n, ticks);
+        key.vector = points[k % n];
+        key.vectorIn = tangent;
+        key.vectorOut = tangent;
+        track.keys.push_back(key);
+    }
+    return track;
+}
+
+gl3dw::Track LoopedFloatTrack(const std::string& tag, const std::vector<float>& values, int ticks)
+{
+    gl3dw::Track track = Looping(tag);
+    const size_t n = values.size();
+    for (size_t k = 0; k <= n; ++k)
+    {
+        const float tangent = 0.5f * (values[(k + 1) % n] - values[(k + n - 1) % n]);
+        gl3dw::Key key;
+        key.time = KeyTime(k, n, ticks);
+        key.value = values[k % n];
+        key.valueIn = tangent;
+        key.valueOut = tangent;
+        track.keys.push_back(key);
+    }
+    return track;
+}
+
+gl3dw::Track SpinTrack(gl3dw::Vec3 axis, int turns, int ticks)
+{
+    // Quarter turns: under a full turn apart, so each segment is a plain interpolation between its
+    // keys; with the control points equal to the key values it turns at an even speed.
+    gl3dw::Track track = Looping("ROTT");
+    const size_t segments = static_cast<size_t>(turns) * 4;
+    for (size_t k = 0; k <= segments; ++k)
+    {
+        const float half = 0.5f * kPi * 0.5f * static_cast<float>(k);
+        const gl3dw::Quat q{axis.x * std::sin(half), axis.y * std::sin(half), axis.z * std::sin(half),
+                            std::cos(half)};
+        gl3dw::Key key;
+        key.time = KeyTime(k, segments, ticks);
+        key.angle = k == 0 ? 0.0f : 0.5f * kPi;
+        key.axis = axis;
+        key.rotation = q;
+        key.rotationIn = q;
+        key.rotationOut = q;
+        track.keys.push_back(key);
+    }
+    return track;
+}
+
+gl3dw::Track ConstantVectorTrack(const std::string& tag, gl3dw::Vec3 value)
+{
+    gl3dw::Track track;
+    track.tag = tag;
+    gl3dw::Key key;
+    key.vector = value;
+    track.keys.push_back(key);
+    return track;
+}
+} // namespace demo
