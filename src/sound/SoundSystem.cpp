@@ -212,12 +212,12 @@ void SoundSystem::DeliverNotices()
     m_mixer->DeliverNotices();
 }
 
-void SoundSystem::OnTrackEnd(platform::SyncHandle, platform::ChannelHandle, uint64_t, void* user)
+void SoundSystem::OnTrackEnd(const platform::SyncEvent&, void* user)
 {
     static_cast<SoundSystem*>(user)->PlayNext();
 }
 
-void SoundSystem::OnSyncPoint(platform::SyncHandle, platform::ChannelHandle, uint64_t, void* user)
+void SoundSystem::OnSyncPoint(const platform::SyncEvent&, void* user)
 {
     auto* sound = static_cast<SoundSystem*>(user);
     if (sound->m_callback != nullptr)

@@ -90,8 +90,8 @@ public:
     platform::Mixer& GetMixer() { return *m_mixer; }
 
 private:
-    static void OnTrackEnd(platform::SyncHandle, platform::ChannelHandle, uint64_t, void* user);
-    static void OnSyncPoint(platform::SyncHandle, platform::ChannelHandle, uint64_t, void* user);
+    static void OnTrackEnd(const platform::SyncEvent& event, void* user);
+    static void OnSyncPoint(const platform::SyncEvent& event, void* user);
     void Raise(uint32_t event);
     void FreeTrack();
     bool Step(uint32_t index);

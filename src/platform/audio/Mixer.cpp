@@ -276,14 +276,17 @@ void Mixer::CheckModulePosition(Channel& channel)
     channel.lastPosition = now;
     for (const Sync& sync : channel.syncs)
         if (sync.kind == SyncKind::Position && PositionMatches(sync.position, now))
-            m_notices.push_back({sync.handle, channel.handle, channel.played});
+            m_notices.push_back(
+                {sync.handle, channel.handle, channel.played, MakePosition(now.order, now.row)});
 }
 
 void Mixer::FireEnd(Channel& channel)
 {
+    const ModulePosition last = channel.lastPosition;
+    const uint32_t position = channel.module ? MakePosition(last.order, last.row) : 0;
     for (const Sync& sync : channel.syncs)
         if (sync.kind == SyncKind::End)
-            m_notices.push_back({sync.handle, channel.handle, channel.played});
+            m_notices.push_back({sync.handle, channel.handle, channel.played, position});
 }
 
 void Mixer::DeliverNotices()
@@ -292,7 +295,7 @@ void Mixer::DeliverNotices()
         std::lock_guard guard(m_lock);
         m_delivering.swap(m_notices);
     }
-    for (const Notice& notice : m_delivering)
+    for (const SyncEvent& notice : m_delivering)
     {
         SyncProcedure procedure = nullptr;
         void* user = nullptr;
@@ -310,7 +313,7 @@ void Mixer::DeliverNotices()
                 }
         }
         if (procedure != nullptr)
-            procedure(notice.sync, notice.channel, notice.frame, user);
+            procedure(notice, user);
     }
     m_delivering.clear();
 }

@@ -31,8 +31,14 @@ constexpr uint32_t MakePosition(uint32_t order, uint32_t row)
     return (order & 0xFFFF) | ((row & 0xFFFF) << 16);
 }
 
-// frame: how far the channel had played since it was started, in output frames, when the sync fired.
-using SyncProcedure = void (*)(SyncHandle sync, ChannelHandle channel, uint64_t frame, void* user);
+struct SyncEvent
+{
+    SyncHandle sync;
+    ChannelHandle channel;
+    uint64_t frame;    // how far the channel had played since it was started, in output frames
+    uint32_t position; // a module's order and row where it fired (MakePosition); 0 for a stream
+};
+using SyncProcedure = void (*)(const SyncEvent& event, void* user);
 
 class Mixer
 {
@@ -80,12 +86,6 @@ public:
 
 private:
     struct Channel;
-    struct Notice
-    {
-        SyncHandle sync;
-        ChannelHandle channel;
-        uint64_t frame;
-    };
 
     ChannelHandle Add(std::unique_ptr<Channel> channel);
     Channel* Find(ChannelHandle handle);
@@ -96,8 +96,8 @@ private:
     const int m_frequency;
     std::mutex m_lock;
     std::vector<std::unique_ptr<Channel>> m_channels;
-    std::vector<Notice> m_notices;
-    std::vector<Notice> m_delivering;
+    std::vector<SyncEvent> m_notices;
+    std::vector<SyncEvent> m_delivering;
     std::vector<float> m_scratch;
     ChannelHandle m_nextChannel = 1;
     SyncHandle m_nextSync = 1;

@@ -9,15 +9,11 @@ using namespace platform;
 
 namespace
 {
-struct Fired
-{
-    SyncHandle sync;
-    uint64_t frame;
-};
+using Fired = SyncEvent;
 
-void Record(SyncHandle sync, ChannelHandle, uint64_t frame, void* user)
+void Record(const SyncEvent& event, void* user)
 {
-    static_cast<std::vector<Fired>*>(user)->push_back({sync, frame});
+    static_cast<std::vector<Fired>*>(user)->push_back(event);
 }
 
 struct Pulled
@@ -110,6 +106,7 @@ TEST_F(MixerTest, PositionSyncsFireWhereTheirRowBeginsInRegistrationOrder)
     {
         SCOPED_TRACE(i);
         EXPECT_EQ(fired[i].sync, expected[i].first);
+        EXPECT_EQ(fired[i].position, MakePosition(expected[i].second / 16, expected[i].second % 16));
         uint64_t rowStart = static_cast<uint64_t>(expected[i].second) * fixtures::FramesPerRow(spec);
         EXPECT_GT(fired[i].frame, rowStart);
         EXPECT_LE(fired[i].frame, rowStart + Mixer::MODULE_SLICE_FRAMES);

@@ -1,0 +1,99 @@
+// showtool syncs run as its author runs it, in a folder with a track, its sync file and an archive.
+#include "unit/sound/AudioFixtures.h"
+#include <array>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+namespace
+{
+struct Result
+{
+    int exitCode;
+    std::string output; // standard output and standard error
+};
+
+Result RunIn(const std::filesystem::path& dir, const std::string& arguments)
+{
+    const std::string command = "cd '" + dir.string() +
+                                "' && '" MS_BINARY_DIR "/tools/showtool/showtool' syncs " + arguments +
+                                " 2>&1";
+    Result result{-1, {}};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return result;
+    std::array<char, 4096> block;
+    size_t got;
+    while ((got = std::fread(block.data(), 1, block.size(), pipe)) > 0)
+        result.output.append(block.data(), got);
+    int status = pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+void WriteText(const std::filesystem::path& path, const std::string& text)
+{
+    fixtures::WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+class ShowtoolSyncs : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dir = fixtures::MakeScratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir / "music");
+        std::filesystem::create_directories(dir / "show.vfs" / "music");
+        fixtures::WriteBytes(dir / "music" / "t.mod", fixtures::MakeModule());
+    }
+    std::filesystem::path dir;
+};
+
+// Rows of the test module last 2646 frames and are seen at the end of the 64-frame slice they begin in.
+TEST_F(ShowtoolSyncs, ListsSyncPointsInFiringOrderThenTheLength)
+{
+    WriteText(dir / "music" / "t.sync.txt", "1 4\r\n0 0\n// cut\n1 4\n2 -1\n");
+    Result beside = RunIn(dir, "music/t.mod");
+    EXPECT_EQ(beside.exitCode, 0);
+    std::string expected = "0 0 0.001\n1 4 1.200\n1 4 1.200\n";
+    for (int row = 0; row < 16; ++row)
+    {
+        char line[64];
+        uint64_t frame = ((32 + row) * 2646 / 64 + 1) * 64;
+        std::snprintf(line, sizeof line, "2 %d %.3f\n", row, frame / 44100.0);
+        expected += line;
+    }
+    EXPECT_EQ(beside.output, expected + "length 2.880\n");
+
+    WriteText(dir / "show.vfs" / "music" / "t.sync.txt", "2 0\r\n");
+    Result archived = RunIn(dir, "music\\\\t.mod --archive show.vfs");
+    EXPECT_EQ(archived.exitCode, 0);
+    EXPECT_EQ(archived.output, "2 0 1.921\nlength 2.880\n");
+}
+
+TEST_F(ShowtoolSyncs, StreamsHaveOnlyTheirLength)
+{
+    ASSERT_TRUE(fixtures::WriteTone(dir / "music" / "s.wav", {.rate = 22050, .frames = 2205}));
+    WriteText(dir / "music" / "s.sync.txt", "0 0\r\n");
+    Result result = RunIn(dir, "music/s.wav");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.output, "length 0.100\n");
+}
+
+TEST_F(ShowtoolSyncs, BadInputGivesAMessageAndAFailingExit)
+{
+    WriteText(dir / "music" / "noise.mod", std::string(3000, '\x5a'));
+    const std::pair<const char*, const char*> cases[] = {
+        {"music/missing.mod", "cannot open music/missing.mod"},
+        {"music/noise.mod", "music/noise.mod is neither a module nor a stream"},
+        {"music/t.mod --archive missing.zip", "cannot open the archive missing.zip"},
+        {"", "TRACK is required"},
+    };
+    for (const auto& [arguments, message] : cases)
+    {
+        SCOPED_TRACE(arguments);
+        Result result = RunIn(dir, arguments);
+        EXPECT_NE(result.exitCode, 0);
+        EXPECT_NE(result.output.find(message), std::string::npos) << result.output;
+    }
+}
+} // namespace

@@ -1,0 +1,131 @@
+// showtool syncs: plays a track offline, as fast as the machine allows and with no audio device, and
+// lists its sync points as they fire (order, row, seconds), then its length. The sync file is the
+// one the show would use: from the archive when one is given, else from beside the track.
+#include "Commands.h"
+#include "core/VFS.h"
+#include "platform/audio/Mixer.h"
+#include "platform/audio/NativePath.h"
+#include "sound/SyncFile.h"
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct SyncsOptions
+{
+    std::string track;
+    std::string archive;
+};
+
+struct Run
+{
+    platform::Mixer mixer;
+    bool ended = false;
+    uint64_t length = 0;
+};
+
+double Seconds(const Run& run, uint64_t frames)
+{
+    return static_cast<double>(frames) / run.mixer.Frequency();
+}
+
+void PrintSync(const platform::SyncEvent& event, void* user)
+{
+    const Run& run = *static_cast<Run*>(user);
+    std::printf("%u %u %.3f\n", event.position & 0xFFFF, event.position >> 16, Seconds(run, event.frame));
+}
+
+void MarkEnd(const platform::SyncEvent& event, void* user)
+{
+    Run& run = *static_cast<Run*>(user);
+    run.ended = true;
+    run.length = event.frame;
+}
+
+std::optional<std::vector<char>> ReadFromArchive(const std::string& archive, const std::string& name)
+{
+    VFS_Init();
+    if (!VFS_AddResourceFile(archive.c_str(), 1))
+    {
+        std::fprintf(stderr, "showtool syncs: cannot open the archive %s\n", archive.c_str());
+        return std::nullopt;
+    }
+    std::vector<char> bytes;
+    if (IFileStream* file = VFS_OpenFile(name.c_str(), 1))
+    {
+        const char* data = static_cast<const char*>(file->data());
+        if (data != nullptr)
+            bytes.assign(data, data + file->size());
+        VFS_CloseFile(file);
+    }
+    VFS_Shutdown();
+    return bytes;
+}
+
+std::vector<char> ReadFromDisk(const std::string& name)
+{
+    std::ifstream in(platform::NativePath(name.c_str()), std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int RunSyncs(const SyncsOptions& options)
+{
+    const char* track = options.track.c_str();
+    if (!std::ifstream(platform::NativePath(track)))
+    {
+        std::fprintf(stderr, "showtool syncs: cannot open %s\n", track);
+        return 1;
+    }
+    Run run;
+    platform::ChannelHandle channel = run.mixer.LoadModule(track);
+    const bool isModule = channel != 0;
+    if (!isModule)
+        channel = run.mixer.LoadStream(track);
+    if (channel == 0)
+    {
+        std::fprintf(stderr, "showtool syncs: %s is neither a module nor a stream that can be decoded\n",
+                     track);
+        return 1;
+    }
+    // Streams get no sync points in the show, so their sync files are not read.
+    if (isModule)
+    {
+        const std::string name = SyncFileName(track);
+        std::optional<std::vector<char>> text =
+            options.archive.empty() ? ReadFromDisk(name) : ReadFromArchive(options.archive, name);
+        if (!text)
+            return 1;
+        for (uint32_t position : ParseSyncFile(text->data(), text->size()))
+            run.mixer.SetSync(channel, platform::SyncKind::Position, position, PrintSync, &run);
+        run.mixer.PlayModule(channel, 0, 0);
+    }
+    else
+        run.mixer.PlayStream(channel);
+    run.mixer.SetSync(channel, platform::SyncKind::End, 0, MarkEnd, &run);
+    std::vector<float> buffer(2 * 4096);
+    while (!run.ended)
+    {
+        run.mixer.Mix(buffer.data(), buffer.size() / 2);
+        run.mixer.DeliverNotices();
+    }
+    std::printf("length %.3f\n", Seconds(run, run.length));
+    return 0;
+}
+} // namespace
+
+void AddSyncsCommand(CLI::App& app, int& exitCode)
+{
+    auto options = std::make_shared<SyncsOptions>();
+    CLI::App* command =
+        app.add_subcommand("syncs", "Play a track offline and list its sync points as they fire "
+                                    "(order, row, seconds), then its length");
+    command->add_option("TRACK", options->track, "the music file, as the show names it")->required();
+    command->add_option("--archive", options->archive,
+                        "the show's archive (ZIP file or folder) to read the sync file from; "
+                        "without it, the sync file beside the track is read");
+    command->callback([options, &exitCode] { exitCode = RunSyncs(*options); });
+}
