@@ -98,6 +98,9 @@ public:
     void ComputeBindPositions();
     void UpdateSkin(float ticks);
     void ComputeTangents();
+    // Rebuilds the node matrix from rotation, scale and position as the keyframer does; for code that
+    // changes a mesh's transform after the animation, such as the show's equalizer.
+    void UpdateLocalMatrix();
 
     void SetShadowDefCount(uint32_t n);
     // Resolves the lights of the shadow definitions through findLight (a light by name, or none).
