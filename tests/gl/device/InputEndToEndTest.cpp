@@ -2,6 +2,7 @@
 #include "OpenGL/OpenGLDevice.h"
 #include "OpenGL/OpenGLWindow.h"
 #include "platform/events/Events.h"
+#include "unit/input/InputEventRecorder.h"
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
@@ -10,24 +11,6 @@
 
 namespace
 {
-struct InputEvent
-{
-    int type, b, c;
-    bool operator==(const InputEvent&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const InputEvent& event)
-{
-    return out << "{" << event.type << ", " << event.b << ", " << event.c << "}";
-}
-
-class Recorder : public CComponent
-{
-public:
-    Recorder() { Subscribe(EVENT_INPUT, PRIORITY_FIRST); }
-    void OnEvent(int id, int a, int b, int c) override { events.push_back({a, b, c}); }
-    std::vector<InputEvent> events;
-};
 
 // Lets the X server's events reach SDL's queue, then hands all of them out.
 void PumpFor(Uint32 milliseconds)
@@ -56,7 +39,7 @@ protected:
             PumpFor(10);
         }
         ASSERT_EQ(SDL_GetKeyboardFocus(), window->Sdl());
-        recorder = std::make_unique<Recorder>();
+        recorder = std::make_unique<InputEventRecorder>();
     }
     void TearDown() override
     {
@@ -75,7 +58,7 @@ protected:
         return recorder->events;
     }
     platform::DisplayWindow* window = nullptr;
-    std::unique_ptr<Recorder> recorder;
+    std::unique_ptr<InputEventRecorder> recorder;
 };
 } // namespace
 
