@@ -30,6 +30,11 @@ class InputEndToEnd : public ::testing::Test
 protected:
     void SetUp() override
     {
+        if (!std::getenv("MS_PRIVATE_DISPLAY"))
+        {
+            GTEST_SKIP()
+                << "needs the focus and the pointer of a display of its own (tests/e2e/device runs it)";
+        }
         CreateServer();
         ASSERT_TRUE(GetDevice()->CreateFullscreen(nullptr, 1024, 768, 32, 24, nullptr));
         window = GetDevice()->GetWindow()->GetHandle();
@@ -43,6 +48,10 @@ protected:
     }
     void TearDown() override
     {
+        if (!GetServer())
+        {
+            return;
+        }
         recorder.reset();
         DestroyDevice();
         DestroyInput();
