@@ -360,6 +360,10 @@ TEST_F(DeviceTest, ClosingTheWindowEndsTheMainLoop)
     close.window.event = SDL_WINDOWEVENT_CLOSE;
     close.window.windowID = device->GetWindow()->GetHandle()->Id();
     SDL_PushEvent(&close);
+    // Should the shared test display take the focus away, the idle loop waits for one more event.
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
     GetServer()->Run(85.0f);
     EXPECT_LT(watchdog.frames, 500);
     EXPECT_NE(device->GetWindow()->GetHandle(), nullptr) << "the device destroys its window itself";
