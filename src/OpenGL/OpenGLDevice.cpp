@@ -131,15 +131,13 @@ bool COpenGLDevice::CreateFullscreen(void* appInstance, int modeWidth, int modeH
         }
     }
     const PixelFormat format = PixelFormatRequest(modeColorBits, modeDepthBits, hook);
-    if (!window && !OpenWindow(FULLSCREEN_STYLE, modeWidth, modeHeight, format))
+    if ((!window && !OpenWindow(FULLSCREEN_STYLE, modeWidth, modeHeight, format)) || !SetUpContextAndShow())
     {
+        // Not left in a mode that nothing shows.
+        RestoreDesktopMode();
         return false;
     }
-    if (!SetUpContextAndShow())
-    {
-        return false;
-    }
-    ShowCursor(false);
+    ChangeCursorCount(false);
     window->GetHandle()->SetPosition(0, 0);
     fullscreen = true;
     Finish(modeWidth, modeHeight, modeColorBits, modeDepthBits);
@@ -248,7 +246,7 @@ void COpenGLDevice::ReleaseContext()
     if (fullscreen)
     {
         RestoreDesktopMode();
-        ShowCursor(true);
+        ChangeCursorCount(true);
     }
     if (context)
     {

@@ -53,7 +53,7 @@ int main()
     // The device hid the pointer once; the show's control panel is used with the mouse.
     for (int i = 0; i < 5; ++i)
     {
-        platform::ShowCursor(true);
+        platform::ChangeCursorCount(true);
     }
 
     CBlankScreenTask blankScreen;
