@@ -4,4 +4,5 @@
 #include <CLI/CLI.hpp>
 
 void AddSyncsCommand(CLI::App& app, int& exitCode);
+void AddPackCommand(CLI::App& app, int& exitCode);
 void AddSceneCommand(CLI::App& app, int& exitCode);
