@@ -154,6 +154,7 @@ void GL3D_MESH::BuildGroups(GL3D_MATERIAL* const* materials, uint32_t materialCo
 {
     if (!vertexCount || !faceCount || faces.size() < faceCount)
         return;
+    DeleteDisplayLists();
     groups.clear();
     const bool numbered = faceMaterials.size() >= faceCount;
     std::vector<bool> taken(faceCount, false);
@@ -262,6 +263,7 @@ void GL3D_MESH::ComputeTangents()
         return;
     tangents.assign(vertexCount, CVector3{});
     binormals.resize(vertexCount);
+    bumpColours.resize(vertexCount);
     auto cornerTangent = [&](uint32_t c, uint32_t a, uint32_t b)
     {
         const CVector3& n = normals[c];

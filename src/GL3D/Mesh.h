@@ -98,6 +98,9 @@ public:
     void ComputeBindPositions();
     void UpdateSkin(float ticks);
     void ComputeTangents();
+    // Rebuilds the node matrix from rotation, scale and position as the keyframer does; for code that
+    // changes a mesh's transform after the animation, such as the show's equalizer.
+    void UpdateLocalMatrix();
 
     void SetShadowDefCount(uint32_t n);
     // Resolves the lights of the shadow definitions through findLight (a light by name, or none).
@@ -146,6 +149,7 @@ public:
     std::vector<CVector3> deformedNormals;
     std::vector<CVector3> tangents;
     std::vector<CVector3> binormals;
+    std::vector<CVector3> bumpColours; // the bump pass's per-vertex colours, sized with the tangents
     std::vector<std::unique_ptr<GL3D_MATGROUP>> groups; // also linked through next and previous
     const CVector3* currentPositions = nullptr;
     const CVector3* currentNormals = nullptr;

@@ -35,7 +35,9 @@ void GL3D_MESH::UpdateSkin(float ticks)
     for (size_t b = 0; b < bones; ++b)
     {
         const GL3D_BONE& bone = *skeleton->bones[b];
-        const CMatrix4 normalToBone = meshRotation * bone.bindMatrix;
+        // A normal goes through the mesh rotation, the bind matrix and the bone, in that order; the
+        // three are joined once per bone rather than applied one by one per influence.
+        const CMatrix4 normalMatrix = meshRotation * bone.bindMatrix * bone.animatedMatrix;
         for (const GL3D_VERTEXWEIGHT& influence : boneWeights[b].influences)
         {
             if (influence.vertex >= vertexCount)
@@ -44,9 +46,7 @@ void GL3D_MESH::UpdateSkin(float ticks)
                 bone.animatedMatrix.TransformPoint(influence.position) * influence.weight;
             if (lit)
                 deformedNormals[influence.vertex] +=
-                    bone.animatedMatrix.TransformVector(
-                        normalToBone.TransformVector(normals[influence.vertex])) *
-                    influence.weight;
+                    normalMatrix.TransformVector(normals[influence.vertex]) * influence.weight;
         }
     }
     const uint32_t base = BaseVertexCount();

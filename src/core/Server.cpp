@@ -38,6 +38,12 @@ CComponent::~CComponent()
         server->UnsubscribeAll(this);
 }
 
+CTask::~CTask()
+{
+    if (CServer* server = GetServer())
+        server->RemoveTask(this);
+}
+
 CServer::CServer()
 {
     m_timers.push_back({"main", std::make_unique<CFrameTimer>()});

@@ -32,6 +32,8 @@ public:
 class CTask : public CComponent
 {
 public:
+    // Takes the task off the server's list, so that the list never holds a destroyed task.
+    ~CTask() override;
     // frameScale: this frame's length in nominal frames.
     virtual void Update(float frameScale) = 0;
     // Called by AddTask with 0; nonzero on success.

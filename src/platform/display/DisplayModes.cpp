@@ -1,6 +1,7 @@
 #include "platform/display/DisplayModes.h"
 #include "platform/display/DisplayWindow.h"
 #include "platform/display/Video.h"
+#include <algorithm>
 #include <optional>
 #include <SDL2/SDL_video.h>
 
@@ -11,6 +12,13 @@ namespace
 DisplayMode FromSdl(const SDL_DisplayMode& sdl)
 {
     return DisplayMode{sdl.w, sdl.h, static_cast<int>(SDL_BYTESPERPIXEL(sdl.format)) * 8, sdl.refresh_rate};
+}
+
+bool Matches(const DisplayMode& listed, const DisplayMode& wanted)
+{
+    return listed.width == wanted.width && listed.height == wanted.height &&
+           listed.colorBits == wanted.colorBits &&
+           (wanted.refreshRate == 0 || listed.refreshRate == wanted.refreshRate);
 }
 
 class SdlDisplayModes : public IDisplayModes
@@ -33,9 +41,7 @@ public:
         DisplayMode listed;
         for (int index = 0; GetMode(index, listed); ++index)
         {
-            if (listed.width == wanted.width && listed.height == wanted.height &&
-                listed.colorBits == wanted.colorBits &&
-                (wanted.refreshRate == 0 || listed.refreshRate == wanted.refreshRate))
+            if (Matches(listed, wanted))
             {
                 return true;
             }
@@ -51,6 +57,17 @@ public:
             return 0;
         }
         return FromSdl(sdl).colorBits;
+    }
+
+    void ScreenSize(int& width, int& height) override
+    {
+        SDL_DisplayMode sdl{};
+        if (!StartVideo() || SDL_GetCurrentDisplayMode(0, &sdl))
+        {
+            sdl.w = sdl.h = 0;
+        }
+        width = sdl.w;
+        height = sdl.h;
     }
 };
 
@@ -98,12 +115,33 @@ int DesktopColorBits()
 
 void ScreenSize(int& width, int& height)
 {
-    SDL_DisplayMode sdl{};
-    if (!StartVideo() || SDL_GetCurrentDisplayMode(0, &sdl))
+    g_modes->ScreenSize(width, height);
+}
+
+bool TableDisplayModes::GetMode(int index, DisplayMode& mode)
+{
+    if (index < 0 || index >= int(modes.size()))
     {
-        sdl.w = sdl.h = 0;
+        return false;
     }
-    width = sdl.w;
-    height = sdl.h;
+    mode = modes[index];
+    return true;
+}
+
+void TableDisplayModes::ScreenSize(int& width, int& height)
+{
+    width = screenWidth;
+    height = screenHeight;
+}
+
+bool TableDisplayModes::Accepts(const DisplayMode& wanted)
+{
+    requests.push_back(wanted);
+    if (refuseRates && wanted.refreshRate != 0)
+    {
+        return false;
+    }
+    return std::any_of(modes.begin(), modes.end(),
+                       [&](const DisplayMode& listed) { return Matches(listed, wanted); });
 }
 } // namespace platform

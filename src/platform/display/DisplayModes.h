@@ -3,6 +3,7 @@
 // (a refresh rate of 0 takes any rate). Tests install a back end with a mode table of their own.
 // A mode's colour bits are its bytes per pixel times 8, so the usual 24-bit-depth desktop reads 32.
 #pragma once
+#include <vector>
 
 namespace platform
 {
@@ -23,6 +24,26 @@ public:
     // True when the screen can show the mode; the caller then makes it the full-screen mode.
     virtual bool Accepts(const DisplayMode& mode) = 0;
     virtual int DesktopColorBits() = 0;
+    // The screen's size in pixels as it is now (the full-screen mode while one is shown).
+    virtual void ScreenSize(int& width, int& height) = 0;
+};
+
+// Test back end: a screen with a mode table of the test's making. A request is accepted when the table
+// holds the mode (a rate of 0 matching any), unless it names a rate and rates are refused. Every request
+// is kept, in order.
+class TableDisplayModes : public IDisplayModes
+{
+public:
+    std::vector<DisplayMode> modes;
+    std::vector<DisplayMode> requests;
+    bool refuseRates = false;
+    int desktopColorBits = 32;
+    int screenWidth = 1024, screenHeight = 768;
+
+    bool GetMode(int index, DisplayMode& mode) override;
+    bool Accepts(const DisplayMode& mode) override;
+    int DesktopColorBits() override { return desktopColorBits; }
+    void ScreenSize(int& width, int& height) override;
 };
 
 void SetDisplayModes(IDisplayModes* modes); // none: the real screen again
@@ -34,6 +55,5 @@ void RestoreDesktopMode();
 // The mode set by SetTemporaryFullscreenMode, or none while the desktop mode is in force.
 const DisplayMode* CurrentFullscreenMode();
 int DesktopColorBits();
-// The primary screen's size in pixels as it is now (the full-screen mode while one is shown).
 void ScreenSize(int& width, int& height);
 } // namespace platform

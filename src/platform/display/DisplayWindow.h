@@ -4,6 +4,7 @@
 // format is fixed when the window is made, so it is asked for then (see GLContext.h).
 #pragma once
 #include <cstdint>
+#include <SDL2/SDL_events.h>
 
 struct SDL_Window;
 
@@ -71,4 +72,6 @@ private:
     bool m_openGL;
     bool m_minimiseAsked = false;
 };
+// The id of the window an event belongs to; 0 for events of no window.
+uint32_t EventWindowId(const SDL_Event& event);
 } // namespace platform

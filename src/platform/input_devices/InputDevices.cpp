@@ -9,27 +9,6 @@ namespace
 {
 constexpr uint32_t kDown = 0x80;
 
-uint32_t WindowIdOf(const SDL_Event& event)
-{
-    switch (event.type)
-    {
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        return event.key.windowID;
-    case SDL_MOUSEMOTION:
-        return event.motion.windowID;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        return event.button.windowID;
-    case SDL_MOUSEWHEEL:
-        return event.wheel.windowID;
-    case SDL_WINDOWEVENT:
-        return event.window.windowID;
-    default:
-        return 0;
-    }
-}
-
 int ButtonNumber(uint8_t sdlButton)
 {
     switch (sdlButton)
@@ -63,7 +42,7 @@ void EventFedDevice::Listen(const SDL_Event& event, void* self)
 
 void EventFedDevice::Translate(const SDL_Event& event)
 {
-    if (m_windowId != 0 && WindowIdOf(event) != m_windowId)
+    if (m_windowId != 0 && EventWindowId(event) != m_windowId)
     {
         return;
     }

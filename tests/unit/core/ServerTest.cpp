@@ -219,6 +219,19 @@ TEST_F(ServerTest, TaskMayRemoveItselfOrTheNextTaskDuringUpdate)
     EXPECT_EQ(server->AddTask(&again, "remover", -1), 1) << "the removed task's name is free again";
 }
 
+TEST_F(ServerTest, DestroyedTaskLeavesTheList)
+{
+    ScriptedTask kept;
+    server->AddTask(&kept, "kept", -1);
+    {
+        ScriptedTask shortLived;
+        server->AddTask(&shortLived, "short", -1);
+    }
+    EXPECT_EQ(server->FindTask("short"), nullptr);
+    RunFrames(2);
+    EXPECT_EQ(kept.scales.size(), 2u);
+}
+
 TEST_F(ServerTest, QuitFromATaskEndsRunBeforeAnyFurtherEventIsDispatched)
 {
     ScriptedTask quitter(

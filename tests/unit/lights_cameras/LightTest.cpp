@@ -107,6 +107,26 @@ TEST(Light, AbsentKeysKeepTheirValuesAndOddValuesFallBack)
     EXPECT_EQ(light.projectTextureName, "plain.tga");
 }
 
+TEST(Light, NonNumericValuesReadAsZeroOrLeaveComponentsUnchanged)
+{
+    GL3D_LIGHT light;
+    light.freeDirection = {7, 8, 9};
+    ReadLight(light, "light\r\n{\r\n"
+                     "  multiplier abc\r\n"
+                     "  quadAtten none\r\n"
+                     "  freeDirVector 1 x 3\r\n"
+                     "  lightColor <255,128>\r\n"
+                     "  projectColor 255,0,0,255\r\n"
+                     "}\r\n");
+    EXPECT_EQ(light.multiplier, 0.0f);
+    EXPECT_EQ(light.quadraticAttenuation, 0.0f);
+    // The scan stops at the first word that is not a number.
+    EXPECT_EQ(light.freeDirection, CVector3(1, 8, 9));
+    // Missing numbers of a colour read as 0; a colour without its angle brackets has none at all.
+    ExpectColour(light.colour, 1, 128.0f / 255.0f, 0, 0);
+    ExpectColour(light.projectColour, 0, 0, 0, 0);
+}
+
 TEST(Light, ViewMatrixLooksFromThePositionAtTheTarget)
 {
     GL3D_LIGHT light;

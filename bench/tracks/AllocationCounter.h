@@ -1,0 +1,5 @@
+// Counts every global operator new of the program, so that a benchmark can show that its measured
+// path allocates nothing. Linking AllocationCounter.cpp replaces the global allocation functions.
+#pragma once
+
+long AllocationCount();

@@ -1,0 +1,360 @@
+#include "OpenGL/OpenGLDevice.h"
+#include "core/Log.h"
+#include "OpenGL/Extensions.h"
+#include "OpenGL/OpenGLWindow.h"
+#include "platform/display/Cursor.h"
+#include "platform/display/DisplayModes.h"
+#include "platform/message_box/MessageBox.h"
+#include <algorithm>
+#include <GL/gl.h>
+
+namespace
+{
+using namespace platform;
+
+constexpr unsigned FULLSCREEN_STYLE = WINDOW_POPUP | WINDOW_FULLSCREEN | WINDOW_TOPMOST;
+constexpr unsigned WINDOWED_STYLE = WINDOW_OVERLAPPED | WINDOW_TOPMOST;
+constexpr size_t MODE_TABLE_STEP = 256;
+constexpr const char* MODE_REFUSED_TEXT =
+    "The Requested Fullscreen Mode Is Not Supported By\nYour Video Card. Use Windowed Mode Instead?";
+
+COpenGLDevice* g_device = nullptr;
+} // namespace
+
+COpenGLDevice::COpenGLDevice()
+{
+    Subscribe(EVENT_ACTIVE_CHANGE, PRIORITY_FIRST);
+}
+
+COpenGLDevice::~COpenGLDevice()
+{
+    if (window)
+    {
+        ReleaseContext();
+    }
+    modes.clear();
+    modesEnumerated = false;
+    glExtensions.clear();
+    wglExtensions.clear();
+    if (window)
+    {
+        if (window->GetHandle())
+        {
+            window->GetHandle()->Hide();
+        }
+        delete window;
+        window = nullptr;
+    }
+}
+
+void COpenGLDevice::OnEvent(int id, int a, int b, int c)
+{
+    if (id == EVENT_ACTIVE_CHANGE)
+    {
+        OnActiveChange(a != 0);
+    }
+}
+
+void COpenGLDevice::EnumerateModes()
+{
+    modes.clear();
+    modes.reserve(MODE_TABLE_STEP);
+    DisplayMode mode;
+    for (int index = 0; GetDisplayMode(index, mode); ++index)
+    {
+        const DisplayModeEntry seen{uint32_t(mode.width), uint32_t(mode.height), uint32_t(mode.colorBits),
+                                    uint32_t(mode.refreshRate)};
+        auto known = std::find_if(modes.begin(), modes.end(),
+                                  [&](const DisplayModeEntry& entry) {
+                                      return entry.width == seen.width && entry.height == seen.height &&
+                                             entry.colorBits == seen.colorBits;
+                                  });
+        if (known != modes.end())
+        {
+            known->refreshRate = std::max(known->refreshRate, seen.refreshRate);
+            continue;
+        }
+        if (modes.size() == modes.capacity())
+        {
+            modes.reserve(modes.capacity() + MODE_TABLE_STEP);
+        }
+        modes.push_back(seen);
+    }
+    modesEnumerated = true;
+}
+
+uint32_t COpenGLDevice::RefreshRateFor(int modeWidth, int modeHeight, uint32_t modeColorBits) const
+{
+    uint32_t rate = 0;
+    for (const DisplayModeEntry& entry : modes)
+    {
+        if (int(entry.width) == modeWidth && int(entry.height) == modeHeight &&
+            entry.colorBits == modeColorBits && entry.refreshRate <= HIGHEST_REFRESH_RATE)
+        {
+            rate = entry.refreshRate;
+        }
+    }
+    return rate;
+}
+
+bool COpenGLDevice::SetMode(uint32_t rate)
+{
+    return SetTemporaryFullscreenMode(DisplayMode{width, height, int(colorBits), int(rate)});
+}
+
+bool COpenGLDevice::CreateFullscreen(void* appInstance, int modeWidth, int modeHeight, uint32_t modeColorBits,
+                                     uint32_t modeDepthBits, PixelFormatHook hook)
+{
+    instance = appInstance;
+    if (!modesEnumerated)
+    {
+        EnumerateModes();
+    }
+    if (window)
+    {
+        ReleaseContext();
+        Restyle(FULLSCREEN_STYLE, modeWidth, modeHeight);
+        window->GetHandle()->SetPosition(0, 0);
+    }
+    refreshRate = RefreshRateFor(modeWidth, modeHeight, modeColorBits);
+    const DisplayMode wanted{modeWidth, modeHeight, int(modeColorBits), int(refreshRate)};
+    if (!SetTemporaryFullscreenMode(wanted))
+    {
+        refreshRate = 0;
+        if (!SetTemporaryFullscreenMode(DisplayMode{modeWidth, modeHeight, int(modeColorBits), 0}))
+        {
+            if (AskYesNo(NAME, MODE_REFUSED_TEXT))
+            {
+                return CreateWindowed(appInstance, modeWidth, modeHeight, modeDepthBits, 0, hook);
+            }
+            return false;
+        }
+    }
+    const PixelFormat format = PixelFormatRequest(modeColorBits, modeDepthBits, hook);
+    if ((!window && !OpenWindow(FULLSCREEN_STYLE, modeWidth, modeHeight, format)) || !SetUpContextAndShow())
+    {
+        // Not left in a mode that nothing shows.
+        RestoreDesktopMode();
+        return false;
+    }
+    ChangeCursorCount(false);
+    window->GetHandle()->SetPosition(0, 0);
+    fullscreen = true;
+    Finish(modeWidth, modeHeight, modeColorBits, modeDepthBits);
+    return true;
+}
+
+bool COpenGLDevice::CreateWindowed(void* appInstance, int clientWidth, int clientHeight,
+                                   uint32_t modeDepthBits, unsigned extraStyle, PixelFormatHook hook)
+{
+    instance = appInstance;
+    if (!modesEnumerated)
+    {
+        EnumerateModes();
+    }
+    if (window)
+    {
+        ReleaseContext();
+        Restyle(extraStyle | WINDOWED_STYLE, clientWidth, clientHeight);
+        window->CenterOnScreen();
+    }
+    fullscreen = false;
+    const uint32_t desktopBits = uint32_t(DesktopColorBits());
+    const PixelFormat format = PixelFormatRequest(desktopBits, modeDepthBits, hook);
+    if (!window)
+    {
+        if (!OpenWindow(extraStyle | WINDOWED_STYLE, clientWidth, clientHeight, format))
+        {
+            return false;
+        }
+        window->CenterOnScreen();
+    }
+    if (!SetUpContextAndShow())
+    {
+        return false;
+    }
+    Finish(clientWidth, clientHeight, desktopBits, modeDepthBits);
+    return true;
+}
+
+PixelFormat COpenGLDevice::PixelFormatRequest(uint32_t colors, uint32_t depth, PixelFormatHook hook) const
+{
+    PixelFormat request{int(colors), int(depth), int(stencilBits), true};
+    if (hook)
+    {
+        hook(request);
+    }
+    return request;
+}
+
+bool COpenGLDevice::OpenWindow(unsigned style, int clientWidth, int clientHeight, const PixelFormat& format)
+{
+    auto* made = new COpenGLWindow(format);
+    if (!made->Create(instance, NAME, clientWidth, clientHeight, style, false))
+    {
+        delete made;
+        return false;
+    }
+    window = made;
+    return true;
+}
+
+void COpenGLDevice::Restyle(unsigned style, int clientWidth, int clientHeight)
+{
+    DisplayWindow& handle = *window->GetHandle();
+    handle.SetStyle(style);
+    handle.SetClientSize(clientWidth, clientHeight);
+}
+
+bool COpenGLDevice::SetUpContextAndShow()
+{
+    DisplayWindow* handle = window->GetHandle();
+    if (!handle)
+    {
+        return false;
+    }
+    context = CreateGLContext(*handle);
+    if (!context || !MakeGLContextCurrent(handle, context))
+    {
+        return false;
+    }
+    ReadExtensions(*this);
+    handle->Focus();
+    handle->Show();
+    handle->Focus();
+    return true;
+}
+
+void COpenGLDevice::Finish(int clientWidth, int clientHeight, uint32_t colors, uint32_t depth)
+{
+    width = clientWidth;
+    height = clientHeight;
+    colorBits = colors;
+    depthBits = depth;
+    ready = true;
+    SetDefaultState();
+    AnnounceMode();
+}
+
+void COpenGLDevice::AnnounceMode()
+{
+    SendEvent(EVENT_DISPLAY_MODE, width, height, int(colorBits * 65536 + depthBits));
+}
+
+void COpenGLDevice::ReleaseContext()
+{
+    if (fullscreen)
+    {
+        RestoreDesktopMode();
+        ChangeCursorCount(true);
+    }
+    if (context)
+    {
+        MakeGLContextCurrent(nullptr, nullptr);
+        DeleteGLContext(context);
+        context = nullptr;
+    }
+    if (window)
+    {
+        fullscreen = false;
+        width = height = 0;
+        colorBits = 0;
+        ready = false;
+        refreshRate = 0;
+    }
+}
+
+void COpenGLDevice::SetDefaultState()
+{
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glShadeModel(GL_SMOOTH);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClearDepth(1.0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    glDisable(GL_FOG);
+    glDisable(GL_BLEND);
+}
+
+void COpenGLDevice::OnActiveChange(bool active)
+{
+    if (!ready)
+    {
+        return;
+    }
+    if (active)
+    {
+        if (fullscreen)
+        {
+            if (!SetMode(refreshRate))
+            {
+                GetLog()->Warning("COpenGLDevice::OnActiveChange(): Can't restore window!");
+                return;
+            }
+            restorePending = true;
+        }
+        SetDefaultState();
+    }
+    else
+    {
+        if (fullscreen)
+        {
+            RestoreDesktopMode();
+        }
+        window->GetHandle()->Minimise();
+    }
+    AnnounceMode();
+}
+
+void COpenGLDevice::OnWindowRestored()
+{
+    Restyle(FULLSCREEN_STYLE, width, height);
+    window->GetHandle()->SetPosition(0, 0);
+    restorePending = false;
+    SetDefaultState();
+}
+
+void COpenGLDevice::SwapFrame()
+{
+    if (window && window->GetHandle())
+    {
+        SwapWindowBuffers(*window->GetHandle());
+    }
+}
+
+bool COpenGLDevice::HasExtension(const char* name) const
+{
+    return name &&
+           std::find(glExtensions.begin(), glExtensions.end(), std::string(name)) != glExtensions.end();
+}
+
+bool COpenGLDevice::HasWindowExtension(const char* name) const
+{
+    return name &&
+           std::find(wglExtensions.begin(), wglExtensions.end(), std::string(name)) != wglExtensions.end();
+}
+
+COpenGLDevice* GetDevice()
+{
+    if (!g_device)
+    {
+        g_device = new COpenGLDevice();
+    }
+    return g_device;
+}
+
+COpenGLDevice* GetDeviceIfAny()
+{
+    return g_device;
+}
+
+void DestroyDevice()
+{
+    delete g_device;
+    g_device = nullptr;
+}

@@ -1,0 +1,107 @@
+// The OpenGL device: the program's one output window, its OpenGL context and the display mode. It goes
+// full screen in a mode of the screen's table (asking whether to use a window when the mode is refused),
+// records the driver's capabilities (Extensions.h), sets the engine's default OpenGL state, and gives
+// the display mode up while the application is inactive. Everything that draws reads its width and
+// height. It relies on the server's events (core/Server.h) and the platform display (platform/display).
+#pragma once
+#include "core/Server.h"
+#include "platform/display/DisplayWindow.h"
+#include "platform/display/GLContext.h"
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class COpenGLWindow;
+
+// Called with the pixel-format request before it is matched; may change it.
+using PixelFormatHook = void (*)(platform::PixelFormat& request);
+
+struct DisplayModeEntry
+{
+    uint32_t width, height, colorBits, refreshRate; // the highest rate seen for the size and colour bits
+};
+
+class COpenGLDevice : public CComponent
+{
+public:
+    static constexpr const char* NAME = "COpenGLDevice"; // window title and message-box caption
+    static constexpr uint32_t HIGHEST_REFRESH_RATE = 85;
+
+    COpenGLDevice();
+    ~COpenGLDevice() override;
+
+    // EVENT_ACTIVE_CHANGE: OnActiveChange with its first argument; other events are ignored.
+    void OnEvent(int id, int a, int b, int c) override;
+
+    // instance has no meaning on this platform.
+    bool CreateFullscreen(void* instance, int width, int height, uint32_t colorBits, uint32_t depthBits,
+                          PixelFormatHook hook);
+    // extraStyle: platform::WindowStyle bits added to the framed style.
+    bool CreateWindowed(void* instance, int width, int height, uint32_t depthBits, unsigned extraStyle,
+                        PixelFormatHook hook);
+    // Leaves the full-screen mode and deletes the context; the window stays.
+    void ReleaseContext();
+    void SetDefaultState();
+    void OnActiveChange(bool active);
+    void EnumerateModes();
+    // Shows the frame drawn into the back buffer.
+    void SwapFrame();
+
+    // Exact, case-sensitive; false for an empty list.
+    bool HasExtension(const char* name) const;
+    bool HasWindowExtension(const char* name) const;
+
+    COpenGLWindow* GetWindow() const { return window; }
+    // Called by the window's handler when the restored window may take the full-screen style again.
+    void OnWindowRestored();
+
+    // ---- Texture manager: its operations are declared here and built in its own files. ----
+    // (The destructor is to call ReleaseAllTextures once it exists, after the context is gone.)
+    // ---- End of the texture manager. ----
+
+    COpenGLWindow* window = nullptr;
+    bool modesEnumerated = false;
+    std::vector<DisplayModeEntry> modes;
+    platform::GLContext context = nullptr;
+    bool fullscreen = false;
+    int width = 0, height = 0;
+    uint32_t refreshRate = 0;
+    uint32_t colorBits = 0, depthBits = 0, stencilBits = 0;
+    bool ready = false;
+
+    std::vector<std::string> glExtensions;
+    std::vector<std::string> wglExtensions;
+
+    bool restorePending = false;
+    void* instance = nullptr;
+
+    int maxLights = 0;
+    int maxTextureSize = 0;
+    bool hasClipVolumeHint = false;
+    bool hasTextureEnvAdd = false;
+    bool hasTextureEnvCombine = false;
+    bool hasTextureEnvCombine4 = false;
+    bool hasMultitexture = false;
+    bool hasRenderTexture = false;
+    bool hasRegisterCombiners = false;
+    bool hasVertexArrayRange = false;
+    bool hasCompiledVertexArray = false;
+    bool hasTextureEnvDot3 = false;
+    bool hasTextureCompression = false;
+    int maxTextureUnits = 0;
+
+private:
+    platform::PixelFormat PixelFormatRequest(uint32_t colors, uint32_t depth, PixelFormatHook hook) const;
+    // Context set-up, then the window is brought to the front, shown and given the focus.
+    bool SetUpContextAndShow();
+    bool OpenWindow(unsigned style, int clientWidth, int clientHeight, const platform::PixelFormat& format);
+    void Restyle(unsigned style, int clientWidth, int clientHeight);
+    uint32_t RefreshRateFor(int modeWidth, int modeHeight, uint32_t modeColorBits) const;
+    bool SetMode(uint32_t rate);
+    void Finish(int clientWidth, int clientHeight, uint32_t colors, uint32_t depth);
+    void AnnounceMode();
+};
+
+COpenGLDevice* GetDevice(); // made on first use
+COpenGLDevice* GetDeviceIfAny();
+void DestroyDevice();

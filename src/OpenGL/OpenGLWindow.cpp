@@ -1,0 +1,50 @@
+#include "OpenGL/OpenGLWindow.h"
+#include "core/Server.h"
+#include "OpenGL/OpenGLDevice.h"
+
+void COpenGLWindow::FillWindowClass(WindowClass& windowClass)
+{
+    CWindow::FillWindowClass(windowClass);
+    windowClass.openGL = true;
+    windowClass.pixelFormat = m_pixelFormat;
+}
+
+// Screen saver and monitor power-off need no swallowing here: SDL keeps both off while a window is open,
+// and SDL windows cannot be resized by the user unless asked for, which the device never does.
+int COpenGLWindow::WindowProc(const SDL_Event& event)
+{
+    COpenGLDevice* device = GetDeviceIfAny();
+    CServer* server = GetServer();
+    if (!device)
+    {
+        return DefaultHandling(event);
+    }
+    unsigned state = 0;
+    int width = 0, height = 0;
+    if (ReadSizeEvent(event, state, width, height))
+    {
+        if (state == SIZE_RESTORED && device->fullscreen && device->restorePending)
+        {
+            device->OnWindowRestored();
+        }
+        return 0;
+    }
+    const bool windowEvent = event.type == SDL_WINDOWEVENT;
+    if (windowEvent && (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                        event.window.event == SDL_WINDOWEVENT_FOCUS_LOST))
+    {
+        if (server)
+        {
+            server->SetActive(event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+        }
+        return 0;
+    }
+    if ((windowEvent && event.window.event == SDL_WINDOWEVENT_CLOSE) || event.type == SDL_QUIT)
+    {
+        if (server)
+        {
+            server->RequestQuit();
+        }
+    }
+    return DefaultHandling(event);
+}

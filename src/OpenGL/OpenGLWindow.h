@@ -1,0 +1,17 @@
+// The OpenGL device's window: a CWindow (core/Window.h) with an OpenGL surface of the device's pixel
+// format, whose handler turns activation into the server's active flag, a close or quit request into
+// the server's quit request, and a restore into the device's full-screen re-styling.
+#pragma once
+#include "core/Window.h"
+
+class COpenGLWindow : public CWindow
+{
+public:
+    explicit COpenGLWindow(const platform::PixelFormat& pixelFormat) : m_pixelFormat(pixelFormat) {}
+
+    int WindowProc(const SDL_Event& event) override;
+    void FillWindowClass(WindowClass& windowClass) override;
+
+private:
+    platform::PixelFormat m_pixelFormat;
+};

@@ -1,0 +1,81 @@
+// The application window base: one top-level window (platform/display) whose SDL events are routed to
+// virtual handlers of the object. The base handles nothing itself, except that a close request destroys
+// the window. Events arrive through the platform event queue, pumped by the server's main loop; a quit
+// request of the application reaches every window's WindowProc.
+#pragma once
+#include "platform/display/DisplayWindow.h"
+#include <SDL2/SDL_events.h>
+#include <string>
+
+// The state that OnSize reports.
+constexpr unsigned SIZE_RESTORED = 0;
+constexpr unsigned SIZE_MINIMIZED = 1;
+constexpr unsigned SIZE_MAXIMIZED = 2;
+
+// What a window asks of the window system when it is made.
+struct WindowClass
+{
+    std::string name;
+    bool openGL = false; // the window carries an OpenGL surface of pixelFormat
+    platform::PixelFormat pixelFormat;
+};
+
+class CWindow
+{
+public:
+    CWindow() = default;
+    CWindow(const CWindow&) = delete;
+    CWindow& operator=(const CWindow&) = delete;
+
+    virtual void OnChar(unsigned code) {}
+    virtual void OnKeyDown(unsigned key) {}
+    virtual void OnPaint() {}
+    virtual void OnActivate(bool active) {}
+    virtual void OnSize(unsigned state, int width, int height) {}
+    virtual void OnShowWindow(bool shown) {}
+    virtual void OnMouseMove(unsigned buttons, int x, int y) {}
+    virtual void OnLButtonDown() {}
+    virtual void OnRButtonDown() {}
+    virtual void OnLButtonUp() {}
+    virtual void OnRButtonUp() {}
+    virtual void OnMove(int x, int y) {}
+    // Base: forgets the window.
+    virtual void OnDestroy();
+    // Base: Destroy.
+    virtual void OnClose();
+    // Every event of the window; the base calls the handler the event stands for.
+    virtual int WindowProc(const SDL_Event& event);
+    // Destroys the window if it is still there.
+    virtual ~CWindow();
+    virtual void FillWindowClass(WindowClass& windowClass);
+
+    // instance has no meaning on this platform. Style: platform::WindowStyle bits.
+    // 0 when the object has a window already, the title is empty, the class is taken or no window results.
+    int Create(void* instance, const char* title, int clientWidth, int clientHeight, unsigned style,
+               bool show);
+    void Destroy();
+    // Centres the outer window on the primary screen (rounded down) and puts it above the others.
+    void CenterOnScreen();
+    void SetClientSize(int width, int height);
+
+    platform::DisplayWindow* GetHandle() const { return m_window; }
+    // The title followed by "_class"; empty before Create.
+    const std::string& GetClassName() const { return m_className; }
+
+    // The window state and size that a size event reports; false for other events.
+    static bool ReadSizeEvent(const SDL_Event& event, unsigned& state, int& width, int& height);
+
+protected:
+    // What the window system does with an event nobody handled: nothing (it never acts on its own).
+    static int DefaultHandling(const SDL_Event& event) { return 0; }
+
+private:
+    static void Route(const SDL_Event& event, void* self);
+    void CallHandler(const SDL_Event& event);
+    void CallButtonHandler(const SDL_MouseButtonEvent& event);
+    void CallWindowEventHandler(const SDL_Event& event);
+
+    void* m_instance = nullptr;
+    platform::DisplayWindow* m_window = nullptr;
+    std::string m_className;
+};
