@@ -55,8 +55,9 @@ public:
     // Called by the window's handler when the restored window may take the full-screen style again.
     void OnWindowRestored();
 
-    // ---- Texture manager: its operations are declared here and built in its own files. ----
-    // (The destructor is to call ReleaseAllTextures once it exists, after the context is gone.)
+    // ---- Texture manager: its operations (LoadTexture, FindTexture, ReleaseTexture, ReleaseAllTextures,
+    // DumpTextureList, ...) are declared here and built in files of their own. The device's destructor is
+    // to call ReleaseAllTextures, at its end, once it exists: the context is gone by then. ----
     // ---- End of the texture manager. ----
 
     COpenGLWindow* window = nullptr;
