@@ -149,6 +149,7 @@ public:
     std::vector<CVector3> deformedNormals;
     std::vector<CVector3> tangents;
     std::vector<CVector3> binormals;
+    std::vector<CVector3> bumpColours; // the bump pass's per-vertex colours, sized with the tangents
     std::vector<std::unique_ptr<GL3D_MATGROUP>> groups; // also linked through next and previous
     const CVector3* currentPositions = nullptr;
     const CVector3* currentNormals = nullptr;

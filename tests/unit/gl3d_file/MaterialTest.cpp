@@ -152,3 +152,23 @@ TEST(GL3DFileMaterials, EnvironmentSetsTheAmbientColour)
     EXPECT_FLOAT_EQ(scene->ambient[2], 0.75f);
     EXPECT_FLOAT_EQ(scene->ambient[3], 1.0f);
 }
+
+TEST(GL3DFileMaterials, OnlyTheFirstEnvironmentCountsAndUnknownChunksAreSkipped)
+{
+    LogRecorder log;
+    gl3dw::Scene file = SceneWithMaterial();
+    file.environment = gl3dw::Environment{{}, {0.5f, 0.5f, 0.5f}};
+    gl3dw::ChunkWriter second;
+    for (int i = 0; i < 6; ++i)
+    {
+        second.F32(0.125f);
+    }
+    file.extraChunks.push_back({"ENVT", second.Take()});
+    file.extraChunks.push_back({"ZZZZ", {1, 2, 3}});
+    file.AddAnimation().nodes.emplace_back();
+    file.animations[0].nodes[0].extraChunks.push_back({"QQQQ", {}});
+    const auto scene = LoadScene(file);
+    ASSERT_TRUE(scene) << OnlyError(log);
+    EXPECT_FLOAT_EQ(scene->ambient[0], 0.5f);
+    EXPECT_TRUE(log.Quiet());
+}
