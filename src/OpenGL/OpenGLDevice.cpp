@@ -45,6 +45,7 @@ COpenGLDevice::~COpenGLDevice()
         delete window;
         window = nullptr;
     }
+    ReleaseAllTextures();
 }
 
 void COpenGLDevice::OnEvent(int id, int a, int b, int c)

@@ -12,6 +12,7 @@
 #include <vector>
 
 class COpenGLWindow;
+class IOpenGLTexture;
 
 // Called with the pixel-format request before it is matched; may change it.
 using PixelFormatHook = void (*)(platform::PixelFormat& request);
@@ -55,9 +56,15 @@ public:
     // Called by the window's handler when the restored window may take the full-screen style again.
     void OnWindowRestored();
 
-    // ---- Texture manager: its operations (LoadTexture, FindTexture, ReleaseTexture, ReleaseAllTextures,
-    // DumpTextureList, ...) are declared here and built in files of their own. The device's destructor is
-    // to call ReleaseAllTextures, at its end, once it exists: the context is gone by then. ----
+    // ---- Texture manager: its operations are declared here and built in its own files. ----
+    // Built in TextureManager.cpp over the shared records of Texture.h. internalFormat and flags are
+    // the GL_FORMAT_ and TEX_ words; compression is chosen only when hasTextureCompression is set.
+    IOpenGLTexture* LoadTexture(const char* name, const char* alphaName, uint32_t internalFormat, uint32_t flags);
+    IOpenGLTexture* FindTexture(const char* name, const char* alphaName);
+    void ReleaseTexture(const char* name, const char* alphaName);
+    void DumpTextureList();
+    // Every record, whatever its users; without a context only the records are freed.
+    void ReleaseAllTextures();
     // ---- End of the texture manager. ----
 
     COpenGLWindow* window = nullptr;
