@@ -262,6 +262,7 @@ void GL3D_MESH::ComputeTangents()
         return;
     tangents.assign(vertexCount, CVector3{});
     binormals.resize(vertexCount);
+    bumpColours.resize(vertexCount);
     auto cornerTangent = [&](uint32_t c, uint32_t a, uint32_t b)
     {
         const CVector3& n = normals[c];

@@ -149,6 +149,7 @@ public:
     std::vector<CVector3> deformedNormals;
     std::vector<CVector3> tangents;
     std::vector<CVector3> binormals;
+    std::vector<CVector3> bumpColours; // the bump pass's per-vertex colours, sized with the tangents
     std::vector<std::unique_ptr<GL3D_MATGROUP>> groups; // also linked through next and previous
     const CVector3* currentPositions = nullptr;
     const CVector3* currentNormals = nullptr;
@@ -166,8 +167,8 @@ public:
     CVector3 position{0.0f, 0.0f, 0.0f};
     CVector3 scale{1.0f, 1.0f, 1.0f};
     CQuaternion rotation = CQuaternion::Identity();
-    GL3D_MESH* nextDeferred = nullptr;
-    GL3D_MESH* previousDeferred = nullptr;
+    GL3D_MATGROUP* firstDeferred = nullptr; // the renderer's per-frame list of groups drawn sorted
+    GL3D_MATGROUP* lastDeferred = nullptr;
     GL3D_MESH* nextSorted = nullptr;
     CMatrix4 nodeMatrix = CMatrix4::Identity();
     CMatrix4 worldMatrix = CMatrix4::Identity();
