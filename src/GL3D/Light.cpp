@@ -2,6 +2,7 @@
 
 #include "core/DefFile.h"
 #include "GL3D/MatPassNames.h"
+#include "OpenGL/OpenGLDevice.h"
 #include "OpenGL/Texture.h"
 #include "OpenGL/TextureManager.h"
 
@@ -145,10 +146,12 @@ void GL3D_LIGHT::ReleaseTexture()
 void GL3D_LIGHT::LoadTexture()
 {
     ReleaseTexture();
-    if (!projectTextureName.empty())
+    // The texture manager lives with the device: without one nothing can be loaded.
+    const COpenGLDevice* device = GetDeviceIfAny();
+    if (device && !projectTextureName.empty())
     {
         projectedTexture = textures::Load(projectTextureName.c_str(), nullptr, textureFormat,
-                                          textureFlags | TEX_CLAMP, false);
+                                          textureFlags | TEX_CLAMP, device->hasTextureCompression);
     }
 }
 

@@ -34,7 +34,8 @@ public:
     // Reads the light keys of a definition block; absent keys keep their values. scratch holds at
     // least CDefFile::VALUE_SIZE bytes. Always succeeds.
     bool LoadShader(CDefFile& parser, const CLineRange& block, char* scratch);
-    // Releases the projected texture, then loads the project texture (clamped) when one is named.
+    // Releases the projected texture, then loads the project texture (clamped) when one is named and
+    // the device, which holds the texture manager, exists.
     void LoadTexture();
     void ReleaseTexture();
 

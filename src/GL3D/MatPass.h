@@ -24,7 +24,7 @@ class GL3D_MATPASS
 {
 public:
     GL3D_MATPASS();
-    ~GL3D_MATPASS(); // releases the pass's textures through the texture manager
+    ~GL3D_MATPASS(); // releases its textures through the texture manager, so it goes before the device
     GL3D_MATPASS(const GL3D_MATPASS&) = delete;
     GL3D_MATPASS& operator=(const GL3D_MATPASS&) = delete;
 

@@ -1,5 +1,6 @@
 #include "GL3D/MatPass.h"
 
+#include "OpenGL/OpenGLDevice.h"
 #include "OpenGL/TextureManager.h"
 
 namespace
@@ -16,9 +17,10 @@ void Release(IOpenGLTexture*& texture)
         textures::Release(texture->name.c_str(), texture->alphaName ? texture->alphaName->c_str() : nullptr);
     texture = nullptr;
 }
-IOpenGLTexture* Load(const char* name, const char* alphaName, uint32_t format, uint32_t flags)
+IOpenGLTexture* Load(const COpenGLDevice& device, const char* name, const char* alphaName, uint32_t format,
+                     uint32_t flags)
 {
-    return textures::Load(name, alphaName, format, flags, false);
+    return textures::Load(name, alphaName, format, flags, device.hasTextureCompression);
 }
 } // namespace
 
@@ -43,6 +45,10 @@ void GL3D_MATPASS::ReleaseTextures()
 
 bool GL3D_MATPASS::LoadTextures()
 {
+    // The texture manager lives with the device: without one nothing can be loaded.
+    const COpenGLDevice* device = GetDeviceIfAny();
+    if (!device)
+        return false;
     const char* opacityName = OrNull(opacityTextureName);
     if (frameCount)
     {
@@ -52,7 +58,7 @@ bool GL3D_MATPASS::LoadTextures()
                 continue;
             if (!FrameName(i))
                 return false;
-            frameTextures[i] = Load(FrameName(i), opacityName, textureFormat, textureFlags);
+            frameTextures[i] = Load(*device, FrameName(i), opacityName, textureFormat, textureFlags);
             if (!frameTextures[i])
                 return false;
         }
@@ -62,13 +68,14 @@ bool GL3D_MATPASS::LoadTextures()
         return true;
     if (texture)
         return false;
-    texture = Load(baseTextureName.c_str(), opacityName, textureFormat, textureFlags & ~textureFlagsRemoved);
+    texture = Load(*device, baseTextureName.c_str(), opacityName, textureFormat,
+                   textureFlags & ~textureFlagsRemoved);
     if (!texture)
         return false;
     if (texture->dataFormat == GL_RGBA && !blendOn)
         SetBlend(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     if (bumpMapName.empty())
         return true;
-    bumpTexture = Load(bumpMapName.c_str(), nullptr, textureFormat, textureFlags);
+    bumpTexture = Load(*device, bumpMapName.c_str(), nullptr, textureFormat, textureFlags);
     return bumpTexture != nullptr;
 }

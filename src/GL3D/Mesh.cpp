@@ -154,6 +154,7 @@ void GL3D_MESH::BuildGroups(GL3D_MATERIAL* const* materials, uint32_t materialCo
 {
     if (!vertexCount || !faceCount || faces.size() < faceCount)
         return;
+    DeleteDisplayLists();
     groups.clear();
     const bool numbered = faceMaterials.size() >= faceCount;
     std::vector<bool> taken(faceCount, false);

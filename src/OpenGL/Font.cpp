@@ -1,5 +1,7 @@
 #include "OpenGL/Font.h"
 
+#include "OpenGL/OpenGLDevice.h"
+#include "OpenGL/ScreenSpace.h"
 #include "OpenGL/Texture.h"
 #include "platform/glyphs/GlyphFace.h"
 
@@ -180,6 +182,79 @@ int CFont::MeasureText(const char* text, FONT_SIZE* size) const
     }
     size->width = std::max(widest, line);
     size->height = height;
+    return 0;
+}
+
+void CFont::BeginText()
+{
+    COpenGLDevice* device = GetDeviceIfAny();
+    BeginScreenSpace(device ? float(device->width) : 1.0f, device ? float(device->height) : 1.0f, 1.0f);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, textureName);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // The y-down projection turns the triangles' winding around.
+    glCullFace(GL_FRONT);
+}
+
+void CFont::EndText()
+{
+    EndScreenSpace();
+    glCullFace(GL_BACK);
+}
+
+void CFont::AppendGlyph(const FONT_GLYPH& glyph, const float* rect, float penX, float penY)
+{
+    const float x0 = penX + glyph.originX, y0 = penY - glyph.originY + float(ascent);
+    const float x1 = x0 + glyph.width + 1, y1 = y0 + glyph.height + 1;
+    const float s0 = rect[0], t0 = rect[1], s1 = rect[2], t1 = rect[3];
+    const FONT_VERTEX quad[6] = {{s0, t1, x0, y1, 0}, {s0, t0, x0, y0, 0}, {s1, t1, x1, y1, 0},
+                                 {s1, t0, x1, y0, 0}, {s1, t1, x1, y1, 0}, {s0, t0, x0, y0, 0}};
+    std::copy(std::begin(quad), std::end(quad), vertices.begin() + m_batchVertices);
+    m_batchVertices += 6;
+}
+
+void CFont::FlushBatch()
+{
+    if (m_batchVertices == 0)
+        return;
+    glDrawArrays(GL_TRIANGLES, 0, m_batchVertices);
+    m_batchVertices = 0;
+    ++m_batchesDrawn;
+}
+
+int CFont::DrawText(float x, float y, const float colour[4], const char* text, uint32_t drawFlags)
+{
+    m_batchesDrawn = 0;
+    COpenGLDevice* device = GetDeviceIfAny();
+    if (!text || !device || glyphs.empty())
+        return 0;
+    GLint filter = (drawFlags & TEXT_LINEAR) ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glInterleavedArrays(GL_T2F_V3F, sizeof(FONT_VERTEX), vertices.data());
+    glColor4fv(colour);
+    float penX = x * float(device->width), penY = y * float(device->height);
+    const float lineStart = penX;
+    for (const char* p = text; *p; ++p)
+    {
+        auto code = static_cast<unsigned char>(*p);
+        if (code == '\n')
+        {
+            penX = lineStart;
+            penY += float(lineHeight);
+            continue;
+        }
+        if (code < FIRST_CODE)
+            continue;
+        AppendGlyph(glyphs[code], uv[code - FIRST_CODE], penX, penY);
+        penX += glyphs[code].advanceX;
+        if (m_batchVertices > BATCH_VERTICES - 6)
+            FlushBatch();
+    }
+    FlushBatch();
     return 0;
 }
 

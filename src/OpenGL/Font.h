@@ -37,6 +37,7 @@ public:
     static constexpr int BATCH_VERTICES = 360; // 60 characters of two triangles
     static constexpr int FIRST_CODE = 32;
     static constexpr int MEASURE_FAILED = 1;
+    static constexpr uint32_t TEXT_LINEAR = 4;
 
     CFont();
     ~CFont();
@@ -48,6 +49,15 @@ public:
     void UploadTexture();
     // 0, or MEASURE_FAILED for a text or output of none (the output then stays as it was).
     int MeasureText(const char* text, FONT_SIZE* size) const;
+
+    // Drawing, in the device's screen space: BeginText, any number of DrawText, EndText.
+    void BeginText();
+    // x, y: the pen as fractions of the screen size; colour: RGBA. flags bit 2 (4): linear filtering.
+    int DrawText(float x, float y, const float colour[4], const char* text, uint32_t flags);
+    void EndText();
+    // How many batches the last DrawText drew (frame statistics).
+    int BatchesOfLastDraw() const { return m_batchesDrawn; }
+
     void Release();
 
     GLuint textureName = 0;
@@ -65,6 +75,12 @@ public:
     uint32_t atlasWidth = 0, atlasHeight = 0;
 
 private:
+    void AppendGlyph(const FONT_GLYPH& glyph, const float* rect, float penX, float penY);
+    void FlushBatch();
+
+    int m_batchVertices = 0;
+    int m_batchesDrawn = 0;
+
     bool RasteriseGlyphs(const char* face, int characterHeight);
     bool PackAtlas();
 };

@@ -45,6 +45,7 @@ COpenGLDevice::~COpenGLDevice()
         delete window;
         window = nullptr;
     }
+    ReleaseAllTextures();
 }
 
 void COpenGLDevice::OnEvent(int id, int a, int b, int c)
@@ -131,15 +132,13 @@ bool COpenGLDevice::CreateFullscreen(void* appInstance, int modeWidth, int modeH
         }
     }
     const PixelFormat format = PixelFormatRequest(modeColorBits, modeDepthBits, hook);
-    if (!window && !OpenWindow(FULLSCREEN_STYLE, modeWidth, modeHeight, format))
+    if ((!window && !OpenWindow(FULLSCREEN_STYLE, modeWidth, modeHeight, format)) || !SetUpContextAndShow())
     {
+        // Not left in a mode that nothing shows.
+        RestoreDesktopMode();
         return false;
     }
-    if (!SetUpContextAndShow())
-    {
-        return false;
-    }
-    ShowCursor(false);
+    ChangeCursorCount(false);
     window->GetHandle()->SetPosition(0, 0);
     fullscreen = true;
     Finish(modeWidth, modeHeight, modeColorBits, modeDepthBits);
@@ -248,7 +247,7 @@ void COpenGLDevice::ReleaseContext()
     if (fullscreen)
     {
         RestoreDesktopMode();
-        ShowCursor(true);
+        ChangeCursorCount(true);
     }
     if (context)
     {

@@ -12,6 +12,7 @@
 #include <vector>
 
 class COpenGLWindow;
+class IOpenGLTexture;
 
 // Called with the pixel-format request before it is matched; may change it.
 using PixelFormatHook = void (*)(platform::PixelFormat& request);
@@ -56,7 +57,14 @@ public:
     void OnWindowRestored();
 
     // ---- Texture manager: its operations are declared here and built in its own files. ----
-    // (The destructor is to call ReleaseAllTextures once it exists, after the context is gone.)
+    // Built in TextureManager.cpp over the shared records of Texture.h. internalFormat and flags are
+    // the GL_FORMAT_ and TEX_ words; compression is chosen only when hasTextureCompression is set.
+    IOpenGLTexture* LoadTexture(const char* name, const char* alphaName, uint32_t internalFormat, uint32_t flags);
+    IOpenGLTexture* FindTexture(const char* name, const char* alphaName);
+    void ReleaseTexture(const char* name, const char* alphaName);
+    void DumpTextureList();
+    // Every record, whatever its users; without a context only the records are freed.
+    void ReleaseAllTextures();
     // ---- End of the texture manager. ----
 
     COpenGLWindow* window = nullptr;

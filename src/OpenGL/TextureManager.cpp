@@ -1,6 +1,7 @@
 #include "OpenGL/TextureManager.h"
 
 #include "core/Log.h"
+#include "OpenGL/OpenGLDevice.h"
 
 #include <memory>
 
@@ -50,13 +51,15 @@ void Release(const char* name, const char* alphaName)
         delete texture;
 }
 
-void ReleaseAll()
+void ReleaseAll(bool contextAlive)
 {
     TextureList* list = GetTextureList();
     while (list && !list->empty())
     {
         IOpenGLTexture* texture = list->front();
         texture->refCount = 0;
+        if (!contextAlive)
+            texture->uploaded = false;
         delete texture;
         list = GetTextureList();
     }
@@ -78,3 +81,29 @@ void Dump()
                           int(texture->height), texture->refCount);
 }
 } // namespace textures
+
+IOpenGLTexture* COpenGLDevice::LoadTexture(const char* name, const char* alphaName, uint32_t internalFormat,
+                                           uint32_t flags)
+{
+    return textures::Load(name, alphaName, internalFormat, flags, hasTextureCompression);
+}
+
+IOpenGLTexture* COpenGLDevice::FindTexture(const char* name, const char* alphaName)
+{
+    return textures::Find(name, alphaName);
+}
+
+void COpenGLDevice::ReleaseTexture(const char* name, const char* alphaName)
+{
+    textures::Release(name, alphaName);
+}
+
+void COpenGLDevice::DumpTextureList()
+{
+    textures::Dump();
+}
+
+void COpenGLDevice::ReleaseAllTextures()
+{
+    textures::ReleaseAll(context != nullptr);
+}

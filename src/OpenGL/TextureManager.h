@@ -11,6 +11,8 @@ IOpenGLTexture* Load(const char* name, const char* alphaName, GLenum internalFor
                      bool canCompress);
 IOpenGLTexture* Find(const char* name, const char* alphaName); // one more user, or none
 void Release(const char* name, const char* alphaName);         // one user fewer; destroyed at none
-void ReleaseAll();                                             // every record, whatever its users
-void Dump();                                                   // the list, to the log's messages
+// Every record, whatever its users; without a live context their OpenGL names are not deleted (they
+// went with the context).
+void ReleaseAll(bool contextAlive = true);
+void Dump(); // the list, to the log's messages
 } // namespace textures

@@ -4,3 +4,4 @@
 #include <CLI/CLI.hpp>
 
 void AddSyncsCommand(CLI::App& app, int& exitCode);
+void AddPackCommand(CLI::App& app, int& exitCode);

@@ -11,7 +11,7 @@ namespace
 int g_displayCount = 0;
 }
 
-int ShowCursor(bool show)
+int ChangeCursorCount(bool show)
 {
     g_displayCount += show ? 1 : -1;
     if (StartVideo())

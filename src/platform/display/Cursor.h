@@ -8,7 +8,7 @@ namespace platform
 class DisplayWindow;
 
 // Returns the counter after the change.
-int ShowCursor(bool show);
+int ChangeCursorCount(bool show);
 // False when the pointer's position is not known (no display).
 bool GetCursorPosition(const DisplayWindow& window, int& x, int& y);
 } // namespace platform

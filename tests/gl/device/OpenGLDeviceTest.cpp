@@ -360,8 +360,38 @@ TEST_F(DeviceTest, ClosingTheWindowEndsTheMainLoop)
     close.window.event = SDL_WINDOWEVENT_CLOSE;
     close.window.windowID = device->GetWindow()->GetHandle()->Id();
     SDL_PushEvent(&close);
+    // Should the shared test display take the focus away, the idle loop waits for one more event.
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
     GetServer()->Run(85.0f);
     EXPECT_LT(watchdog.frames, 500);
     EXPECT_NE(device->GetWindow()->GetHandle(), nullptr) << "the device destroys its window itself";
     GetServer()->RemoveTask(&watchdog);
+}
+
+TEST_F(DeviceTest, TheHookSeesThePixelFormatRequest)
+{
+    static PixelFormat seen;
+    device->stencilBits = 0;
+    ASSERT_TRUE(
+        device->CreateFullscreen(nullptr, 1024, 768, 32, 24, [](PixelFormat& request) { seen = request; }));
+    EXPECT_EQ(seen.colorBits, 32);
+    EXPECT_EQ(seen.depthBits, 24);
+    EXPECT_EQ(seen.stencilBits, 0);
+    EXPECT_TRUE(seen.doubleBuffer);
+}
+
+// The hook's change is made: this one asks for what no driver has.
+TEST_F(DeviceTest, APixelFormatNoDriverHasFailsWithoutLeavingTheModeSet)
+{
+    EXPECT_FALSE(device->CreateFullscreen(nullptr, 1024, 768, 32, 24,
+                                          [](PixelFormat& request) { request.depthBits = 99; }));
+    EXPECT_FALSE(device->ready);
+    EXPECT_EQ(CurrentFullscreenMode(), nullptr);
+    EXPECT_TRUE(recorder->events.empty());
+    EXPECT_TRUE(answers.questions.empty());
+    DestroyDevice();
+    device = nullptr;
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }

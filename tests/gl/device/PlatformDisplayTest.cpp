@@ -74,12 +74,12 @@ TEST(PlatformDisplay, AWindowHasItsTitleSizePositionAndVisibility)
 
 TEST(PlatformDisplay, TheCursorCounterShowsThePointerFromZeroUp)
 {
-    EXPECT_EQ(ShowCursor(false), -1);
+    EXPECT_EQ(ChangeCursorCount(false), -1);
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
-    EXPECT_EQ(ShowCursor(false), -2);
-    EXPECT_EQ(ShowCursor(true), -1);
+    EXPECT_EQ(ChangeCursorCount(false), -2);
+    EXPECT_EQ(ChangeCursorCount(true), -1);
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
-    EXPECT_EQ(ShowCursor(true), 0);
+    EXPECT_EQ(ChangeCursorCount(true), 0);
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 

@@ -67,7 +67,8 @@ TEST(Window, CreateNeedsATitleAndOneWindowAClass)
 TEST(Window, ItsEventsReachTheirHandlersThroughTheEventQueue)
 {
     RecordingWindow window, other;
-    ASSERT_EQ(window.Create(nullptr, "Routed", 200, 100, platform::WINDOW_POPUP, true), 1);
+    // Hidden, so that the X server gives it no focus events of its own.
+    ASSERT_EQ(window.Create(nullptr, "Routed", 200, 100, platform::WINDOW_POPUP, false), 1);
     ASSERT_EQ(other.Create(nullptr, "Bystander", 50, 50, platform::WINDOW_POPUP, false), 1);
     PumpAll();
     window.calls.clear();

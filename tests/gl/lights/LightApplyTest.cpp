@@ -1,6 +1,7 @@
 #include "GL3D/Light.h"
 
 #include "gl/textures/GlFixture.h"
+#include "OpenGL/OpenGLDevice.h"
 #include "OpenGL/TextureManager.h"
 
 #include <GL/gl.h>
@@ -134,6 +135,12 @@ TEST_F(LightGl, ProjectedTextureIsLoadedClampedAndReleased)
     fixtures::TestArchive archive;
     archive.Write("Textures/spot.tga", SmallTga());
     GL3D_LIGHT light;
+    light.projectTextureName = "Textures\\spot.tga";
+    light.LoadTexture(); // no device, no texture manager
+    EXPECT_EQ(light.projectedTexture, nullptr);
+
+    GetDevice();
+    light.projectTextureName.clear();
     light.LoadTexture(); // no name: nothing to load
     EXPECT_EQ(light.projectedTexture, nullptr);
 
@@ -154,4 +161,5 @@ TEST_F(LightGl, ProjectedTextureIsLoadedClampedAndReleased)
     light.projectTextureName = "Textures\\missing.tga";
     light.LoadTexture();
     EXPECT_EQ(light.projectedTexture, nullptr);
+    DestroyDevice();
 }

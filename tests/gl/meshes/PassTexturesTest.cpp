@@ -2,6 +2,7 @@
 
 #include "core/VFS.h"
 #include "GL3D/Material.h"
+#include "OpenGL/OpenGLDevice.h"
 #include "OpenGL/Texture.h"
 #include "unit/materials/Definition.h"
 
@@ -58,6 +59,9 @@ protected:
         std::ofstream(s_root / name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
+
+    void SetUp() override { GetDevice(); } // the texture manager comes with the device
+    void TearDown() override { DestroyDevice(); }
 
     glfixture::GlWindow window;
     static inline std::filesystem::path s_root;

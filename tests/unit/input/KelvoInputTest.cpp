@@ -1,5 +1,6 @@
 #include "input/KelvoInput.h"
 #include "core/Log.h"
+#include "InputEventRecorder.h"
 #include "platform/display/DisplayModes.h"
 #include "platform/message_box/MessageBox.h"
 #include <gtest/gtest.h>
@@ -10,24 +11,6 @@ using namespace platform;
 
 namespace
 {
-struct InputEvent
-{
-    int type, b, c;
-    bool operator==(const InputEvent&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const InputEvent& event)
-{
-    return out << "{" << event.type << ", " << event.b << ", " << event.c << "}";
-}
-
-class Recorder : public CComponent
-{
-public:
-    Recorder() { Subscribe(EVENT_INPUT, PRIORITY_FIRST); }
-    void OnEvent(int id, int a, int b, int c) override { events.push_back({a, b, c}); }
-    std::vector<InputEvent> events;
-};
 
 class Answers : public IMessageBoxResponder
 {
@@ -64,7 +47,7 @@ protected:
         GetLog()->SetExitOnError(false);
         CreateServer();
         ASSERT_NE(CreateInput(nullptr, nullptr), nullptr);
-        recorder = std::make_unique<Recorder>();
+        recorder = std::make_unique<InputEventRecorder>();
     }
     void TearDown() override
     {
@@ -94,7 +77,7 @@ protected:
     TableDisplayModes screen;
     Answers answers;
     CaptureSink sink;
-    std::unique_ptr<Recorder> recorder;
+    std::unique_ptr<InputEventRecorder> recorder;
 };
 } // namespace
 

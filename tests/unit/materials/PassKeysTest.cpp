@@ -128,6 +128,15 @@ TEST(PassKeys, CombinerKeysUseTheNameTable)
               (std::vector<float>{0.5f, 0.25f, 1, 1})); // missing numbers keep their component
 }
 
+TEST(PassTextures, NothingLoadsWithoutATextureManager)
+{
+    GL3D_MATPASS pass;
+    EXPECT_FALSE(pass.LoadTextures()); // not even an untextured pass succeeds
+    pass.SetTextureNames("Textures\\a.tga", nullptr);
+    EXPECT_FALSE(pass.LoadTextures());
+    EXPECT_EQ(pass.texture, nullptr);
+}
+
 TEST(PassKeys, ASecondBumpLightForOnePassAsserts)
 {
     GL3D_MATPASS pass;

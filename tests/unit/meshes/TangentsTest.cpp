@@ -29,6 +29,7 @@ TEST(ComputeTangents, TexturedQuadGetsOneFrameAtEveryCorner)
         mesh.texCoords.assign(c.uv, c.uv + 4);
         mesh.ComputeTangents();
         ASSERT_EQ(mesh.tangents.size(), 4u);
+        EXPECT_EQ(mesh.bumpColours.size(), 4u); // room for the bump pass, made once here
         for (int v = 0; v < 4; ++v)
         {
             ExpectVector(mesh.tangents[v], {0, -1, 0});

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# start_display.sh CASE MUSICSHOW WITH_XVFB: starts musicshow on a fresh virtual screen and acts as its
+# user. fullscreen: 1024x768 screen, the window covers it in the show's clear colour, Escape ends with 0.
+# small_screen_yes / small_screen_no: 800x600 screen, the question box appears and is answered.
+set -euo pipefail
+case=$1 program=$2 with_xvfb=$3
+
+if [ -z "${INNER:-}" ]; then
+  screen=1024x768x24
+  [ "$case" = fullscreen ] || screen=800x600x24
+  INNER=1 exec "$with_xvfb" -s "$screen" bash "$0" "$@"
+fi
+
+work=$(mktemp -d)
+trap 'kill $pid 2>/dev/null || true; rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; cat "$work/stderr" >&2 || true; exit 1; }
+
+# The id of the top-level window whose name is $1, once it is there.
+wait_for_window() {
+  for _ in $(seq 100); do
+    id=$(xwininfo -root -tree | awk -v name="\"$1\":" '$2 == name { print $1; exit }')
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+geometry_of() { xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
+
+answer_box() { # caption, key
+  box=$(wait_for_window "$1") || fail "no box captioned $1"
+  xdotool windowfocus "$box"
+  xdotool key "$2"
+}
+
+expect_exit_within_10s() { # exit code
+  for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && fail "the program is still running"
+  code=0
+  wait "$pid" || code=$?
+  [ "$code" = "$1" ] || fail "exit code $code"
+}
+
+check_show_window() {
+  window=$(wait_for_window musicshow) || fail "no show window"
+  [ "$(geometry_of "$window")" = 1024x768 ] || fail "window is $(geometry_of "$window")"
+  sleep 0.5
+  import -window "$window" "$work/shot.png"
+  pixel=$(convert "$work/shot.png" -format '%[pixel:p{512,384}]' info:)
+  [ "$pixel" = "srgb(13,26,64)" ] || fail "the window shows $pixel, not the clear colour"
+}
+
+"$program" 2>"$work/stderr" &
+pid=$!
+
+case $case in
+fullscreen)
+  check_show_window
+  xwininfo -root -tree | grep -q '"COpenGLDevice"' && fail "a question was asked"
+  xdotool key Escape
+  expect_exit_within_10s 0
+  ;;
+small_screen_yes)
+  answer_box COpenGLDevice Return
+  check_show_window
+  grep -q "The Requested Fullscreen Mode Is Not Supported By" "$work/stderr" || fail "question text"
+  xdotool key Escape
+  expect_exit_within_10s 0
+  ;;
+small_screen_no)
+  answer_box COpenGLDevice Escape
+  answer_box "Error:" Return
+  expect_exit_within_10s 255
+  grep -q "The display could not be set up" "$work/stderr" || fail "no message"
+  ;;
+esac
+echo "PASS: $case"

@@ -1,0 +1,32 @@
+#include "DeviceFixture.h"
+#include "OpenGL/Texture.h"
+#include "unit/image/ImageFixtures.h"
+
+using namespace fixtures;
+
+namespace
+{
+TEST(DeviceTextures, CompressionFollowsTheDeviceAndDestructionFreesEveryRecord)
+{
+    TestArchive archive;
+    archive.Write("Textures/a.tga", MakeTga(64, 32, {24, false, false}));
+    auto screen = std::make_unique<DeviceScreen>();
+    COpenGLDevice* device = GetDevice();
+    IOpenGLTexture* texture = device->LoadTexture("Textures\\a.tga", nullptr, GL_FORMAT_RGB565, TEX_COMPRESS);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ((texture->flags & TEX_COMPRESS) != 0, device->hasTextureCompression);
+    EXPECT_EQ(texture->internalFormat, device->hasTextureCompression ? 0x84EDu : GL_FORMAT_RGB565);
+    EXPECT_EQ(device->FindTexture("TEXTURES\\A.TGA", nullptr), texture);
+    EXPECT_EQ(texture->refCount, 2);
+
+    CapturingSink log;
+    device->DumpTextureList();
+    ASSERT_EQ(log.lines.size(), 4u);
+    EXPECT_NE(log.lines[3].find("(no alpha, 64x32,ref(2)"), std::string::npos) << log.lines[3];
+
+    device->ReleaseTexture("Textures\\a.tga", nullptr);
+    EXPECT_EQ(texture->refCount, 1);
+    screen.reset();
+    EXPECT_EQ(GetTextureList(), nullptr) << "the device takes every record with it";
+}
+} // namespace

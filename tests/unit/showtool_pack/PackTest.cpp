@@ -1,0 +1,72 @@
+// showtool pack, run as the author runs it: the archive it writes mounts in the player's file
+// system, and a pack that cannot finish leaves nothing under the archive's name.
+#include "core/VFS.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+int Showtool(const std::string& arguments)
+{
+    const std::string command =
+        std::string(MS_BINARY_DIR) + "/tools/showtool/showtool " + arguments + " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void Write(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadFromArchive(const char* name)
+{
+    IFileStream* file = VFS_OpenFile(name, 1);
+    if (file == nullptr)
+        return "<missing>";
+    const std::string text(static_cast<const char*>(file->data()), file->size());
+    VFS_CloseFile(file);
+    return text;
+}
+
+class PackTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = fs::temp_directory_path() / ("pack-test-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        Write(root / "show" / "musicshow.txt", "parameters\r\n{\r\n}\r\n");
+        Write(root / "show" / "Textures" / "Sub" / "Panel.TGA", "panel bytes");
+    }
+    void TearDown() override { fs::remove_all(root); }
+    fs::path root;
+};
+} // namespace
+
+TEST_F(PackTest, PackedFolderMountsWithEveryFileAtItsBackslashPath)
+{
+    ASSERT_EQ(Showtool("pack " + (root / "show").string() + " " + (root / "Show.vfs").string()), 0);
+    VFS_Init();
+    ASSERT_NE(VFS_AddResourceFile((root / "Show.vfs").c_str(), 1), 0);
+    EXPECT_EQ(ReadFromArchive("musicshow.txt"), "parameters\r\n{\r\n}\r\n");
+    EXPECT_EQ(ReadFromArchive("textures\\sub\\panel.tga"), "panel bytes");
+    VFS_Shutdown();
+}
+
+TEST_F(PackTest, FailuresExitNonZeroAndLeaveNoArchive)
+{
+    EXPECT_NE(Showtool("pack " + (root / "no-such-folder").string() + " " + (root / "a.vfs").string()), 0);
+    EXPECT_FALSE(fs::exists(root / "a.vfs"));
+    EXPECT_NE(Showtool("pack " + (root / "show").string() + " " + (root / "missing" / "b.vfs").string()), 0);
+    EXPECT_FALSE(fs::exists(root / "missing"));
+    EXPECT_NE(Showtool("pack " + (root / "show").string()), 0);
+}
