@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -27,7 +28,13 @@ public:
     bool Answer(const char*, const char*) override { return false; }
 };
 
-// The folder mounted for all fixtures of one test program, made and mounted once.
+inline std::filesystem::path& FolderPath()
+{
+    static std::filesystem::path path;
+    return path;
+}
+
+// The folder mounted for all fixtures of one test process, made and mounted once, removed at exit.
 inline const std::filesystem::path& Folder()
 {
     static const std::filesystem::path folder = []
@@ -37,6 +44,13 @@ inline const std::filesystem::path& Folder()
         std::filesystem::path path =
             std::filesystem::temp_directory_path() / ("scene_fixtures_" + std::to_string(::getpid()));
         std::filesystem::create_directories(path);
+        FolderPath() = path;
+        std::atexit(
+            []
+            {
+                std::error_code ignored;
+                std::filesystem::remove_all(FolderPath(), ignored);
+            });
         VFS_Init();
         VFS_AddResourceFile(path.c_str(), 1);
         return path;
