@@ -94,7 +94,9 @@ inline gl3dw::Mesh& AddTriangle(gl3dw::Scene& scene, const char* name)
 }
 
 // Tracks with zero tangents and no ease: between two keys the value follows 3u^2 - 2u^3.
-inline gl3dw::Track VectorTrack(const char* tag, std::vector<std::pair<int32_t, gl3dw::Vec3>> keys)
+template <typename Value>
+gl3dw::Track KeyedTrack(const char* tag, const std::vector<std::pair<int32_t, Value>>& keys,
+                        Value gl3dw::Key::*field)
 {
     gl3dw::Track track;
     track.tag = tag;
@@ -102,24 +104,20 @@ inline gl3dw::Track VectorTrack(const char* tag, std::vector<std::pair<int32_t, 
     {
         gl3dw::Key key;
         key.time = time;
-        key.vector = value;
+        key.*field = value;
         track.keys.push_back(key);
     }
     return track;
 }
 
+inline gl3dw::Track VectorTrack(const char* tag, std::vector<std::pair<int32_t, gl3dw::Vec3>> keys)
+{
+    return KeyedTrack(tag, keys, &gl3dw::Key::vector);
+}
+
 inline gl3dw::Track FloatTrack(const char* tag, std::vector<std::pair<int32_t, float>> keys)
 {
-    gl3dw::Track track;
-    track.tag = tag;
-    for (const auto& [time, value] : keys)
-    {
-        gl3dw::Key key;
-        key.time = time;
-        key.value = value;
-        track.keys.push_back(key);
-    }
-    return track;
+    return KeyedTrack(tag, keys, &gl3dw::Key::value);
 }
 
 inline gl3dw::Track RotationKey(gl3dw::Quat rotation)
