@@ -233,38 +233,67 @@ bool Mixer::GetSpectrum(ChannelHandle handle, float* magnitudes)
 
 void Mixer::Mix(float* interleaved, size_t frames)
 {
-    std::memset(interleaved, 0, frames * 2 * sizeof(float));
     std::lock_guard guard(m_lock);
-    for (auto& channel : m_channels)
-        if (channel->state == ChannelState::Playing)
-            MixChannel(*channel, interleaved, frames);
+    for (size_t done = 0; done < frames; done += SCRATCH_FRAMES)
+        MixBlock(interleaved + 2 * done, std::min(SCRATCH_FRAMES, frames - done));
 }
 
-void Mixer::MixChannel(Channel& channel, float* out, size_t frames)
+// The first playing channel renders straight into the output, which spares a pass over it; the
+// others are rendered aside and added.
+void Mixer::MixBlock(float* out, size_t frames)
 {
-    const float gain = static_cast<float>(channel.module ? m_musicVolume : m_streamVolume) / 100.0f;
-    const size_t slice = channel.module ? MODULE_SLICE_FRAMES : SCRATCH_FRAMES;
-    float* scratch = m_scratch.data();
-    for (size_t done = 0; done < frames;)
+    size_t covered = 0;
+    for (auto& channel : m_channels)
     {
-        size_t wanted = std::min(frames - done, slice);
-        size_t got = channel.module ? channel.module->Render(scratch, wanted)
-                                    : channel.stream->Render(scratch, wanted);
-        channel.history.PushStereo(scratch, got);
-        float* target = out + 2 * done;
-        for (size_t i = 0; i < 2 * got; ++i)
-            target[i] += gain * scratch[i];
-        done += got;
-        channel.played += got;
-        if (channel.module && got > 0)
-            CheckModulePosition(channel);
-        if (got < wanted || (channel.module && channel.module->Ended()))
+        if (channel->state != ChannelState::Playing)
+            continue;
+        const float gain = static_cast<float>(channel->module ? m_musicVolume : m_streamVolume) / 100.0f;
+        if (covered == 0)
         {
-            channel.state = ChannelState::Stopped;
-            FireEnd(channel);
-            return;
+            covered = RenderChannel(*channel, out, frames);
+            if (gain != 1.0f)
+                for (size_t i = 0; i < 2 * covered; ++i)
+                    out[i] *= gain;
+            std::memset(out + 2 * covered, 0, (frames - covered) * 2 * sizeof(float));
+            covered = frames;
+            continue;
         }
+        const float* scratch = m_scratch.data();
+        const size_t got = RenderChannel(*channel, m_scratch.data(), frames);
+        for (size_t i = 0; i < 2 * got; ++i)
+            out[i] += gain * scratch[i];
     }
+    if (covered == 0)
+        std::memset(out, 0, frames * 2 * sizeof(float));
+}
+
+// Renders up to `frames` of one channel before volume; a channel that ends stops and fires its end.
+size_t Mixer::RenderChannel(Channel& channel, float* buffer, size_t frames)
+{
+    size_t got = 0;
+    if (channel.stream)
+    {
+        got = channel.stream->Render(buffer, frames);
+        channel.played += got;
+    }
+    else
+        while (got < frames && !channel.module->Ended())
+        {
+            const size_t slice =
+                channel.module->Render(buffer + 2 * got, std::min(frames - got, MODULE_SLICE_FRAMES));
+            if (slice == 0)
+                break;
+            got += slice;
+            channel.played += slice;
+            CheckModulePosition(channel);
+        }
+    channel.history.Push(buffer, got);
+    if (got < frames || (channel.module && channel.module->Ended()))
+    {
+        channel.state = ChannelState::Stopped;
+        FireEnd(channel);
+    }
+    return got;
 }
 
 // Called after each slice: a change of order or row means a new row began within that slice.

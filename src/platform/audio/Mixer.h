@@ -44,8 +44,11 @@ class Mixer
 {
 public:
     static constexpr int DEFAULT_FREQUENCY = 44100;
-    // Module syncs are looked for after every slice this long; a row always lasts longer than this.
-    static constexpr size_t MODULE_SLICE_FRAMES = 64;
+    // Module syncs are looked for after every slice this long, so a sync fires at most 6 ms after its
+    // row began, well within one displayed frame. A row lasts at least one tick, 432 frames at the
+    // fastest classic tempo (255 BPM), so no row goes unseen. Shorter slices cost libopenmpt more per
+    // frame rendered (see bench/mixer).
+    static constexpr size_t MODULE_SLICE_FRAMES = 256;
 
     explicit Mixer(int frequency = DEFAULT_FREQUENCY);
     ~Mixer();
@@ -89,7 +92,8 @@ private:
 
     ChannelHandle Add(std::unique_ptr<Channel> channel);
     Channel* Find(ChannelHandle handle);
-    void MixChannel(Channel& channel, float* out, size_t frames);
+    void MixBlock(float* out, size_t frames);
+    size_t RenderChannel(Channel& channel, float* buffer, size_t frames);
     void CheckModulePosition(Channel& channel);
     void FireEnd(Channel& channel);
 

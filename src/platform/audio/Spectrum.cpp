@@ -1,5 +1,7 @@
 #include "platform/audio/Spectrum.h"
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fftw3.h>
 #include <numbers>
 
@@ -11,19 +13,26 @@ void SampleHistory::Clear()
     m_next = 0;
 }
 
-void SampleHistory::PushStereo(const float* interleaved, size_t frames)
+void SampleHistory::Push(const float* interleaved, size_t frames)
 {
-    for (size_t i = 0; i < frames; ++i)
+    if (frames > SPECTRUM_SAMPLES)
     {
-        m_ring[m_next] = 0.5f * (interleaved[2 * i] + interleaved[2 * i + 1]);
-        m_next = (m_next + 1) % SPECTRUM_SAMPLES;
+        interleaved += 2 * (frames - SPECTRUM_SAMPLES);
+        frames = SPECTRUM_SAMPLES;
     }
+    const size_t first = std::min(frames, SPECTRUM_SAMPLES - m_next);
+    std::memcpy(&m_ring[2 * m_next], interleaved, first * 2 * sizeof(float));
+    std::memcpy(&m_ring[0], interleaved + 2 * first, (frames - first) * 2 * sizeof(float));
+    m_next = (m_next + frames) % SPECTRUM_SAMPLES;
 }
 
 void SampleHistory::CopyOut(float* samples) const
 {
     for (size_t i = 0; i < SPECTRUM_SAMPLES; ++i)
-        samples[i] = m_ring[(m_next + i) % SPECTRUM_SAMPLES];
+    {
+        const size_t frame = (m_next + i) % SPECTRUM_SAMPLES;
+        samples[i] = 0.5f * (m_ring[2 * frame] + m_ring[2 * frame + 1]);
+    }
 }
 
 struct Spectrum::Plan

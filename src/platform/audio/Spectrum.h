@@ -14,14 +14,15 @@ class SampleHistory
 {
 public:
     void Clear();
-    // Takes stereo frames as mono, keeping only the newest SPECTRUM_SAMPLES.
-    void PushStereo(const float* interleaved, size_t frames);
-    // Oldest first.
+    // Keeps the newest SPECTRUM_SAMPLES stereo frames as they are; the mixer calls this for every
+    // block it renders, so it only copies.
+    void Push(const float* interleaved, size_t frames);
+    // Mono, oldest first.
     void CopyOut(float* samples) const;
 
 private:
-    std::array<float, SPECTRUM_SAMPLES> m_ring = {};
-    size_t m_next = 0;
+    std::array<float, 2 * SPECTRUM_SAMPLES> m_ring = {};
+    size_t m_next = 0; // in frames
 };
 
 class Spectrum

@@ -1,4 +1,5 @@
 // showtool syncs run as its author runs it, in a folder with a track, its sync file and an archive.
+#include "platform/audio/Mixer.h"
 #include "unit/sound/AudioFixtures.h"
 #include <array>
 #include <gtest/gtest.h>
@@ -48,26 +49,31 @@ protected:
     std::filesystem::path dir;
 };
 
-// Rows of the test module last 2646 frames and are seen at the end of the 64-frame slice they begin in.
+// A row of the test module is seen at the end of the mixer slice it begins in.
+std::string SyncLine(int order, int row)
+{
+    const uint64_t slice = platform::Mixer::MODULE_SLICE_FRAMES;
+    const uint64_t start = static_cast<uint64_t>(order * 16 + row) * 2646;
+    char line[64];
+    std::snprintf(line, sizeof line, "%d %d %.3f\n", order, row,
+                  static_cast<double>((start / slice + 1) * slice) / 44100.0);
+    return line;
+}
+
 TEST_F(ShowtoolSyncs, ListsSyncPointsInFiringOrderThenTheLength)
 {
     WriteText(dir / "music" / "t.sync.txt", "1 4\r\n0 0\n// cut\n1 4\n2 -1\n");
     Result beside = RunIn(dir, "music/t.mod");
     EXPECT_EQ(beside.exitCode, 0);
-    std::string expected = "0 0 0.001\n1 4 1.200\n1 4 1.200\n";
+    std::string expected = SyncLine(0, 0) + SyncLine(1, 4) + SyncLine(1, 4);
     for (int row = 0; row < 16; ++row)
-    {
-        char line[64];
-        uint64_t frame = ((32 + row) * 2646 / 64 + 1) * 64;
-        std::snprintf(line, sizeof line, "2 %d %.3f\n", row, frame / 44100.0);
-        expected += line;
-    }
+        expected += SyncLine(2, row);
     EXPECT_EQ(beside.output, expected + "length 2.880\n");
 
     WriteText(dir / "show.vfs" / "music" / "t.sync.txt", "2 0\r\n");
     Result archived = RunIn(dir, "music\\\\t.mod --archive show.vfs");
     EXPECT_EQ(archived.exitCode, 0);
-    EXPECT_EQ(archived.output, "2 0 1.921\nlength 2.880\n");
+    EXPECT_EQ(archived.output, SyncLine(2, 0) + "length 2.880\n");
 }
 
 TEST_F(ShowtoolSyncs, StreamsHaveOnlyTheirLength)

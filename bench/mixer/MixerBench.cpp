@@ -1,0 +1,167 @@
+// Mixing a module through our mixer (64-frame slices, position syncs watched, notices delivered)
+// against libopenmpt rendering the same module on its own, both over the module's whole length.
+// The mixer should cost no more than 1.1 times what libopenmpt costs.
+#include "platform/audio/Mixer.h"
+#include "unit/sound/AudioFixtures.h"
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <fstream>
+#include <libopenmpt/libopenmpt.h>
+
+namespace
+{
+constexpr size_t BUFFER_FRAMES = 1024;
+
+// A real module when tecnoballz-data is installed, else the generated test module.
+std::string ModulePath()
+{
+    std::filesystem::path real = std::filesystem::path(fixtures::TECNOBALLZ_MUSIC) / "area1-game.mod";
+    if (std::filesystem::exists(real))
+        return real.string();
+    std::filesystem::path made = fixtures::MakeScratchDir("bench-mixer") / "bench.mod";
+    fixtures::WriteBytes(made, fixtures::MakeModule({.orders = 32, .rowsPerPattern = 64, .speed = 6}));
+    return made.string();
+}
+
+std::vector<char> ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// One whole play of the module by libopenmpt alone; returns the frames rendered.
+int64_t RenderWithLibopenmpt(openmpt_module* module, std::vector<float>& buffer)
+{
+    openmpt_module_set_position_order_row(module, 0, 0);
+    int64_t frames = 0;
+    size_t got;
+    while ((got = openmpt_module_read_interleaved_float_stereo(module, 44100, BUFFER_FRAMES, buffer.data())) >
+           0)
+        frames += static_cast<int64_t>(got);
+    benchmark::DoNotOptimize(buffer.data());
+    return frames;
+}
+
+void CountSync(const platform::SyncEvent&, void* user)
+{
+    ++*static_cast<int*>(user);
+}
+
+void MarkEnd(const platform::SyncEvent&, void* user)
+{
+    *static_cast<bool*>(user) = true;
+}
+
+// The module in a mixer as the show has it: a few position syncs and the end sync set, notices
+// delivered after every device-sized buffer.
+struct MixerPlay
+{
+    platform::Mixer mixer;
+    platform::ChannelHandle module = 0;
+    int syncs = 0;
+    bool ended = false;
+
+    MixerPlay()
+    {
+        module = mixer.LoadModule(ModulePath().c_str());
+        for (uint32_t position : {platform::MakePosition(platform::POSITION_ANY, 0),
+                                  platform::MakePosition(1, 16), platform::MakePosition(2, 32)})
+            mixer.SetSync(module, platform::SyncKind::Position, position, CountSync, &syncs);
+        mixer.SetSync(module, platform::SyncKind::End, 0, MarkEnd, &ended);
+    }
+
+    int64_t Render(std::vector<float>& buffer)
+    {
+        ended = false;
+        mixer.PlayModule(module, 0, 0);
+        int64_t frames = 0;
+        while (!ended)
+        {
+            mixer.Mix(buffer.data(), BUFFER_FRAMES);
+            mixer.DeliverNotices();
+            frames += BUFFER_FRAMES;
+        }
+        benchmark::DoNotOptimize(buffer.data());
+        return frames;
+    }
+};
+
+openmpt_module* OpenWithLibopenmpt(const std::vector<char>& bytes)
+{
+    return openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent, nullptr,
+                                              nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+void BM_LibopenmptRender(benchmark::State& state)
+{
+    std::vector<char> bytes = ReadAll(ModulePath());
+    openmpt_module* module = OpenWithLibopenmpt(bytes);
+    std::vector<float> buffer(2 * BUFFER_FRAMES);
+    int64_t frames = 0;
+    for (auto _ : state)
+        frames += RenderWithLibopenmpt(module, buffer);
+    state.SetItemsProcessed(frames);
+    openmpt_module_destroy(module);
+}
+
+void BM_MixerModule(benchmark::State& state)
+{
+    MixerPlay play;
+    std::vector<float> buffer(2 * BUFFER_FRAMES);
+    int64_t frames = 0;
+    for (auto _ : state)
+        frames += play.Render(buffer);
+    state.SetItemsProcessed(frames);
+    state.counters["syncs_per_play"] = benchmark::Counter(play.syncs, benchmark::Counter::kAvgIterations);
+}
+
+// Both in lockstep, one device-sized buffer of each in turn, each timed on its own, so that both see
+// the same load on a busy machine; the fastest whole play of each is compared.
+void BM_MixerOverLibopenmpt(benchmark::State& state)
+{
+    std::vector<char> bytes = ReadAll(ModulePath());
+    openmpt_module* module = OpenWithLibopenmpt(bytes);
+    MixerPlay play;
+    std::vector<float> buffer(2 * BUFFER_FRAMES);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration fastestLibopenmpt = Clock::duration::max(), fastestMixer = Clock::duration::max();
+    for (auto _ : state)
+    {
+        openmpt_module_set_position_order_row(module, 0, 0);
+        play.ended = false;
+        play.mixer.PlayModule(play.module, 0, 0);
+        Clock::duration libopenmpt{}, mixer{};
+        bool libopenmptDone = false;
+        while (!libopenmptDone || !play.ended)
+        {
+            auto start = Clock::now();
+            if (!libopenmptDone)
+                libopenmptDone = openmpt_module_read_interleaved_float_stereo(module, 44100, BUFFER_FRAMES,
+                                                                              buffer.data()) == 0;
+            auto middle = Clock::now();
+            if (!play.ended)
+            {
+                play.mixer.Mix(buffer.data(), BUFFER_FRAMES);
+                play.mixer.DeliverNotices();
+            }
+            auto end = Clock::now();
+            libopenmpt += middle - start;
+            mixer += end - middle;
+            benchmark::DoNotOptimize(buffer.data());
+        }
+        fastestLibopenmpt = std::min(fastestLibopenmpt, libopenmpt);
+        fastestMixer = std::min(fastestMixer, mixer);
+    }
+    auto milliseconds = [](Clock::duration d)
+    { return std::chrono::duration<double, std::milli>(d).count(); };
+    state.counters["libopenmpt_ms"] = milliseconds(fastestLibopenmpt);
+    state.counters["mixer_ms"] = milliseconds(fastestMixer);
+    state.counters["ratio"] = milliseconds(fastestMixer) / milliseconds(fastestLibopenmpt);
+    openmpt_module_destroy(module);
+}
+
+BENCHMARK(BM_LibopenmptRender)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MixerModule)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MixerOverLibopenmpt)->Unit(benchmark::kMillisecond)->Iterations(20);
+} // namespace
