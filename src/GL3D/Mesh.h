@@ -167,8 +167,8 @@ public:
     CVector3 position{0.0f, 0.0f, 0.0f};
     CVector3 scale{1.0f, 1.0f, 1.0f};
     CQuaternion rotation = CQuaternion::Identity();
-    GL3D_MESH* nextDeferred = nullptr;
-    GL3D_MESH* previousDeferred = nullptr;
+    GL3D_MATGROUP* firstDeferred = nullptr; // the renderer's per-frame list of groups drawn sorted
+    GL3D_MATGROUP* lastDeferred = nullptr;
     GL3D_MESH* nextSorted = nullptr;
     CMatrix4 nodeMatrix = CMatrix4::Identity();
     CMatrix4 worldMatrix = CMatrix4::Identity();

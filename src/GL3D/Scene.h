@@ -19,6 +19,9 @@ class GL3D_LIGHT;
 class GL3D_MATERIAL;
 class CDefFile;
 struct CLineRange;
+class COpenGLDevice;
+struct GL3D_MATGROUP;
+class GL3D_MATPASS;
 
 enum : int32_t
 {
@@ -90,6 +93,19 @@ public:
     float UpdateTime();
     void SetFog(uint32_t mode, float density);
     void SetFogPasses(bool opaque, bool effects, bool sorted);
+
+    // ---- Renderer (SceneRender.cpp, SceneDrawGroup.cpp, SceneProjectLights.cpp) ----
+    // One frame with the current camera into the current context; nothing at all without a camera.
+    void Render(COpenGLDevice* device);
+    // One material group of a mesh whose modelview and arrays are set.
+    void DrawGroup(COpenGLDevice* device, GL3D_MESH* mesh, GL3D_MATGROUP* group);
+    void DrawGroupMultiTexture(COpenGLDevice* device, GL3D_MESH* mesh, GL3D_MATGROUP* group);
+    void DrawBumpPass(COpenGLDevice* device, GL3D_MESH* mesh, GL3D_MATGROUP* group, GL3D_MATPASS* pass);
+    // Adds the projected textures of the projecting lights onto the receiving meshes.
+    void ProjectLights(COpenGLDevice* device);
+    // Shadows are not available: a failed assertion through the log.
+    void RenderShadowMaps(COpenGLDevice* device);
+    // ---- End of the renderer ----
 
     GL3D_CAMERA* currentCamera = nullptr;
     std::string name;

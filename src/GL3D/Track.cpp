@@ -8,16 +8,6 @@ bool IsRepeating(uint8_t ort)
 {
     return ort == ORT_CYCLE || ort == ORT_LOOP || ort == ORT_PINGPONG;
 }
-
-// Kochanek-Bartels segment with the tangents the exporter stored: h1..h4 weigh the start value, the
-// end value, the start's out tangent and the end's in tangent.
-template <typename T> T HermiteBlend(float s, const T& from, const T& to, const T& fromOut, const T& toIn)
-{
-    const float s2 = s * s;
-    const float s3 = s2 * s;
-    return (2.0f * s3 - 3.0f * s2 + 1.0f) * from + (3.0f * s2 - 2.0f * s3) * to +
-           (s3 - 2.0f * s2 + s) * fromOut + (s3 - s2) * toIn;
-}
 } // namespace
 
 float MapTrackTime(float t, uint32_t firstTime, uint32_t lastTime, uint8_t ortBefore, uint8_t ortAfter)
@@ -144,16 +134,26 @@ GL3D_KFTRACK::Segment GL3D_KFTRACK::FindSegment(float t) const
     return {key, to, Ease(u, key->easeFrom, key->easeTo)};
 }
 
+template <typename T>
+T GL3D_KFTRACK::Blend(float t, T GL3D_KFKEY::*value, T GL3D_KFKEY::*in, T GL3D_KFKEY::*out) const
+{
+    const Segment seg = FindSegment(t);
+    if (!seg.to)
+    {
+        return seg.from->*value;
+    }
+    // Kochanek-Bartels segment with the tangents the exporter stored: h1..h4 weigh the start value,
+    // the end value, the start's out tangent and the end's in tangent.
+    const float s = seg.eased;
+    const float s2 = s * s;
+    const float s3 = s2 * s;
+    return (2.0f * s3 - 3.0f * s2 + 1.0f) * (seg.from->*value) + (3.0f * s2 - 2.0f * s3) * (seg.to->*value) +
+           (s3 - 2.0f * s2 + s) * (seg.from->*out) + (s3 - s2) * (seg.to->*in);
+}
+
 float GL3D_KFTRACK::EvaluateFloat(float t) const
 {
-    if (!firstKey)
-    {
-        return 0.0f;
-    }
-    const Segment seg = FindSegment(t);
-    return seg.to ? HermiteBlend(seg.eased, seg.from->floatValue, seg.to->floatValue, seg.from->floatOut,
-                                 seg.to->floatIn)
-                  : seg.from->floatValue;
+    return firstKey ? Blend(t, &GL3D_KFKEY::floatValue, &GL3D_KFKEY::floatIn, &GL3D_KFKEY::floatOut) : 0.0f;
 }
 
 CVector3 GL3D_KFTRACK::EvaluateVector(float t) const
@@ -162,10 +162,7 @@ CVector3 GL3D_KFTRACK::EvaluateVector(float t) const
     {
         return {};
     }
-    const Segment seg = FindSegment(t);
-    return seg.to ? HermiteBlend(seg.eased, seg.from->vectorValue, seg.to->vectorValue, seg.from->vectorOut,
-                                 seg.to->vectorIn)
-                  : seg.from->vectorValue;
+    return Blend(t, &GL3D_KFKEY::vectorValue, &GL3D_KFKEY::vectorIn, &GL3D_KFKEY::vectorOut);
 }
 
 CQuaternion GL3D_KFTRACK::EvaluateRotation(float t) const

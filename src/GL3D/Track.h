@@ -88,4 +88,6 @@ private:
         float eased;
     };
     Segment FindSegment(float t) const;
+    // Hermite blend of one value kind over the segment at t (the last key's value past the end).
+    template <typename T> T Blend(float t, T GL3D_KFKEY::*value, T GL3D_KFKEY::*in, T GL3D_KFKEY::*out) const;
 };

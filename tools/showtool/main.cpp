@@ -8,6 +8,7 @@ int main(int argc, char** argv)
     int exitCode = 0;
     AddSyncsCommand(app, exitCode);
     AddPackCommand(app, exitCode);
+    AddSceneCommand(app, exitCode);
     AddCheckCommand(app, exitCode);
     CLI11_PARSE(app, argc, argv);
     return exitCode;

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # start_display.sh CASE MUSICSHOW WITH_XVFB: starts musicshow on a fresh virtual screen and acts as its
 # user. fullscreen: 1024x768 screen, the window covers it in the show's clear colour, Escape ends with 0.
+# focus_away_and_back: while the focus is elsewhere the program sleeps and takes no keys; then it goes on.
 # small_screen_yes / small_screen_no: 800x600 screen, the question box appears and is answered.
 set -euo pipefail
 case=$1 program=$2 with_xvfb=$3
 
 if [ -z "${INNER:-}" ]; then
   screen=1024x768x24
-  [ "$case" = fullscreen ] || screen=800x600x24
+  case $case in small_screen_*) screen=800x600x24 ;; esac
   INNER=1 exec "$with_xvfb" -s "$screen" bash "$0" "$@"
 fi
 
@@ -16,8 +17,8 @@ trap 'kill $pid 2>/dev/null || true; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; cat "$work/stderr" >&2 || true; exit 1; }
 
 # The id of the top-level window whose name is $1, once it is there.
-wait_for_window() {
-  for _ in $(seq 100); do
+wait_for_window() { # within 30 s: software rendering on a busy machine starts slowly
+  for _ in $(seq 300); do
     id=$(xwininfo -root -tree | awk -v name="\"$1\":" '$2 == name { print $1; exit }')
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
@@ -33,8 +34,8 @@ answer_box() { # caption, key
   xdotool key "$2"
 }
 
-expect_exit_within_10s() { # exit code
-  for _ in $(seq 100); do
+expect_exit_within_30s() { # exit code
+  for _ in $(seq 300); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
@@ -61,19 +62,32 @@ fullscreen)
   check_show_window
   xwininfo -root -tree | grep -q '"COpenGLDevice"' && fail "a question was asked"
   xdotool key Escape
-  expect_exit_within_10s 0
+  expect_exit_within_30s 0
+  ;;
+focus_away_and_back)
+  check_show_window
+  xdotool windowfocus "$(xwininfo -root | awk '/Window id:/ { print $4 }')"
+  sleep 0.5
+  xdotool key Escape
+  sleep 0.5
+  kill -0 "$pid" 2>/dev/null || fail "an inactive program took a key"
+  xdotool windowfocus "$window"
+  sleep 0.5
+  [ "$(geometry_of "$window")" = 1024x768 ] || fail "window is $(geometry_of "$window") after the focus came back"
+  xdotool key Escape
+  expect_exit_within_30s 0
   ;;
 small_screen_yes)
   answer_box COpenGLDevice Return
   check_show_window
   grep -q "The Requested Fullscreen Mode Is Not Supported By" "$work/stderr" || fail "question text"
   xdotool key Escape
-  expect_exit_within_10s 0
+  expect_exit_within_30s 0
   ;;
 small_screen_no)
   answer_box COpenGLDevice Escape
   answer_box "Error:" Return
-  expect_exit_within_10s 255
+  expect_exit_within_30s 255
   grep -q "The display could not be set up" "$work/stderr" || fail "no message"
   ;;
 esac

@@ -2,6 +2,8 @@
 #include "OpenGL/Texture.h"
 #include "unit/image/ImageFixtures.h"
 
+#include <gtest/gtest.h>
+
 using namespace fixtures;
 
 namespace

@@ -5,11 +5,11 @@
 #include "core/VFS.h"
 
 #include <GL/gl.h>
-#include <gtest/gtest.h>
 #include <SDL.h>
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 #include <vector>

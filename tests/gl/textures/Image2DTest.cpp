@@ -4,6 +4,8 @@
 #include "OpenGL/Texture.h"
 #include "unit/image/ImageFixtures.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 
 using namespace fixtures;

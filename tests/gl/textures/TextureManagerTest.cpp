@@ -2,6 +2,8 @@
 #include "GlFixture.h"
 #include "unit/image/ImageFixtures.h"
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <iterator>
 #include <memory>

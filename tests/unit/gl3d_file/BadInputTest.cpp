@@ -275,3 +275,34 @@ TEST(GL3DFileBadInput, EveryTruncationIsRefusedUnlessItEndsBetweenTopLevelChunks
     }
     EXPECT_EQ(loaded, 2) << "cuts after the material library and after the object list";
 }
+
+// Random byte damage to a file with every chunk kind: each damaged file either still holds
+// together or is refused with exactly one message; none may crash the reader.
+TEST(GL3DFileBadInput, RandomDamageIsLoadedOrRefusedWithOneMessage)
+{
+    const std::vector<uint8_t> good = gl3dw::WriteScene(RichScene());
+    uint32_t seed = 12345;
+    const auto next = [&seed]
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    int refused = 0;
+    for (int round = 0; round < 3000; ++round)
+    {
+        std::vector<uint8_t> bytes = good;
+        const uint32_t hits = 1 + next() % 4;
+        for (uint32_t i = 0; i < hits; ++i)
+        {
+            const size_t at = 23 + next() % (bytes.size() - 23);
+            bytes[at] = static_cast<uint8_t>(next() % 3 == 0 ? 0xFF : next());
+        }
+        LogRecorder log;
+        if (!LoadBytes(bytes))
+        {
+            ++refused;
+            EXPECT_EQ(log.Errors().size(), 1u) << "round " << round;
+        }
+    }
+    EXPECT_GT(refused, 300);
+}

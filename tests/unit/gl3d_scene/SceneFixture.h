@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -27,7 +28,13 @@ public:
     bool Answer(const char*, const char*) override { return false; }
 };
 
-// The folder mounted for all fixtures of one test program, made and mounted once.
+inline std::filesystem::path& FolderPath()
+{
+    static std::filesystem::path path;
+    return path;
+}
+
+// The folder mounted for all fixtures of one test process, made and mounted once, removed at exit.
 inline const std::filesystem::path& Folder()
 {
     static const std::filesystem::path folder = []
@@ -37,6 +44,13 @@ inline const std::filesystem::path& Folder()
         std::filesystem::path path =
             std::filesystem::temp_directory_path() / ("scene_fixtures_" + std::to_string(::getpid()));
         std::filesystem::create_directories(path);
+        FolderPath() = path;
+        std::atexit(
+            []
+            {
+                std::error_code ignored;
+                std::filesystem::remove_all(FolderPath(), ignored);
+            });
         VFS_Init();
         VFS_AddResourceFile(path.c_str(), 1);
         return path;
@@ -80,7 +94,9 @@ inline gl3dw::Mesh& AddTriangle(gl3dw::Scene& scene, const char* name)
 }
 
 // Tracks with zero tangents and no ease: between two keys the value follows 3u^2 - 2u^3.
-inline gl3dw::Track VectorTrack(const char* tag, std::vector<std::pair<int32_t, gl3dw::Vec3>> keys)
+template <typename Value>
+gl3dw::Track KeyedTrack(const char* tag, const std::vector<std::pair<int32_t, Value>>& keys,
+                        Value gl3dw::Key::*field)
 {
     gl3dw::Track track;
     track.tag = tag;
@@ -88,24 +104,20 @@ inline gl3dw::Track VectorTrack(const char* tag, std::vector<std::pair<int32_t, 
     {
         gl3dw::Key key;
         key.time = time;
-        key.vector = value;
+        key.*field = value;
         track.keys.push_back(key);
     }
     return track;
 }
 
+inline gl3dw::Track VectorTrack(const char* tag, std::vector<std::pair<int32_t, gl3dw::Vec3>> keys)
+{
+    return KeyedTrack(tag, keys, &gl3dw::Key::vector);
+}
+
 inline gl3dw::Track FloatTrack(const char* tag, std::vector<std::pair<int32_t, float>> keys)
 {
-    gl3dw::Track track;
-    track.tag = tag;
-    for (const auto& [time, value] : keys)
-    {
-        gl3dw::Key key;
-        key.time = time;
-        key.value = value;
-        track.keys.push_back(key);
-    }
-    return track;
+    return KeyedTrack(tag, keys, &gl3dw::Key::value);
 }
 
 inline gl3dw::Track RotationKey(gl3dw::Quat rotation)

@@ -89,3 +89,23 @@ TEST(SceneLoadTest, MeshesArePreparedAndTwoSidedOnesKeptOutOfDisplayLists)
     EXPECT_EQ(scene.sortCapacity, 6u); // the largest mesh has 2 triangles, more than the 4 meshes
     EXPECT_TRUE(Mesh(scene, "Pivot")->groups.empty());
 }
+
+TEST(SceneLoadTest, TheDefinitionFileIsReadBeforeDisplayListsAreDecidedAndItsFailureFailsTheLoad)
+{
+    gl3dw::Scene file = fixture::WithMaterial();
+    file.AddMaterial("Both sides").flags = 1;
+    fixture::AddTriangle(file, "Card").allFacesMaterial = 1;
+    fixture::AddTriangle(file, "Flag").allFacesMaterial = 1;
+    fixture::WriteText("cards.def", "mesh\n{\n    meshName \"Card\"\n    dynamicMesh 0\n}\n");
+    GL3D_SCENE scene;
+    ASSERT_EQ(fixture::Load(scene, file, "cards.def"), 1);
+    // The definition decided for Card: it stays in display lists although its material is two-sided.
+    EXPECT_EQ(Mesh(scene, "Card")->useDisplayList, 1);
+    EXPECT_EQ(Mesh(scene, "Card")->autoDisplayList, 0);
+    EXPECT_EQ(Mesh(scene, "Flag")->useDisplayList, 0);
+
+    GL3D_SCENE failed;
+    EXPECT_EQ(fixture::Load(failed, file, "missing.def"), 0);
+    EXPECT_EQ(failed.meshes.size(), 2u);
+    EXPECT_EQ(failed.sortCapacity, 0u); // nothing was prepared
+}

@@ -1,5 +1,6 @@
 #include "GL3D/Camera.h"
 #include "GL3D/Light.h"
+#include "GL3D/Material.h"
 #include "GL3D/Mesh.h"
 #include "unit/gl3d_scene/SceneFixture.h"
 
@@ -169,4 +170,36 @@ TEST(KeyframerTest, ASceneWithoutNodesOnlyResetsTheMeshes)
     EXPECT_EQ(mesh->currentMatrix, &mesh->nodeMatrix);
     EXPECT_EQ(mesh->currentPositions, mesh->positions.data());
     EXPECT_EQ(mesh->nodeMatrix[12], 4.0f);
+}
+
+namespace
+{
+// A material that records the updates it receives.
+class RecordingMaterial : public GL3D_MATERIAL
+{
+public:
+    void Update(float timeInFrames, float framesStepped) override
+    {
+        frames.push_back(timeInFrames);
+        steps.push_back(framesStepped);
+    }
+    std::vector<float> frames;
+    std::vector<float> steps;
+};
+} // namespace
+
+TEST(KeyframerTest, AnimatedMaterialsAreUpdatedInFramesWithTheLastStep)
+{
+    GL3D_SCENE scene;
+    RecordingMaterial* animated = new RecordingMaterial;
+    animated->animated = 1;
+    RecordingMaterial* still = new RecordingMaterial;
+    scene.AddObject(animated, GL3DTYPE_MATERIAL);
+    scene.AddObject(still, GL3DTYPE_MATERIAL);
+    scene.ticksPerFrame = 80.0f;
+    scene.lastStep = 1.5f;
+    scene.Evaluate(200.0f);
+    EXPECT_EQ(animated->frames, std::vector<float>{2.5f});
+    EXPECT_EQ(animated->steps, std::vector<float>{1.5f});
+    EXPECT_TRUE(still->frames.empty());
 }

@@ -305,3 +305,52 @@ TEST(MixerRealModules, DebianModulesPlayToTheirEnd)
     EXPECT_GT(pulled.peak, 0.05f);
 }
 } // namespace
+
+namespace
+{
+// Every kind of stream file a show uses, at other rates and channel counts: it lasts its length at
+// the output rate and its tone keeps its pitch.
+TEST_F(MixerTest, StreamFormatsAreDecodedAndResampledToTheOutputRate)
+{
+    const int bin = 20;
+    const double frequency = bin * 44100.0 / SPECTRUM_SAMPLES;
+    const struct
+    {
+        const char* name;
+        int format;
+        int rate;
+        int channels;
+        double lengthTolerance; // lossy encoders may pad the end
+    } cases[] = {
+        {"pcm.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 1, 2},
+        {"vorbis.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 48000, 2, 2},
+        {"lossless.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 32000, 1, 2},
+        {"layer3.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 44100, 2, 1200},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::path path = dir / c.name;
+        ASSERT_TRUE(fixtures::WriteTone(path, {.rate = c.rate,
+                                               .channels = c.channels,
+                                               .frames = c.rate / 2,
+                                               .frequency = frequency,
+                                               .amplitude = 0.8,
+                                               .format = c.format}));
+        ChannelHandle stream = mixer.LoadStream(path.c_str());
+        ASSERT_NE(stream, 0u);
+        fired.clear();
+        mixer.SetSync(stream, SyncKind::End, 0, Record, &fired);
+        mixer.PlayStream(stream);
+        Pull(mixer, 8192);
+        float magnitudes[SPECTRUM_BINS];
+        mixer.GetSpectrum(stream, magnitudes);
+        EXPECT_EQ(std::max_element(magnitudes, magnitudes + SPECTRUM_BINS) - magnitudes, bin);
+        EXPECT_NEAR(magnitudes[bin], 0.8f, 0.06f);
+        Pull(mixer, 44100);
+        ASSERT_EQ(fired.size(), 1u);
+        EXPECT_NEAR(static_cast<double>(fired[0].frame), 22050.0, c.lengthTolerance);
+        mixer.Free(stream);
+    }
+}
+} // namespace

@@ -1,0 +1,376 @@
+#include "GL3D/SceneRender.h"
+
+#include "core/Log.h"
+#include "GL3D/Camera.h"
+#include "GL3D/Effect.h"
+#include "GL3D/Light.h"
+#include "GL3D/Material.h"
+#include "GL3D/Mesh.h"
+#include "GL3D/StateCache.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <bit>
+
+namespace
+{
+using Cache = GL3D_STATECACHE;
+
+// The histogram of one radix pass; one table for the whole program.
+uint32_t g_radixCounts[256];
+
+constexpr int kMaxLights = 8;
+
+uint32_t KeyOf(float value)
+{
+    return std::bit_cast<uint32_t>(value);
+}
+
+void ResetFrameState()
+{
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glDisable(GL_FOG);
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+}
+
+void DecideVisibility(std::vector<GL3D_MESH*>& meshes, GL3D_CAMERA& camera)
+{
+    for (GL3D_MESH* mesh : meshes)
+    {
+        mesh->visible = 0;
+        if (mesh->dummy || mesh->hidden || mesh->visibility == 0.0f)
+            continue;
+        // A skinned mesh's vertices are already in world space.
+        mesh->modelViewMatrix = mesh->skeleton ? camera.viewMatrix : *mesh->currentMatrix * camera.viewMatrix;
+        const CVector3& centre = mesh->localBounds.centre;
+        const CVector3 c = mesh->modelViewMatrix.TransformPoint(centre);
+        const CVector3 edge = centre + CVector3(mesh->localBounds.radius, 0.0f, 0.0f);
+        mesh->viewBounds.centre = c;
+        mesh->viewBounds.radius = Length(mesh->modelViewMatrix.TransformPoint(edge) - c);
+        mesh->visible = camera.SphereVisible(c, mesh->viewBounds.radius) ? 1 : 0;
+    }
+}
+
+// Returns whether the scene is drawn lit.
+bool SetUpLights(const GL3D_SCENE& scene, const CMatrix4& view)
+{
+    if (scene.lights.empty() || !scene.lighting)
+    {
+        static const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        glDisable(GL_LIGHTING);
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, kWhite);
+        return false;
+    }
+    for (int i = 0; i < kMaxLights; ++i)
+        glDisable(GL_LIGHT0 + i);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, scene.ambient);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(view.m);
+    glEnable(GL_LIGHTING);
+    int k = 0;
+    for (GL3D_LIGHT* light : scene.lights)
+    {
+        // OpenGL has eight lights; the ones past them could take no effect.
+        if (!light->on || k == kMaxLights)
+            continue;
+        light->glLight = GL_LIGHT0 + k++;
+        light->Apply();
+    }
+    return true;
+}
+
+void SwitchFog(bool on, bool& fogOn)
+{
+    if (on && !fogOn)
+        glEnable(GL_FOG);
+    else if (!on && fogOn)
+        glDisable(GL_FOG);
+    fogOn = on;
+}
+
+// Vertex colours and lighting of one mesh; the cache's lighting flag is the belief whether OpenGL
+// lighting is on at the moment.
+void SetMeshLighting(const GL3D_MESH& mesh, bool lightingOn)
+{
+    Cache& cache = g_stateCache;
+    if (mesh.vertexLight)
+    {
+        if (HasVertexColours(mesh))
+        {
+            cache.SetClientArray(Cache::COLOR_ARRAY, true);
+            glColorPointer(3, GL_FLOAT, 16, mesh.colours.data());
+        }
+        if (lightingOn)
+            cache.SetEnabled(Cache::LIGHTING, false);
+    }
+    else if (lightingOn)
+        cache.SetEnabled(Cache::LIGHTING, true);
+}
+
+bool Drawable(const GL3D_MATGROUP& group)
+{
+    return group.material && !group.material->passes.empty();
+}
+
+bool Deferred(const GL3D_MESH& mesh, const GL3D_MATERIAL& material)
+{
+    return (material.IsTransparent() || mesh.visibility != 1.0f) && !material.doNotSort;
+}
+
+// What one frame carries from step to step.
+struct Frame
+{
+    GL3D_SCENE& scene;
+    COpenGLDevice* device;
+    bool lightingOn;
+    bool fogOn;
+    uint32_t sorted; // meshes deferred to the sorted pass
+};
+
+void DrawWithSides(Frame& frame, GL3D_MESH& mesh, GL3D_MATGROUP& group)
+{
+    const bool twoSided = group.material->flags & GL3D_MATERIAL_TWOSIDED;
+    if (twoSided)
+    {
+        glDisable(GL_CULL_FACE);
+        glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
+    }
+    frame.scene.DrawGroup(frame.device, &mesh, &group);
+    if (twoSided)
+    {
+        glEnable(GL_CULL_FACE);
+        glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 0);
+    }
+}
+
+void BeginMesh(const Frame& frame, const GL3D_MESH& mesh)
+{
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(mesh.modelViewMatrix.m);
+    SetMeshLighting(mesh, frame.lightingOn);
+    SetMeshPointers(mesh);
+}
+
+// Appends the group to the mesh's deferred list, entering the mesh into the sort arrays with its first
+// group. False when the sort buffers have no room (a scene whose buffers were never sized).
+bool Defer(Frame& frame, GL3D_MESH& mesh, GL3D_MATGROUP& group, uint32_t key)
+{
+    group.nextDeferred = nullptr;
+    if (mesh.lastDeferred)
+    {
+        mesh.lastDeferred->nextDeferred = &group;
+        mesh.lastDeferred = &group;
+        return true;
+    }
+    GL3D_SCENE& scene = frame.scene;
+    if (frame.sorted >= scene.sortCapacity)
+        return false;
+    GL3D_SORTPAIR& pair = scene.sortPairs[0][frame.sorted++];
+    pair.key = key;
+    pair.record->mesh = &mesh;
+    mesh.firstDeferred = mesh.lastDeferred = &group;
+    return true;
+}
+
+void DrawOpaqueMesh(Frame& frame, GL3D_MESH& mesh)
+{
+    BeginMesh(frame, mesh);
+    mesh.firstDeferred = mesh.lastDeferred = nullptr;
+    const uint32_t key = KeyOf(mesh.viewBounds.centre.z - mesh.viewBounds.radius + 10000.0f);
+    for (const auto& group : mesh.groups)
+    {
+        if (!Drawable(*group))
+            continue;
+        if (!Deferred(mesh, *group->material) || !Defer(frame, mesh, *group, key))
+            DrawWithSides(frame, mesh, *group);
+    }
+    g_stateCache.SetClientArray(Cache::COLOR_ARRAY, false);
+}
+
+// Meshes without drawAfterShadow first, then those with it.
+void DrawOpaqueRuns(Frame& frame)
+{
+    for (const bool afterShadow : {false, true})
+    {
+        for (GL3D_MESH* mesh : frame.scene.meshes)
+        {
+            if (mesh->visible && (mesh->drawAfterShadow != 0) == afterShadow && mesh->currentPositions &&
+                mesh->currentNormals)
+                DrawOpaqueMesh(frame, *mesh);
+        }
+    }
+}
+
+void DrawEffects(Frame& frame)
+{
+    Cache& cache = g_stateCache;
+    cache.SetDepthMask(false);
+    cache.SetClientArray(Cache::NORMAL_ARRAY, false);
+    cache.SetClientArray(Cache::COLOR_ARRAY, true);
+    const CMatrix4& view = frame.scene.currentCamera->viewMatrix;
+    for (GL3D_EFFECT* effect = frame.scene.firstEffect; effect; effect = effect->next)
+    {
+        if (effect->enabled)
+            effect->Render(view, cache);
+    }
+    cache.SetClientArray(Cache::NORMAL_ARRAY, true);
+    cache.SetClientArray(Cache::COLOR_ARRAY, false);
+    cache.SetDepthMask(true);
+    if (frame.lightingOn)
+        cache.SetEnabled(Cache::LIGHTING, true);
+}
+
+// Farthest mesh first; two-sided groups also get their triangles re-ordered.
+void DrawSorted(Frame& frame)
+{
+    GL3D_SCENE& scene = frame.scene;
+    const uint32_t n = frame.sorted;
+    if (n == 0)
+        return;
+    if (n > 1)
+        RadixSort(n, scene.sortPairs[0].data(), scene.sortPairs[1].data());
+    GL3D_MESH* first = nullptr;
+    GL3D_MESH* last = nullptr;
+    for (uint32_t i = n; i-- > 0;)
+    {
+        GL3D_MESH* mesh = scene.sortPairs[0][i].record->mesh;
+        mesh->nextSorted = nullptr;
+        (last ? last->nextSorted : first) = mesh;
+        last = mesh;
+    }
+    for (GL3D_MESH* mesh = first; mesh; mesh = mesh->nextSorted)
+    {
+        BeginMesh(frame, *mesh);
+        for (GL3D_MATGROUP* group = mesh->firstDeferred; group; group = group->nextDeferred)
+        {
+            if ((group->material->flags & GL3D_MATERIAL_TWOSIDED) && !mesh->doNotSort)
+                SortGroupTriangles(scene, *mesh, *group);
+            DrawWithSides(frame, *mesh, *group);
+        }
+        g_stateCache.SetClientArray(Cache::COLOR_ARRAY, false);
+    }
+}
+
+// The cache starts believing everything off; OpenGL is made to match, and what the earlier steps set
+// for certain (vertex and normal arrays, lighting, depth writes) is recorded as it is.
+void ResetCache(bool lightingOn)
+{
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    Cache& cache = g_stateCache;
+    cache.Reset();
+    glDisable(GL_TEXTURE_2D);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    cache.Mark(Cache::DEPTH_MASK, true);
+    cache.Mark(Cache::NORMAL_ARRAY, true);
+    cache.Mark(Cache::LIGHTING, lightingOn);
+}
+} // namespace
+
+void RadixSortPass(uint32_t shift, uint32_t count, const GL3D_SORTPAIR* source, GL3D_SORTPAIR* destination)
+{
+    std::fill(std::begin(g_radixCounts), std::end(g_radixCounts), 0u);
+    for (uint32_t i = 0; i < count; ++i)
+        ++g_radixCounts[(source[i].key >> shift) & 255];
+    uint32_t offset = 0;
+    for (uint32_t& bucket : g_radixCounts)
+    {
+        const uint32_t size = bucket;
+        bucket = offset;
+        offset += size;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+        destination[g_radixCounts[(source[i].key >> shift) & 255]++] = source[i];
+}
+
+void RadixSort(uint32_t count, GL3D_SORTPAIR* first, GL3D_SORTPAIR* second)
+{
+    RadixSortPass(0, count, first, second);
+    RadixSortPass(8, count, second, first);
+    RadixSortPass(16, count, first, second);
+    RadixSortPass(24, count, second, first);
+}
+
+void SortGroupTriangles(GL3D_SCENE& scene, GL3D_MESH& mesh, GL3D_MATGROUP& group)
+{
+    const uint32_t count = std::min<uint32_t>(group.triangleCount, uint32_t(group.indices.size() / 3));
+    if (count > scene.sortCapacity || mesh.depthScratch.size() < mesh.vertexCount || !mesh.currentPositions)
+        return;
+    std::fill(mesh.depthScratch.begin(), mesh.depthScratch.end(), 0.0f);
+    const float* m = mesh.modelViewMatrix.m;
+    GL3D_SORTPAIR* pairs = scene.sortPairs[0].data();
+    for (uint32_t t = 0; t < count; ++t)
+    {
+        const uint16_t* corner = &group.indices[size_t(t) * 3];
+        float sum = 0.0f;
+        for (int k = 0; k < 3; ++k)
+        {
+            float& depth = mesh.depthScratch[corner[k]];
+            if (depth == 0.0f)
+            {
+                const CVector3& p = mesh.currentPositions[corner[k]];
+                depth = p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14];
+            }
+            sum += depth;
+        }
+        pairs[t].key = KeyOf(sum + 100000.0f);
+        std::copy(corner, corner + 3, pairs[t].record->index);
+    }
+    RadixSort(count, pairs, scene.sortPairs[1].data());
+    for (uint32_t t = 0; t < count; ++t)
+        std::copy_n(pairs[count - 1 - t].record->index, 3, &group.indices[size_t(t) * 3]);
+}
+
+void GL3D_SCENE::RenderShadowMaps(COpenGLDevice*)
+{
+    GetLog()->Error("Assertion failed! -> File ( %s ), Line ( %d )", "GL3D/GL3D_Scene", 2770);
+}
+
+void GL3D_SCENE::Render(COpenGLDevice* device)
+{
+    GL3D_CAMERA* camera = currentCamera;
+    if (!camera)
+        return;
+    ResetFrameState();
+    camera->BuildProjection();
+    camera->BuildView();
+    for (GL3D_LIGHT* light : lights)
+    {
+        if (light->doProjectMap)
+            light->UpdateViewMatrix();
+    }
+    DecideVisibility(meshes, *camera);
+    if (shadows)
+        RenderShadowMaps(device);
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(camera->projectionMatrix.m);
+    Frame frame{*this, device, SetUpLights(*this, camera->viewMatrix), false, 0};
+    if (clearCallback)
+        clearCallback(clearCallbackArg);
+    else
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    ResetCache(frame.lightingOn);
+    glEnable(GL_CULL_FACE);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 0);
+    glFogi(GL_FOG_MODE, GLint(fogMode));
+    glFogfv(GL_FOG_COLOR, fogColour);
+    glFogf(GL_FOG_DENSITY, fogDensity);
+    SwitchFog(fogPasses & 1, frame.fogOn);
+
+    DrawOpaqueRuns(frame);
+    if (frame.lightingOn)
+        g_stateCache.SetEnabled(GL3D_STATECACHE::LIGHTING, false);
+    ProjectLights(device);
+    glLoadIdentity();
+    SwitchFog(fogPasses & 2, frame.fogOn);
+    DrawEffects(frame);
+    SwitchFog(fogPasses & 4, frame.fogOn);
+    DrawSorted(frame);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+}

@@ -1,0 +1,33 @@
+// Pieces of the scene renderer shared by frame rendering, group drawing and projected lights: the
+// 8-bit radix sort of depth keys, the triangle re-ordering of two-sided transparent groups, and the
+// mesh array set-up. The sort's histogram is one static table, so the renderer is not reentrant.
+#pragma once
+#include "GL3D/Scene.h"
+
+#include "OpenGL/Vector3.h"
+
+#include <cstdint>
+
+class GL3D_MESH;
+struct GL3D_MATGROUP;
+
+// Stable counting sort of count pairs by the byte (key >> shift) & 255, ascending, source to destination.
+void RadixSortPass(uint32_t shift, uint32_t count, const GL3D_SORTPAIR* source, GL3D_SORTPAIR* destination);
+// Four passes over the whole 32-bit key, first -> second -> first -> second -> first.
+void RadixSort(uint32_t count, GL3D_SORTPAIR* first, GL3D_SORTPAIR* second);
+
+// Rewrites the group's index array farthest triangle first, by the sum of its corners' eye depths
+// under the mesh's modelview. Uses the mesh's depth scratch and the scene's sort buffers; a group
+// larger than those buffers is left as it is.
+void SortGroupTriangles(GL3D_SCENE& scene, GL3D_MESH& mesh, GL3D_MATGROUP& group);
+
+bool HasTexCoords(const GL3D_MESH& mesh);
+bool HasVertexColours(const GL3D_MESH& mesh);
+// Texture coordinates (when the mesh has them), current vertices and current normals.
+void SetMeshPointers(const GL3D_MESH& mesh);
+// The group's triangles from the current arrays.
+void DrawGroupElements(const GL3D_MATGROUP& group);
+// The bump pass's colour of one vertex: the unit direction to the light (object space) in the vertex's
+// tangent frame, packed into 0..1; a vertex on the light gets the zero direction.
+CVector3 BumpColour(const CVector3& light, const CVector3& position, const CVector3& tangent,
+                    const CVector3& binormal, const CVector3& normal, float scale, float bias);

@@ -1,0 +1,161 @@
+#include "RenderFixture.h"
+
+#include "core/Log.h"
+#include "core/Server.h"
+#include "OpenGL/OpenGLDevice.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace render
+{
+namespace
+{
+// Errors are recorded instead of ending the test program.
+class QuietSink : public CLogSink
+{
+protected:
+    void WriteText(const char*) override {}
+};
+
+class DeviceEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        GetLog()->SetPrimarySink(&sink);
+        CreateServer();
+        device = GetDevice();
+        if (!device->CreateWindowed(nullptr, kWidth, kHeight, 24, 0, nullptr))
+            throw std::runtime_error("no OpenGL device");
+    }
+    void TearDown() override
+    {
+        DestroyDevice();
+        DestroyServer();
+        GetLog()->SetPrimarySink(nullptr);
+    }
+    QuietSink sink;
+    COpenGLDevice* device = nullptr;
+};
+
+DeviceEnvironment* const g_environment =
+    static_cast<DeviceEnvironment*>(::testing::AddGlobalTestEnvironment(new DeviceEnvironment));
+} // namespace
+
+COpenGLDevice* Device()
+{
+    return g_environment->device;
+}
+
+std::ostream& operator<<(std::ostream& out, const Rgb& c)
+{
+    return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+bool Near(const Rgb& a, const Rgb& b, int tolerance)
+{
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
+}
+
+Rgb ReadPixel(int x, int y)
+{
+    uint8_t p[4] = {};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    return {p[0], p[1], p[2]};
+}
+
+std::unique_ptr<IOpenGLTexture> MakeTexture(int size, const std::function<uint32_t(int x, int y)>& texel,
+                                            uint32_t flags)
+{
+    auto texture = std::make_unique<IOpenGLTexture>();
+    texture->width = texture->height = uint32_t(size);
+    texture->dataFormat = GL_RGBA;
+    texture->internalFormat = GL_RGBA8;
+    texture->flags = flags;
+    for (int y = 0; y < size; ++y)
+    {
+        for (int x = 0; x < size; ++x)
+        {
+            const uint32_t rgba = texel(x, y);
+            for (int shift : {24, 16, 8, 0})
+                texture->pixels.push_back(uint8_t(rgba >> shift));
+        }
+    }
+    if (!texture->Upload())
+        throw std::runtime_error("texture upload failed");
+    return texture;
+}
+
+RendererTest::RendererTest()
+{
+    camera = new GL3D_CAMERA;
+    camera->position = CVector3(0, 0, 0);
+    camera->target = CVector3(0, 0, 1);
+    camera->fov = 1.5707964f;
+    camera->aspect = 4.0f / 3.0f;
+    camera->nearPlane = 10.0f;
+    camera->farPlane = 10000.0f;
+    scene.AddObject(camera, GL3DTYPE_CAMERA);
+    scene.currentCamera = camera;
+    glClearColor(0.0f, 0.0f, 0.25f, 1.0f);
+}
+
+RendererTest::~RendererTest()
+{
+    // The textures belong to the test, not to the texture manager.
+    for (GL3D_MATERIAL* material : scene.materials)
+    {
+        for (auto& pass : material->passes)
+        {
+            pass->texture = pass->currentFrameTexture = pass->bumpTexture = nullptr;
+            pass->frameTextures.clear();
+        }
+    }
+    for (GL3D_LIGHT* light : scene.lights)
+        light->projectedTexture = nullptr;
+}
+
+GL3D_MATERIAL* RendererTest::AddMaterial(float r, float g, float b, float a)
+{
+    auto* material = new GL3D_MATERIAL;
+    const float diffuse[4] = {r, g, b, a};
+    std::copy(diffuse, diffuse + 4, material->diffuse);
+    material->AddPass(std::make_unique<GL3D_MATPASS>());
+    scene.AddObject(material, GL3DTYPE_MATERIAL);
+    return material;
+}
+
+GL3D_MATPASS& RendererTest::AddPass(GL3D_MATERIAL* material)
+{
+    material->AddPass(std::make_unique<GL3D_MATPASS>());
+    return *material->passes.back();
+}
+
+GL3D_MESH* RendererTest::AddQuad(GL3D_MATERIAL* material, float x, float y, float z, float h)
+{
+    auto* mesh = new GL3D_MESH;
+    mesh->positions = {{x - h, y - h, z}, {x + h, y - h, z}, {x + h, y + h, z}, {x - h, y + h, z}};
+    mesh->texCoords = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    mesh->vertexCount = 4;
+    mesh->faces = {{{0, 1, 2}, 0}, {{0, 2, 3}, 0}};
+    mesh->faceCount = 2;
+    mesh->faceMaterials = {0, 0};
+    mesh->BuildGroups(&material, 1);
+    mesh->ComputeNormals();
+    mesh->ComputeBounds();
+    mesh->currentPositions = mesh->positions.data();
+    mesh->currentNormals = mesh->normals.data();
+    mesh->name = "quad" + std::to_string(scene.meshes.size());
+    scene.AddObject(mesh, GL3DTYPE_MESH);
+    return mesh;
+}
+
+void RendererTest::RenderFrame()
+{
+    scene.AllocSortBuffers();
+    scene.Render(Device());
+}
+} // namespace render

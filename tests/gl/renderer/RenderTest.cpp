@@ -1,0 +1,145 @@
+#include "GlCalls.h"
+#include "RenderFixture.h"
+
+#include "unit/materials/LogCapture.h"
+
+namespace render
+{
+namespace
+{
+using glcalls::GlCallLog;
+
+const Rgb kClear{0, 0, 64};
+
+TEST_F(RendererTest, AnOpaqueTexturedQuadShowsItsTextureAndTheClearColourAroundIt)
+{
+    // Left half red, right half green; the top half brighter, so that the orientation shows.
+    textures.push_back(MakeTexture(
+        8, [](int x, int y) { return (x < 4 ? 0xC0000000u : 0x00C00000u) | (y < 4 ? 0x3F3F00FFu : 0xFFu); }));
+    GL3D_MATERIAL* material = AddMaterial(1, 1, 1);
+    Pass(material).texture = textures.back().get();
+    AddQuad(material, 0, 0, kDepth, 100);
+    RenderFrame();
+    EXPECT_PRED3(Near, ReadPixel(462, 434), (Rgb{255, 63, 0}), 3) << ReadPixel(462, 434);
+    EXPECT_PRED3(Near, ReadPixel(562, 434), (Rgb{63, 255, 0}), 3) << ReadPixel(562, 434);
+    EXPECT_PRED3(Near, ReadPixel(462, 334), (Rgb{192, 0, 0}), 3) << ReadPixel(462, 334);
+    EXPECT_PRED3(Near, ReadPixel(562, 334), (Rgb{0, 192, 0}), 3) << ReadPixel(562, 334);
+    EXPECT_PRED3(Near, ReadPixel(400, 384), kClear, 0) << ReadPixel(400, 384);
+    EXPECT_PRED3(Near, ReadPixel(512, 500), kClear, 0) << ReadPixel(512, 500);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(RendererTest, MeshesOutsideTheViewAndBackFacesAreNotDrawn)
+{
+    GL3D_MATERIAL* material = AddMaterial(1, 1, 0);
+    GL3D_MESH* inside = AddQuad(material, 0, 0, kDepth, 50);
+    GL3D_MESH* beside = AddQuad(material, 3000, 0, kDepth, 50);
+    GL3D_MESH* behind = AddQuad(material, 0, 0, -kDepth, 50);
+    GL3D_MESH* turned = AddQuad(material, -200, 0, kDepth, 50);
+    std::swap(turned->groups[0]->indices[1], turned->groups[0]->indices[2]);
+    std::swap(turned->groups[0]->indices[4], turned->groups[0]->indices[5]);
+    GlCallLog log;
+    RenderFrame();
+    EXPECT_TRUE(inside->visible);
+    EXPECT_FALSE(beside->visible);
+    EXPECT_FALSE(behind->visible);
+    EXPECT_EQ(log.Count("glDrawElements"), 2); // the inside quad and the turned one, which is culled
+    EXPECT_PRED3(Near, ReadPixel(512, 384), (Rgb{255, 255, 0}), 0) << ReadPixel(512, 384);
+    EXPECT_PRED3(Near, ReadPixel(312, 384), kClear, 0) << ReadPixel(312, 384);
+}
+
+TEST_F(RendererTest, HiddenDummyAndInvisibleMeshesAreSkipped)
+{
+    GL3D_MATERIAL* material = AddMaterial(1, 1, 0);
+    AddQuad(material, 0, 0, kDepth, 50)->hidden = 1;
+    AddQuad(material, 0, 0, kDepth, 50)->dummy = 1;
+    AddQuad(material, 0, 0, kDepth, 50)->visibility = 0.0f;
+    GlCallLog log;
+    RenderFrame();
+    EXPECT_EQ(log.Count("glDrawElements"), 0);
+    for (GL3D_MESH* mesh : scene.meshes)
+        EXPECT_FALSE(mesh->visible);
+}
+
+TEST_F(RendererTest, WithoutACameraNothingIsCalled)
+{
+    AddQuad(AddMaterial(1, 1, 1), 0, 0, kDepth, 50);
+    scene.currentCamera = nullptr;
+    scene.AllocSortBuffers();
+    GlCallLog log;
+    scene.Render(Device());
+    EXPECT_TRUE(log.calls.empty());
+}
+
+// Half-transparent red near and green far over the blue clear colour: far first gives
+// (0.5 red) over (0.5 green over blue).
+TEST_F(RendererTest, TransparentMeshesAreDrawnFarthestFirst)
+{
+    GL3D_MATERIAL* red = AddMaterial(1, 0, 0);
+    Pass(red).opacity = 0.5f;
+    GL3D_MATERIAL* green = AddMaterial(0, 1, 0);
+    Pass(green).opacity = 0.5f;
+    AddQuad(red, 0, 0, 300, 60);
+    AddQuad(green, 0, 0, 600, 120);
+    RenderFrame();
+    EXPECT_PRED3(Near, ReadPixel(512, 384), (Rgb{128, 64, 16}), 3) << ReadPixel(512, 384);
+}
+
+// A mesh in front of an opaque wall, first in mesh order. Drawn in the opaque pass at its place it
+// blends with the clear colour and hides the wall; drawn sorted, after the wall, it blends with it.
+struct PassCase
+{
+    const char* name;
+    float visibility;
+    float opacity;
+    uint32_t doNotSort;
+    Rgb expected;
+};
+
+class SortedOrOpaque : public RendererTest, public ::testing::WithParamInterface<PassCase>
+{
+};
+
+TEST_P(SortedOrOpaque, DecidesWhereTheMeshIsDrawn)
+{
+    const PassCase& c = GetParam();
+    GL3D_MATERIAL* front = AddMaterial(1, 0, 0);
+    Pass(front).opacity = c.opacity;
+    front->doNotSort = c.doNotSort;
+    AddQuad(front, 0, 0, 300, 50)->visibility = c.visibility;
+    AddQuad(AddMaterial(0, 1, 0), 0, 0, 600, 200);
+    RenderFrame();
+    EXPECT_PRED3(Near, ReadPixel(512, 384), c.expected, 3) << ReadPixel(512, 384);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Renderer, SortedOrOpaque,
+    ::testing::Values(PassCase{"OpaqueAtHalfVisibilityIsSorted", 0.5f, 1.0f, 0, {128, 128, 0}},
+                      PassCase{"TransparentIsSorted", 1.0f, 0.5f, 0, {128, 128, 0}},
+                      PassCase{"QuarterAlphaFromOpacityTimesVisibility", 0.5f, 0.5f, 0, {64, 191, 0}},
+                      PassCase{"DoNotSortKeepsItInMeshOrder", 1.0f, 0.5f, 1, {128, 0, 32}},
+                      PassCase{"OpaqueIsDrawnInMeshOrder", 1.0f, 1.0f, 0, {255, 0, 0}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(RendererTest, TwoSidedTransparentGroupsAreReorderedFarthestTriangleFirst)
+{
+    for (const uint32_t doNotSort : {0u, 1u})
+    {
+        GL3D_MATERIAL* material = AddMaterial(1, 1, 1);
+        material->flags = GL3D_MATERIAL_TWOSIDED;
+        Pass(material).opacity = 0.5f;
+        GL3D_MESH* mesh = AddQuad(material, 0, 0, kDepth, 50);
+        mesh->doNotSort = doNotSort;
+        // Triangle 0 near, triangle 1 far.
+        mesh->positions[2].z = 100.0f;
+        mesh->positions[3].z = 900.0f;
+        mesh->positions[0].z = mesh->positions[1].z = 400.0f;
+        const std::vector<uint16_t> loaded = mesh->groups[0]->indices;
+        RenderFrame();
+        const std::vector<uint16_t> reordered = {0, 2, 3, 0, 1, 2};
+        EXPECT_EQ(mesh->groups[0]->indices, doNotSort ? loaded : reordered) << "doNotSort " << doNotSort;
+        scene.meshes.back()->hidden = 1;
+    }
+}
+} // namespace
+} // namespace render
