@@ -2,7 +2,7 @@
 #include "GL3D/MatPass.h"
 #include "GL3D/Mesh.h"
 #include "OpenGL/OpenGLDevice.h"
-#include "OpenGL/TextureManager.h"
+#include "OpenGL/Texture.h"
 #include <cstdio>
 
 std::string PictureName(int index)
@@ -14,10 +14,10 @@ std::string PictureName(int index)
 
 void CSlideShow::LoadPictures(int pictureCount)
 {
-    const bool canCompress = GetDevice()->hasTextureCompression;
+    COpenGLDevice* device = GetDevice();
     for (int i = 0; i < pictureCount; ++i)
     {
-        IOpenGLTexture* picture = textures::Load(PictureName(i).c_str(), nullptr, GL_FORMAT_RGB, 0, canCompress);
+        IOpenGLTexture* picture = device->LoadTexture(PictureName(i).c_str(), nullptr, GL_FORMAT_RGB, 0);
         if (picture != nullptr)
             pictures.push_back(picture);
     }
@@ -82,7 +82,9 @@ void CSlideShow::Release()
         slidePass->texture = nullptr;
     if (fadePass != nullptr)
         fadePass->texture = nullptr;
+    COpenGLDevice* device = GetDeviceIfAny();
     for (IOpenGLTexture* picture : pictures)
-        textures::Release(picture->name.c_str(), nullptr);
+        if (device != nullptr)
+            device->ReleaseTexture(picture->name.c_str(), nullptr);
     pictures.clear();
 }

@@ -5,7 +5,6 @@
 #include "GL3D/Effect.h"
 #include "OpenGL/OpenGLDevice.h"
 #include "OpenGL/OpenGLWindow.h"
-#include "OpenGL/TextureManager.h"
 #include "core/Log.h"
 #include "core/Server.h"
 #include "core/VFS.h"
@@ -62,7 +61,7 @@ int main()
     auto* show = new CShowTask();
     show->LoadConfig();
     server->AddTask(show, "slideshow", -1);
-    textures::Dump();
+    GetDevice()->DumpTextureList();
     server->Run(FRAME_RATE);
 
     delete show; // while the context that holds its textures still exists

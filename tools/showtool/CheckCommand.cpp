@@ -114,25 +114,6 @@ bool Decodes(const char* name)
     return found && surface.Load(bytes.data(), bytes.size());
 }
 
-// Lines of a sync file that hold something but give no position are ignored by the show.
-int IgnoredSyncLines(const std::vector<char>& text, size_t positions)
-{
-    int lines = 0;
-    bool content = false;
-    for (char c : text)
-    {
-        if (c == '\r' || c == '\n')
-        {
-            lines += content;
-            content = false;
-        }
-        else if (c != ' ' && c != '\t')
-            content = true;
-    }
-    lines += content;
-    return lines - static_cast<int>(positions);
-}
-
 void CheckSyncFile(const std::string& track, CProblemRecorder& recorder)
 {
     const std::string name = SyncFileName(track.c_str());
@@ -140,12 +121,8 @@ void CheckSyncFile(const std::string& track, CProblemRecorder& recorder)
     std::vector<char> text = ReadArchiveFile(name.c_str(), found);
     if (!found)
         return;
-    const std::vector<uint32_t> positions = ParseSyncFile(text.data(), text.size());
-    const int ignored = IgnoredSyncLines(text, positions.size());
-    if (positions.empty())
-        recorder.Warning(name + " holds no sync point (lines of two numbers, order and row)");
-    else if (ignored > 0)
-        recorder.Warning(name + ": " + std::to_string(ignored) + " line(s) are not sync points and are ignored");
+    if (ParseSyncFile(text.data(), text.size()).empty())
+        recorder.Warning(name + " holds no sync point (a line of two numbers: order and row)");
 }
 
 void CheckTracks(const SoundSystem& sound, CProblemRecorder& recorder)
@@ -174,13 +151,11 @@ void CheckSceneTextures(const GL3D_SCENE& scene, CProblemRecorder& recorder)
     for (const GL3D_MATERIAL* material : scene.materials)
         for (const auto& pass : material->passes)
         {
-            const char* texture = pass->BaseTextureName();
-            char path[512];
-            if (texture == nullptr || scene.GetTexturePath(texture, path, sizeof(path)) != 0)
-                continue;
-            if (!Decodes(path))
-                recorder.Warning("texture '" + std::string(path) + "' of material '" + material->name +
-                                 "' is missing or does not decode; the material is drawn without it");
+            // The reader has put the texture folder in front of the names already.
+            for (const char* texture : {pass->BaseTextureName(), pass->OpacityTextureName()})
+                if (texture != nullptr && !Decodes(texture))
+                    recorder.Warning("texture '" + std::string(texture) + "' of material '" + material->name +
+                                     "' is missing or does not decode; the material is drawn without it");
         }
 }
 
