@@ -1,8 +1,8 @@
 #include "show/ShowObjects.h"
+#include "core/Log.h"
 #include "GL3D/Material.h"
 #include "GL3D/Mesh.h"
 #include "GL3D/Scene.h"
-#include "core/Log.h"
 #include <cstdio>
 
 namespace
@@ -56,5 +56,6 @@ bool FindShowObjects(const GL3D_SCENE& scene, ShowSceneObjects& objects)
     if (objects.fadeMesh == nullptr)
         GetLog()->Error("Failed to find 'slideshowfade' mesh");
     const bool boxes = FindBoxes(scene, objects);
-    return objects.slidePass != nullptr && objects.fadePass != nullptr && objects.fadeMesh != nullptr && boxes;
+    return objects.slidePass != nullptr && objects.fadePass != nullptr && objects.fadeMesh != nullptr &&
+           boxes;
 }

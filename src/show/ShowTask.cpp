@@ -1,17 +1,17 @@
 #include "show/ShowTask.h"
+#include "core/Log.h"
 #include "GL3D/Mesh.h"
 #include "GL3D/Scene.h"
+#include "input/KelvoInput.h"
 #include "OpenGL/Font.h"
 #include "OpenGL/OpenGLDevice.h"
-#include "core/Log.h"
-#include "input/KelvoInput.h"
 #include "platform/clock/Clock.h"
 #include "show/Equalizer.h"
 #include "show/TrackNotes.h"
 #include "sound/SoundSystem.h"
 #include "ui/ControlPanel.h"
-#include <GL/gl.h>
 #include <cstdlib>
+#include <GL/gl.h>
 
 namespace
 {

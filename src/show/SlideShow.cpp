@@ -23,7 +23,8 @@ void CSlideShow::LoadPictures(int pictureCount)
     }
 }
 
-void CSlideShow::Start(GL3D_MATPASS* slide, GL3D_MATPASS* fade, GL3D_MESH* mesh, int firstSlide, float seconds)
+void CSlideShow::Start(GL3D_MATPASS* slide, GL3D_MATPASS* fade, GL3D_MESH* mesh, int firstSlide,
+                       float seconds)
 {
     slidePass = slide;
     fadePass = fade;

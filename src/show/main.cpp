@@ -2,13 +2,13 @@
 // (full screen, or a window with the user's consent) and the audio output, builds the show from
 // musicshow.txt and runs it until Escape has faded it out or the window is closed. Everything is
 // built and torn down in a fixed order; a fatal error ends the program at once with exit code -1.
-#include "GL3D/Effect.h"
-#include "OpenGL/OpenGLDevice.h"
-#include "OpenGL/OpenGLWindow.h"
 #include "core/Log.h"
 #include "core/Server.h"
 #include "core/VFS.h"
+#include "GL3D/Effect.h"
 #include "input/KelvoInput.h"
+#include "OpenGL/OpenGLDevice.h"
+#include "OpenGL/OpenGLWindow.h"
 #include "platform/display/Cursor.h"
 #include "show/ShowTask.h"
 #include "sound/SoundSystem.h"

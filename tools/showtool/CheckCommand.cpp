@@ -4,11 +4,11 @@
 // images decode. The engine's own loaders do the reading; their fatal reports are recorded instead of
 // ending the program, so every problem is listed, one a line, "error: ..." or "warning: ...".
 #include "Commands.h"
+#include "core/Log.h"
+#include "core/VFS.h"
 #include "GL3D/File.h"
 #include "GL3D/Material.h"
 #include "GL3D/Scene.h"
-#include "core/Log.h"
-#include "core/VFS.h"
 #include "platform/audio/Mixer.h"
 #include "platform/image/Surface.h"
 #include "show/ShowConfig.h"
@@ -142,7 +142,8 @@ void CheckTracks(const SoundSystem& sound, CProblemRecorder& recorder)
         if (stream != 0)
             mixer.Free(stream);
         else
-            recorder.Error("track '" + track + "' is missing or neither a module nor a stream that can be decoded");
+            recorder.Error("track '" + track +
+                           "' is missing or neither a module nor a stream that can be decoded");
     }
 }
 

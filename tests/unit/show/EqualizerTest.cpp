@@ -1,6 +1,6 @@
 // The equalizer boxes from a known spectrum, and flat again after a reset.
-#include "GL3D/Mesh.h"
 #include "show/Equalizer.h"
+#include "GL3D/Mesh.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The scene objects the show needs, found by name, and every missing one reported with the show's
 // message (the log is told not to end the test).
+#include "show/ShowObjects.h"
 #include "GL3D/Material.h"
 #include "GL3D/Mesh.h"
 #include "GL3D/Scene.h"
-#include "show/ShowObjects.h"
 #include "unit/materials/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The slide show's timing on stand-in pictures: when a cross-fade begins, how long it runs, what it
 // shows, and the wrap to the first picture. No display is needed: the pictures are never drawn.
+#include "show/SlideShow.h"
 #include "GL3D/MatPass.h"
 #include "GL3D/Mesh.h"
 #include "OpenGL/Texture.h"
-#include "show/SlideShow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The text box's content as tracks start and stop: a track's notes file from the archive, or the
 // credits when it has none, when nothing is loaded, or when the track's name has no extension.
-#include "core/VFS.h"
 #include "show/TrackNotes.h"
+#include "core/VFS.h"
 #include "sound/SoundSystem.h"
 #include "ui/ControlPanel.h"
 #include "unit/sound/AudioFixtures.h"
