@@ -159,6 +159,11 @@ TEST_F(SceneDefTest, AttachedEffectsFollowTheirObjectsAndUpdateInOrder)
     EXPECT_EQ(Calls("update")[0].index, 1u);
     EXPECT_EQ(Calls("update")[0].positions[0], CVector3(0, 4, 0));
     EXPECT_EQ(glow->attachPositions[0], CVector3(5, 0, 0));
+
+    TestEffect::journal.clear();
+    scene.Clear();
+    EXPECT_EQ(Calls("destroy").size(), 3u);
+    EXPECT_EQ(scene.firstEffect, nullptr);
 }
 
 TEST_F(SceneDefTest, AttachEffectRefusesAndDestroysWhatDoesNotFit)
