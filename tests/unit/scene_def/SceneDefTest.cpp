@@ -247,3 +247,14 @@ TEST_F(SceneDefDeathTest, EveryBrokenBlockEndsTheProgramWithItsMessage)
     for (const Case& c : cases)
         EXPECT_EXIT(LoadWith(c.file), testing::ExitedWithCode(255), c.message) << c.file;
 }
+
+TEST_F(SceneDefDeathTest, AnAttachPointOfAnotherKindIsAFatalAssertionWhenEvaluated)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    fixture::Folder(); // quiet message boxes
+    const GL3D_ATTACHRECORD record[] = {{0, GL3DTYPE_MESH, "Box"}};
+    ASSERT_EQ(scene.AttachEffect("dot", record, 1), 0);
+    scene.firstEffect->SetAttachPoint(0, GL3DTYPE_CAMERA, scene.meshes[0]);
+    EXPECT_EXIT(scene.Evaluate(0.0f), testing::ExitedWithCode(255),
+                "Assertion failed! -> File \\( GL3D/GL3D_Scene \\), Line \\( 1342 \\)");
+}
