@@ -116,31 +116,48 @@ void BM_MixerModule(benchmark::State& state)
     state.counters["syncs_per_play"] = benchmark::Counter(play.syncs, benchmark::Counter::kAvgIterations);
 }
 
-// Both, back to back in every iteration; the fastest play of each is compared, which keeps the ratio
-// steady on a machine busy with other work.
+// Both in lockstep, one device-sized buffer of each in turn, each timed on its own, so that both see
+// the same load on a busy machine; the fastest whole play of each is compared.
 void BM_MixerOverLibopenmpt(benchmark::State& state)
 {
     std::vector<char> bytes = ReadAll(ModulePath());
     openmpt_module* module = OpenWithLibopenmpt(bytes);
     MixerPlay play;
     std::vector<float> buffer(2 * BUFFER_FRAMES);
-    double fastestLibopenmpt = 1e30, fastestMixer = 1e30;
     using Clock = std::chrono::steady_clock;
+    Clock::duration fastestLibopenmpt = Clock::duration::max(), fastestMixer = Clock::duration::max();
     for (auto _ : state)
     {
-        auto start = Clock::now();
-        RenderWithLibopenmpt(module, buffer);
-        auto middle = Clock::now();
-        play.Render(buffer);
-        auto end = Clock::now();
-        fastestLibopenmpt =
-            std::min(fastestLibopenmpt, std::chrono::duration<double, std::milli>(middle - start).count());
-        fastestMixer =
-            std::min(fastestMixer, std::chrono::duration<double, std::milli>(end - middle).count());
+        openmpt_module_set_position_order_row(module, 0, 0);
+        play.ended = false;
+        play.mixer.PlayModule(play.module, 0, 0);
+        Clock::duration libopenmpt{}, mixer{};
+        bool libopenmptDone = false;
+        while (!libopenmptDone || !play.ended)
+        {
+            auto start = Clock::now();
+            if (!libopenmptDone)
+                libopenmptDone = openmpt_module_read_interleaved_float_stereo(module, 44100, BUFFER_FRAMES,
+                                                                              buffer.data()) == 0;
+            auto middle = Clock::now();
+            if (!play.ended)
+            {
+                play.mixer.Mix(buffer.data(), BUFFER_FRAMES);
+                play.mixer.DeliverNotices();
+            }
+            auto end = Clock::now();
+            libopenmpt += middle - start;
+            mixer += end - middle;
+            benchmark::DoNotOptimize(buffer.data());
+        }
+        fastestLibopenmpt = std::min(fastestLibopenmpt, libopenmpt);
+        fastestMixer = std::min(fastestMixer, mixer);
     }
-    state.counters["libopenmpt_ms"] = fastestLibopenmpt;
-    state.counters["mixer_ms"] = fastestMixer;
-    state.counters["ratio"] = fastestMixer / fastestLibopenmpt;
+    auto milliseconds = [](Clock::duration d)
+    { return std::chrono::duration<double, std::milli>(d).count(); };
+    state.counters["libopenmpt_ms"] = milliseconds(fastestLibopenmpt);
+    state.counters["mixer_ms"] = milliseconds(fastestMixer);
+    state.counters["ratio"] = milliseconds(fastestMixer) / milliseconds(fastestLibopenmpt);
     openmpt_module_destroy(module);
 }
 

@@ -28,7 +28,9 @@ public:
 
     // Reads the file through VFS_OpenFile into `scene`, or into a new scene when it is null (made
     // only once the header and main chunk have passed; the caller owns it). Returns the scene, or
-    // null when the header size is below 15 or the file was refused.
+    // null when the header size is below 15. A refused file is reported through the log's Error,
+    // which ends the process; with exit on error turned off (tests, fuzzing) the load stops there,
+    // returns null and deletes a scene it made.
     GL3D_SCENE* Load(const char* fileName, GL3D_SCENE* scene);
     // The same from bytes in memory; `fileName` only names the file in messages. The bytes are
     // copied and kept until the reader is destroyed.

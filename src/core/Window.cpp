@@ -7,6 +7,31 @@ namespace
 {
 // The window classes in use, one window each: a second window of the same title is refused.
 std::set<std::string> g_registeredClasses;
+
+// The code point of the first character of UTF-8 text (0 for none or a broken sequence).
+unsigned FirstCharacter(const char* text)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    const int length = bytes[0] < 0x80    ? 1
+                       : bytes[0] >= 0xF0 ? 4
+                       : bytes[0] >= 0xE0 ? 3
+                       : bytes[0] >= 0xC0 ? 2
+                                          : 0;
+    if (length == 0)
+    {
+        return 0;
+    }
+    unsigned code = length == 1 ? bytes[0] : bytes[0] & (0x7F >> length);
+    for (int i = 1; i < length; ++i)
+    {
+        if ((bytes[i] & 0xC0) != 0x80)
+        {
+            return 0;
+        }
+        code = (code << 6) | (bytes[i] & 0x3F);
+    }
+    return code;
+}
 } // namespace
 
 // A window outliving its object would route its events to freed memory: it goes with the object.
@@ -116,7 +141,7 @@ void CWindow::CallHandler(const SDL_Event& event)
     switch (event.type)
     {
     case SDL_TEXTINPUT:
-        OnChar(static_cast<unsigned char>(event.text.text[0]));
+        OnChar(FirstCharacter(event.text.text));
         break;
     case SDL_KEYDOWN:
         OnKeyDown(static_cast<unsigned>(event.key.keysym.sym));

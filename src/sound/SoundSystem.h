@@ -81,7 +81,7 @@ public:
     bool IsStream() const { return m_isStream; }
     uint32_t GetCurrentIndex() const { return m_currentIndex; }
     uint32_t GetTrackCount() const { return static_cast<uint32_t>(m_playlist.size()); }
-    const SoundTrack& GetTrack(uint32_t index) const { return m_playlist[index]; }
+    const SoundTrack& GetTrack(uint32_t index) const { return m_playlist[index]; } // index < track count
     const std::vector<SoundSync>& GetSyncs() const { return m_syncs; }
     platform::ChannelHandle GetModule() const { return m_module; }
     platform::ChannelHandle GetStream() const { return m_stream; }

@@ -44,10 +44,11 @@ class Mixer
 {
 public:
     static constexpr int DEFAULT_FREQUENCY = 44100;
-    // Module syncs are looked for after every slice this long, so a sync fires at most this many
-    // frames (3 ms) after its row began; no row is that short. Shorter slices cost libopenmpt more
-    // per frame rendered.
-    static constexpr size_t MODULE_SLICE_FRAMES = 128;
+    // Module syncs are looked for after every slice this long, so a sync fires at most 6 ms after its
+    // row began, well within one displayed frame. A row lasts at least one tick, 432 frames at the
+    // fastest classic tempo (255 BPM), so no row goes unseen. Shorter slices cost libopenmpt more per
+    // frame rendered (see bench/mixer).
+    static constexpr size_t MODULE_SLICE_FRAMES = 256;
 
     explicit Mixer(int frequency = DEFAULT_FREQUENCY);
     ~Mixer();

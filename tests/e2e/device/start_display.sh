@@ -14,12 +14,18 @@ fi
 
 work=$(mktemp -d)
 trap 'kill $pid 2>/dev/null || true; rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; cat "$work/stderr" >&2 || true; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  kill -0 "$pid" 2>/dev/null || echo "(the program has ended)" >&2
+  xwininfo -root -tree | grep -E '^ +0x' >&2 || true
+  cat "$work/stderr" >&2 || true
+  exit 1
+}
 
 # The id of the top-level window whose name is $1, once it is there.
 wait_for_window() { # within 30 s: software rendering on a busy machine starts slowly
   for _ in $(seq 300); do
-    id=$(xwininfo -root -tree | awk -v name="\"$1\":" '$2 == name { print $1; exit }')
+    id=$(xwininfo -root -tree | awk -v name="\"$1\":" '$2 == name && !found { print $1; found = 1 }')
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
   done
@@ -60,7 +66,7 @@ pid=$!
 case $case in
 fullscreen)
   check_show_window
-  xwininfo -root -tree | grep -q '"COpenGLDevice"' && fail "a question was asked"
+  case $(xwininfo -root -tree) in *'"COpenGLDevice"'*) fail "a question was asked" ;; esac
   xdotool key Escape
   expect_exit_within_30s 0
   ;;

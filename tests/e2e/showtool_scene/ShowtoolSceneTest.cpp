@@ -204,6 +204,13 @@ TEST_F(ShowtoolSceneTest, ABrokenOrMissingFileGivesAClearMessageAndAFailingExit)
     EXPECT_NE(broken.err.find("broken.kvf"), std::string::npos) << broken.err;
     EXPECT_NE(broken.err.find("VRTS"), std::string::npos) << broken.err;
 
+    gl3dw::Scene shortHeader = ShowScene();
+    shortHeader.headerSize = 14;
+    ASSERT_TRUE(gl3dw::SaveScene(shortHeader, (folder / "short.kvf").string()));
+    const ToolRun empty = Showtool(folder, {"short.kvf"});
+    EXPECT_EQ(empty.exitCode, 1);
+    EXPECT_NE(empty.err.find("short.kvf holds no scene"), std::string::npos) << empty.err;
+
     const ToolRun missing = Showtool(folder, {"nothing.kvf"});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("can't open nothing.kvf"), std::string::npos) << missing.err;

@@ -17,6 +17,7 @@ public:
         calls.push_back("size " + std::to_string(state) + " " + std::to_string(width) + "x" +
                         std::to_string(height));
     }
+    void OnChar(unsigned code) override { calls.push_back("char " + std::to_string(code)); }
     void OnKeyDown(unsigned key) override { calls.push_back("key " + std::to_string(key)); }
     void OnLButtonDown() override { calls.push_back("left down"); }
     void OnRButtonUp() override { calls.push_back("right up"); }
@@ -100,6 +101,24 @@ TEST(Window, ItsEventsReachTheirHandlersThroughTheEventQueue)
                                                "deactivate", "key 27",         "left down",  "right up"};
     EXPECT_EQ(window.calls, expected);
     EXPECT_TRUE(other.calls.empty());
+}
+
+TEST(Window, TypedTextArrivesOneCharacterCodeAtATime)
+{
+    RecordingWindow window;
+    ASSERT_EQ(window.Create(nullptr, "Typing", 100, 100, platform::WINDOW_POPUP, false), 1);
+    const std::pair<const char*, std::string> cases[] = {
+        {"a", "char 97"}, {"\xC3\xA9", "char 233"}, {"\xE2\x82\xAC", "char 8364"}, {"\xC3", "char 0"}};
+    for (const auto& [text, call] : cases)
+    {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        event.text.windowID = window.GetHandle()->Id();
+        SDL_strlcpy(event.text.text, text, sizeof(event.text.text));
+        window.calls.clear();
+        window.WindowProc(event);
+        EXPECT_EQ(window.calls, std::vector<std::string>{call}) << text;
+    }
 }
 
 TEST(Window, ACloseRequestDestroysTheWindowInTheBase)

@@ -216,3 +216,29 @@ TEST(SceneObjectsTest, ClearDeletesEverythingAndRestoresTheConstructedSettings)
     EXPECT_EQ(scene.fogColour[3], 0.0f);
     EXPECT_EQ(scene.ambient[3], 1.0f);
 }
+
+// Without a device no texture loads; the pass settings change all the same.
+TEST(SceneObjectsTest, TextureFlagsAndFormatChangeUnlessTheirWordIsAllOnes)
+{
+    struct Case
+    {
+        uint32_t add, remove, format;
+        uint32_t flags, expectedFormat;
+    };
+    const Case cases[] = {
+        {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0x6, 0x8050},
+        {0x1, 0x4, 0x8051, 0x3, 0x8051},
+        {0x0, 0xFFFFFFFF, 0x8051, 0x6, 0x8051},
+    };
+    for (const Case& c : cases)
+    {
+        GL3D_SCENE scene;
+        GL3D_MATERIAL* material = new GL3D_MATERIAL;
+        material->AddPass(std::make_unique<GL3D_MATPASS>());
+        material->passes[0]->textureFlags = 0x6;
+        scene.AddObject(material, GL3DTYPE_MATERIAL);
+        scene.LoadTextures(c.add, c.remove, c.format);
+        EXPECT_EQ(material->passes[0]->textureFlags, c.flags) << c.add;
+        EXPECT_EQ(material->passes[0]->textureFormat, c.expectedFormat) << c.add;
+    }
+}

@@ -165,7 +165,7 @@ TEST_F(MixerTest, PauseHoldsThePlacePauseAndStopAreSilent)
     EXPECT_EQ(fired[0].frame, static_cast<uint64_t>(fixtures::ModuleFrames(spec)));
 
     mixer.PlayModule(module, 0, 0);
-    Pull(mixer, 10000);
+    EXPECT_GT(Pull(mixer, 10000).peak, 0.1f) << "a module that ended plays again";
     mixer.Stop(module);
     mixer.Resume(module); // a stopped channel is not paused
     EXPECT_EQ(Pull(mixer, fixtures::ModuleFrames(spec)).peak, 0.0f);

@@ -1,0 +1,247 @@
+#include "ui/ControlPanel.h"
+
+#include "core/Log.h"
+#include "core/VFS.h"
+#include "OpenGL/Font.h"
+#include "OpenGL/OpenGLDevice.h"
+#include "OpenGL/OpenGLWindow.h"
+#include "OpenGL/Texture.h"
+#include "platform/display/Cursor.h"
+#include "ui/TextLines.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float DESIGN_WIDTH = 1024.0f;
+constexpr float DESIGN_HEIGHT = 768.0f;
+constexpr const char* LINE_HEIGHT_SAMPLE = "AWQERTYpqg ";
+constexpr uint32_t TEXT_LINEAR_FILTER = 4;
+constexpr UI_RECT TEXT_BOX = {40, 40, 205, 93};
+
+struct ButtonLayout
+{
+    int id;
+    UI_RECT atlas;
+    float x, y;
+    UI_RECT hit;
+};
+
+// In the order GetClickedButton asks them.
+constexpr ButtonLayout BUTTONS[] = {
+    {UI_BUTTON_PREVIOUS, {0, 0, 31, 30}, 37, 702, {45, 705, 60, 720}},
+    {UI_BUTTON_NEXT, {33, 0, 65, 29}, 69, 702, {82, 705, 100, 720}},
+    {UI_BUTTON_STOP, {67, 0, 96, 22}, 39, 668, {42, 671, 65, 687}},
+    {UI_BUTTON_PLAY, {98, 0, 126, 22}, 70, 668, {73, 671, 95, 687}},
+    {UI_BUTTON_PAUSE, {0, 32, 24, 55}, 57, 693, {59, 695, 79, 714}},
+    {UI_BUTTON_SCROLL_UP, {26, 32, 39, 45}, 203, 20, {203, 20, 216, 33}},
+    {UI_BUTTON_SCROLL_DOWN, {41, 32, 55, 45}, 202, 99, {203, 99, 217, 112}},
+};
+
+void LoadImage(CImage2D& image, const char* name, const char* alphaName, const char* shortName)
+{
+    if (!image.Load(name, alphaName, GL_FORMAT_RGB, 0))
+        GetLog()->Error("Failed to load '%s'", shortName);
+    image.SetScreenSize(DESIGN_WIDTH, DESIGN_HEIGHT);
+}
+
+void BindTexture(const CImage2D& image)
+{
+    if (image.texture != nullptr)
+        glBindTexture(GL_TEXTURE_2D, image.texture->glName);
+}
+
+bool Inside(const UI_RECT& r, int x, int y)
+{
+    return r.left <= x && x <= r.right && r.top <= y && y <= r.bottom;
+}
+} // namespace
+
+UI_RECT ScaleHitRect(const UI_RECT& d, int w, int h)
+{
+    auto scale = [](int v, float design, int client) { return static_cast<int>(v / design * client); };
+    return {scale(d.left, DESIGN_WIDTH, w), scale(d.top, DESIGN_HEIGHT, h), scale(d.right, DESIGN_WIDTH, w),
+            scale(d.bottom, DESIGN_HEIGHT, h)};
+}
+
+CControlPanel::CControlPanel() = default;
+CControlPanel::~CControlPanel() = default;
+
+bool CControlPanel::Init(CFont* textFont)
+{
+    LoadImage(panelImage, "Textures\\ui_ctrl.tga", "Textures\\ui_ctrl_a.tga", "ui_ctrl.tga");
+    LoadImage(textBoxImage, "Textures\\ui_text.tga", "Textures\\ui_text_a.tga", "ui_text.tga");
+    LoadImage(buttonImage, "Textures\\ui_ctrl_but.tga", nullptr, "ui_ctrl_but.tga");
+    for (const ButtonLayout& b : BUTTONS)
+        AddButton(b.atlas, b.x, b.y, b.hit, b.id);
+
+    FONT_SIZE size{0, 0};
+    // A font that cannot measure has no line height to scroll by: the text box then stays empty.
+    if (textFont != nullptr && textFont->MeasureText(LINE_HEIGHT_SAMPLE, &size) == 0 && size.height > 0)
+    {
+        font = textFont;
+        lineHeight = size.height;
+        textBox = TEXT_BOX;
+        lineHeightScaled = lineHeight * 0.0013020834f;
+        visibleLines = (TEXT_BOX.bottom - TEXT_BOX.top) / lineHeight + 2;
+    }
+    return true;
+}
+
+UI_BUTTON& CControlPanel::AddButton(const UI_RECT& atlas, float x, float y, const UI_RECT& hit, int id,
+                                    CImage2D* image)
+{
+    UI_BUTTON button;
+    button.image = image != nullptr ? image : &buttonImage;
+    button.atlas = atlas;
+    button.x = x;
+    button.y = y;
+    button.id = id;
+    const COpenGLDevice* device = GetDeviceIfAny();
+    button.hit = device != nullptr ? ScaleHitRect(hit, device->width, device->height) : hit;
+    buttons.push_back(button);
+    return buttons.back();
+}
+
+bool CControlPanel::ReadMousePosition(int& x, int& y) const
+{
+    const COpenGLDevice* device = GetDeviceIfAny();
+    if (device == nullptr || device->GetWindow() == nullptr || device->GetWindow()->GetHandle() == nullptr)
+        return false;
+    return platform::GetCursorPosition(*device->GetWindow()->GetHandle(), x, y);
+}
+
+void CControlPanel::Render()
+{
+    panelImage.Begin2D(CImage2D::BLEND_ALPHA);
+    panelImage.Draw(0, 640);
+    BindTexture(textBoxImage);
+    textBoxImage.Draw(5, 0);
+    BindTexture(buttonImage);
+
+    int mouseX = 0, mouseY = 0;
+    const bool mouseKnown = ReadMousePosition(mouseX, mouseY);
+    for (UI_BUTTON& button : buttons)
+    {
+        button.hover = mouseKnown && Inside(button.hit, mouseX, mouseY);
+        if (button.hover)
+            DrawButton(button);
+    }
+    panelImage.End2D();
+
+    if (font != nullptr && !lines.empty())
+        DrawLines();
+}
+
+void CControlPanel::DrawButton(const UI_BUTTON& button) const
+{
+    const CImage2D& image = *button.image;
+    if (image.width == 0 || image.height == 0)
+        return;
+    const float w = static_cast<float>(button.atlas.right - button.atlas.left);
+    const float h = static_cast<float>(button.atlas.bottom - button.atlas.top);
+    const float sw = static_cast<float>(image.width), sh = static_cast<float>(image.height);
+    const float s0 = button.atlas.left / sw, s1 = button.atlas.right / sw;
+    const float t0 = button.atlas.top / sh, t1 = button.atlas.bottom / sh;
+    glBegin(GL_QUADS);
+    glColor4f(1, 1, 1, 1);
+    glTexCoord2f(s0, t0);
+    glVertex3f(button.x, button.y, 0);
+    glTexCoord2f(s1, t0);
+    glVertex3f(button.x + w, button.y, 0);
+    glTexCoord2f(s1, t1);
+    glVertex3f(button.x + w, button.y + h, 0);
+    glTexCoord2f(s0, t1);
+    glVertex3f(button.x, button.y + h, 0);
+    glEnd();
+}
+
+void CControlPanel::DrawLines()
+{
+    const int boxHeight = textBox.bottom - textBox.top;
+    const int lineCount = static_cast<int>(lines.size());
+    const int first = static_cast<int>(std::floor(static_cast<float>(scrollOffset) / lineHeight));
+    if (first < 0 || first >= lineCount)
+        return;
+    visibleLines = static_cast<int>(
+        std::ceil(static_cast<float>(boxHeight + scrollOffset - first * lineHeight) / lineHeight));
+    int last = visibleLines;
+    if (first + visibleLines >= lineCount)
+        last = lineCount - first - 1;
+
+    static const float white[4] = {1, 1, 1, 1};
+    font->BeginText();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(textBox.left, static_cast<int>(DESIGN_HEIGHT) - textBox.bottom, textBox.right - textBox.left,
+              boxHeight);
+    for (int k = 0; k <= last; ++k)
+    {
+        const float x = textBox.left * (1.0f / DESIGN_WIDTH);
+        const float y = (textBox.top - scrollOffset + (first + k) * lineHeight) / DESIGN_HEIGHT;
+        font->DrawText(x, y, white, lines[first + k].c_str(), TEXT_LINEAR_FILTER);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    font->EndText();
+}
+
+int CControlPanel::GetClickedButton() const
+{
+    for (const UI_BUTTON& button : buttons)
+        if (button.hover)
+            return button.id;
+    return -1;
+}
+
+void CControlPanel::Scroll(float delta)
+{
+    if (!scrollEnabled)
+        return;
+    scrollPosition += delta;
+    scrollOffset = static_cast<int>(scrollPosition);
+    if (scrollOffset < 0)
+    {
+        scrollPosition = 0;
+        scrollOffset = 0;
+        return;
+    }
+    const int limit = textHeight - (textBox.bottom - textBox.top);
+    if (scrollOffset > limit)
+    {
+        scrollOffset = limit;
+        scrollPosition = static_cast<float>(limit);
+    }
+}
+
+bool CControlPanel::LoadTextFile(const char* name)
+{
+    lines.clear();
+    IFileStream* file = VFS_OpenFile(name, 1);
+    const char* data = file != nullptr ? static_cast<const char*>(file->data()) : nullptr;
+    if (data == nullptr || file->size() == 0)
+    {
+        currentFile.clear();
+        if (file != nullptr)
+            VFS_CloseFile(file);
+        return false;
+    }
+    currentFile = name;
+    lines = ui::SplitTextLines(data, file->size());
+    VFS_CloseFile(file);
+    ResetScrolling();
+    return true;
+}
+
+void CControlPanel::SetLines(const std::vector<std::string>& newLines, const char* name)
+{
+    currentFile = name != nullptr ? name : "NULL";
+    lines = newLines;
+    ResetScrolling();
+}
+
+void CControlPanel::ResetScrolling()
+{
+    textHeight = lineHeight * static_cast<int>(lines.size());
+    scrollPosition = 0;
+    scrollOffset = 0;
+    scrollEnabled = textHeight >= textBox.bottom - textBox.top;
+}

@@ -1,0 +1,97 @@
+// CControlPanel: the mouse-driven overlay drawn over every frame of the show: the player panel with its
+// buttons (stop, play, pause, previous, next), a highlight on the button under the mouse, and a text
+// box at the top left with two scroll arrows, in which the current track's notes (or any lines) scroll.
+// It owns no playback logic: it reports the button under the mouse and the show acts on it. Positions
+// are in a 1024x768 design space; hit rectangles are scaled to the device's client size.
+// Needs the device (its size, window and context), CImage2D for the pictures and CFont for the text.
+#pragma once
+#include "OpenGL/Image2D.h"
+
+#include <string>
+#include <vector>
+
+class CFont;
+
+struct UI_RECT
+{
+    int left, top, right, bottom;
+};
+
+struct UI_BUTTON
+{
+    CImage2D* image = nullptr; // whose texture holds the highlight picture
+    UI_RECT atlas{};           // the highlight picture in the image, pixels, rows from the top
+    float x = 0, y = 0;        // where the highlight's top-left corner is drawn, design pixels
+    UI_RECT hit{};             // active rectangle in client pixels, bounds included
+    bool hover = false;        // the mouse was inside hit at the last Render
+    int id = -1;
+};
+
+// Button ids, as GetClickedButton reports them.
+enum : int
+{
+    UI_BUTTON_STOP = 0,
+    UI_BUTTON_PLAY = 1,
+    UI_BUTTON_PAUSE = 2,
+    UI_BUTTON_PREVIOUS = 3,
+    UI_BUTTON_NEXT = 4,
+    UI_BUTTON_SCROLL_UP = 5,
+    UI_BUTTON_SCROLL_DOWN = 6
+};
+
+// A rectangle of the 1024x768 design space in client pixels of a width x height client area.
+UI_RECT ScaleHitRect(const UI_RECT& design, int clientWidth, int clientHeight);
+
+class CControlPanel
+{
+public:
+    CControlPanel();
+    ~CControlPanel();
+    CControlPanel(const CControlPanel&) = delete;
+    CControlPanel& operator=(const CControlPanel&) = delete;
+
+    // Loads the images (a missing one ends the program), adds the buttons, measures the text box's
+    // lines with the font (may be none: then no text is drawn). Returns true.
+    bool Init(CFont* font);
+    UI_BUTTON& AddButton(const UI_RECT& atlas, float x, float y, const UI_RECT& hit, int id,
+                         CImage2D* image = nullptr);
+    // Draws the panel, the highlights of the buttons under the mouse, and the text box's lines.
+    void Render();
+    // The id of the first button, in the order they were added, that was under the mouse at the last
+    // Render; -1 for none.
+    int GetClickedButton() const;
+    void Scroll(float delta);
+    // Shows the lines of a text file of the archive; false (and no lines) when it is missing or empty.
+    bool LoadTextFile(const char* name);
+    // Shows the given lines under a name (none: "NULL").
+    void SetLines(const std::vector<std::string>& lines, const char* name);
+
+    const std::string& GetCurrentFile() const { return currentFile; }
+    const std::vector<std::string>& GetLines() const { return lines; }
+    const std::vector<UI_BUTTON>& GetButtons() const { return buttons; }
+    int GetScrollOffset() const { return scrollOffset; }
+    int GetLineHeight() const { return lineHeight; }
+
+private:
+    // The mouse position in client pixels; false when it is not known.
+    bool ReadMousePosition(int& x, int& y) const;
+    void DrawButton(const UI_BUTTON& button) const;
+    void DrawLines();
+    void ResetScrolling();
+
+    std::vector<UI_BUTTON> buttons;
+    CImage2D panelImage;
+    CImage2D textBoxImage;
+    CImage2D buttonImage;
+    CFont* font = nullptr;
+    float lineHeightScaled = 0;
+    int lineHeight = 0;
+    UI_RECT textBox{};
+    int textHeight = 0;
+    int visibleLines = 0;
+    float scrollPosition = 0;
+    int scrollOffset = 0;
+    std::vector<std::string> lines;
+    std::string currentFile;
+    bool scrollEnabled = true;
+};

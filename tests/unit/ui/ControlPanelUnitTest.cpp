@@ -1,0 +1,82 @@
+// How the text box splits a notes file into lines, where its buttons are, and that the panel cannot
+// go on without its pictures.
+#include "core/VFS.h"
+#include "platform/message_box/MessageBox.h"
+#include "ui/ControlPanel.h"
+#include "ui/TextLines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+// Answers the error box in place of a user, so that the failing child ends at once.
+class SilentBoxes : public platform::IMessageBoxResponder
+{
+public:
+    void Shown(const char*, const char*, platform::BoxIcon) override {}
+    bool Answer(const char*, const char*) override { return false; }
+};
+
+std::vector<std::string> Split(const std::string& text)
+{
+    return ui::SplitTextLines(text.data(), text.size());
+}
+} // namespace
+
+TEST(TextLines, LineEndsOfBothPlatforms)
+{
+    using Lines = std::vector<std::string>;
+    struct Case
+    {
+        std::string text;
+        Lines lines;
+    } cases[] = {
+        {"one\r\ntwo\r\n", {"one", "two"}},
+        {"one\ntwo\n", {"one", "two"}},             // written on this platform
+        {"one\r\n\r\nthree", {"one", "", "three"}}, // empty lines stay, a last line without an end too
+        {"one\rXtwo", {"one", "two"}},              // the byte after a CR belongs to the line end
+        {"", {}},
+        {"\r\n", {""}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Split(c.text), c.lines) << c.text;
+}
+
+TEST(TextLines, LongLinesAreCutAtTheLimit)
+{
+    const std::string text(ui::MAX_LINE_LENGTH * 2 + 5, 'x');
+    const std::vector<std::string> lines = Split(text);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].size(), ui::MAX_LINE_LENGTH);
+    EXPECT_EQ(lines[1].size(), ui::MAX_LINE_LENGTH);
+    EXPECT_EQ(lines[2].size(), 5u);
+}
+
+TEST(HitRects, ScaleToTheClientSizeTruncating)
+{
+    const UI_RECT previous{45, 705, 60, 720};
+    const UI_RECT same = ScaleHitRect(previous, 1024, 768);
+    EXPECT_EQ(same.left, 45);
+    EXPECT_EQ(same.bottom, 720);
+    const UI_RECT small = ScaleHitRect(previous, 800, 600);
+    EXPECT_EQ(small.left, 35);    // 45 * 800 / 1024 = 35.16
+    EXPECT_EQ(small.top, 550);    // 705 * 600 / 768 = 550.78
+    EXPECT_EQ(small.right, 46);   // 60 * 800 / 1024 = 46.88
+    EXPECT_EQ(small.bottom, 562); // 720 * 600 / 768 = 562.5
+}
+
+TEST(ControlPanelDeathTest, MissingPanelPictureIsFatal)
+{
+    EXPECT_EXIT(
+        {
+            SilentBoxes boxes;
+            platform::SetMessageBoxResponder(&boxes);
+            VFS_Init();
+            CControlPanel panel;
+            panel.Init(nullptr);
+        },
+        testing::ExitedWithCode(255), "Failed to load 'ui_ctrl.tga'");
+}
