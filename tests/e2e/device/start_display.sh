@@ -15,7 +15,13 @@ fi
 
 work=$(mktemp -d)
 trap 'kill $pid 2>/dev/null || true; rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; cat "$work/stderr" >&2 || true; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  kill -0 "$pid" 2>/dev/null || echo "(the program has ended)" >&2
+  xwininfo -root -tree | grep -E '^ +0x' >&2 || true
+  cat "$work/stderr" >&2 || true
+  exit 1
+}
 
 # The id of the top-level window whose name is $1, once it is there.
 wait_for_window() { # within 30 s: software rendering on a busy machine starts slowly
