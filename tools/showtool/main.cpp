@@ -9,6 +9,7 @@ int main(int argc, char** argv)
     AddSyncsCommand(app, exitCode);
     AddPackCommand(app, exitCode);
     AddSceneCommand(app, exitCode);
+    AddCheckCommand(app, exitCode);
     CLI11_PARSE(app, argc, argv);
     return exitCode;
 }
