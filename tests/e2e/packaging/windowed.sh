@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # windowed.sh MUSICSHOW SHOW-FOLDER, on a 1280x1024 virtual screen: `musicshow --windowed SHOW-FOLDER`
 # opens a 1024x768 window without asking about a full-screen mode (the screen has no 1024x768 mode, so
-# a full-screen attempt would ask), leaves the screen's size alone, and ends with 0 on Escape.
+# a full-screen attempt would ask), leaves the screen's size alone, plays the show of that folder (started
+# elsewhere, so the folder was entered), and ends with 0 on Escape.
 set -euo pipefail
 program=$1 folder=$2
 work=$(mktemp -d)
@@ -27,7 +28,14 @@ wait_for_show_window() {
 (cd "$work" && exec "$program" --windowed "$folder") 2>"$work/stderr" &
 pid=$!
 window=$(wait_for_show_window) || fail "no 1024x768 window"
-sleep 1
+# Faded in from black, the show is a scene of many colours; a blank screen or an error box has few.
+for _ in $(seq 60); do
+  import -window "$window" "$work/shot.png"
+  [ "$(convert "$work/shot.png" -format '%[fx:mean>0.02]' info:)" = 1 ] && break
+  sleep 0.5
+done
+colours=$(convert "$work/shot.png" -format '%k' info:)
+[ "$colours" -gt 200 ] || fail "the window shows $colours colours, not the show"
 case $(xwininfo -root -tree) in *'"COpenGLDevice"'*) fail "a full-screen question was asked" ;; esac
 xwininfo -root | grep -q 'geometry 1280x1024+0+0' || fail "the screen's size changed"
 kill -0 "$pid" 2>/dev/null || fail "the program ended by itself"
