@@ -1,8 +1,12 @@
 // Frame time of the scene renderer against a minimal one, at 1024x768 in the current OpenGL (run it
 // under scripts/with-xvfb for llvmpipe). The scene has 200 meshes of 500 triangles each, 150 opaque
 // (four textured materials) and 50 transparent (two materials), all in view. The minimal renderer
-// draws the same triangles from prebuilt display lists with the state set once. "allocs/frame"
-// counts every global operator new made while the engine's frames run; it must stay 0.
+// draws the same triangles from prebuilt display lists with the state set once; its blended variant
+// also blends the transparent ones, the part of the engine's work a state-free renderer skips and
+// the one that costs the rasteriser most. "allocs/frame" counts every global operator new made
+// while the engine's frames run; it must stay 0. On a busy machine the rasteriser's threads make
+// wall times wander; LP_NUM_THREADS=0 rasterises on the calling thread, so that the CPU column
+// holds the whole frame.
 #include "core/Server.h"
 #include "GL3D/Camera.h"
 #include "GL3D/Material.h"
@@ -161,7 +165,9 @@ void BM_EngineFrame(benchmark::State& state)
 }
 
 // The same triangles with the state set once: one texture, no blending, one call list per mesh.
-void BM_MinimalFrame(benchmark::State& state)
+// blended: the transparent meshes drawn last with blending and the alpha test, two state changes a
+// frame, to show what the blending itself costs.
+void MinimalFrames(benchmark::State& state, bool blended)
 {
     World& world = TheWorld();
     GL3D_CAMERA& camera = *world.scene.currentCamera;
@@ -178,21 +184,46 @@ void BM_MinimalFrame(benchmark::State& state)
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, world.textures[0]->glName);
     glColor4f(1, 1, 1, 1);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glAlphaFunc(GL_GREATER, 0.0f);
     for (auto _ : state)
     {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        for (GLuint list : world.lists)
-            glCallList(list);
+        for (int i = 0; i < kMeshes; ++i)
+        {
+            if (blended && i == kOpaque)
+            {
+                glEnable(GL_BLEND);
+                glEnable(GL_ALPHA_TEST);
+                glColor4f(1, 1, 1, 0.5f);
+            }
+            glCallList(world.lists[size_t(i)]);
+        }
+        glDisable(GL_BLEND);
+        glDisable(GL_ALPHA_TEST);
+        glColor4f(1, 1, 1, 1);
         glFinish();
     }
     state.counters["triangles"] = double(kMeshes * kColumns * kRows * 2);
 }
 
+void BM_MinimalFrame(benchmark::State& state)
+{
+    MinimalFrames(state, false);
+}
+
+void BM_MinimalBlendedFrame(benchmark::State& state)
+{
+    MinimalFrames(state, true);
+}
+
 // Two rounds, interleaved, so that a busy machine shows in both.
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_MinimalFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_MinimalBlendedFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_MinimalFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_MinimalBlendedFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 } // namespace
 
 BENCHMARK_MAIN();

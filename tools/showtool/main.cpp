@@ -10,6 +10,7 @@ int main(int argc, char** argv)
     AddPackCommand(app, exitCode);
     AddSceneCommand(app, exitCode);
     AddCheckCommand(app, exitCode);
+    AddConvertCommand(app, exitCode);
     CLI11_PARSE(app, argc, argv);
     return exitCode;
 }

@@ -50,6 +50,15 @@ TEST_F(ProjectedLight, AddsItsTextureOntoReceiversOnly)
     EXPECT_PRED3(Near, ReadPixel(640, 384), kGrey, 1) << ReadPixel(640, 384);
 }
 
+TEST_F(ProjectedLight, IsNotMovedByATextureMatrixLeftByThePassesBeforeIt)
+{
+    AddReceiver(-128, 50);
+    Pass(grey).textureMatrix[12] = 0.5f; // would move the projection onto the green half
+    Pass(grey).hasTextureMatrix = 1;
+    RenderWithProjection();
+    EXPECT_PRED3(Near, ReadPixel(384, 384), (Rgb{255, 51, 51}), 3) << ReadPixel(384, 384);
+}
+
 TEST_F(ProjectedLight, OutsideTheSquareTheBorderTexelsAreUsed)
 {
     // s from 0.93 to 1.24: clamped, the right column (green, blended with the black border by the
