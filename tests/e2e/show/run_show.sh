@@ -108,7 +108,12 @@ fade_in_and_first_track)
   [ -n "$at" ] || fail "nothing was heard within 8 s of the fade-in"
   # The output starts before the first frame, so the pause is a lower bound on the silence.
   above "$at" 4.0 || fail "the first track started after $at s, before the configured pause"
+  shot playing
   xdotool key Escape
+  sleep 1.2
+  shot fading_out
+  above "$(brightness playing)" "$(awk -v b="$(brightness fading_out)" 'BEGIN { print b + 0.03 }')" ||
+    fail "Escape does not fade the picture out"
   expect_exit_within_30s 0
   ;;
 buttons_notes_and_credits)
@@ -155,7 +160,10 @@ missing_archive)
   cd "$work/show"
   "$program" 2>"$work/stderr" &
   pid=$!
-  answer_box "Error:" Return
+  box=$(wait_for_window "Error:") || fail "no error box"
+  case $(xwininfo -root -tree) in *"\"$caption\""*) fail "the show's window was opened" ;; esac
+  xdotool windowfocus "$box"
+  xdotool key Return
   expect_exit_within_30s 255
   grep -q "Failed to open resource file" "$work/stderr" || fail "no message"
   ;;
