@@ -2,8 +2,11 @@
 // under scripts/with-xvfb for llvmpipe). The scene has 200 meshes of 500 triangles each, 150 opaque
 // (four textured materials) and 50 transparent (two materials), all in view. The minimal renderer
 // draws the same triangles from prebuilt display lists with the state set once; its blended variant
-// also blends the transparent ones, which is most of the difference. "allocs/frame" counts every
-// global operator new made while the engine's frames run; it must stay 0.
+// also blends the transparent ones, the part of the engine's work a state-free renderer skips and
+// the one that costs the rasteriser most. "allocs/frame" counts every global operator new made
+// while the engine's frames run; it must stay 0. On a busy machine the rasteriser's threads make
+// wall times wander; LP_NUM_THREADS=0 rasterises on the calling thread, so that the CPU column
+// holds the whole frame.
 #include "core/Server.h"
 #include "GL3D/Camera.h"
 #include "GL3D/Material.h"
