@@ -81,6 +81,20 @@ wait_for_fade_in() {
   fail "the screen never faded in"
 }
 
+# Waits until the picture stops brightening: the fade-in is over (the scene's own motion is slow).
+wait_for_fade_in_end() {
+  sleep 4
+  shot settled
+  for _ in $(seq 30); do
+    sleep 1
+    previous=$(brightness settled)
+    shot settled
+    above 0.004 "$(awk -v a="$previous" -v b="$(brightness settled)" 'BEGIN { d = b - a; print (d < 0 ? -d : d) }')" &&
+      return 0
+  done
+  fail "the picture never settled after the fade-in"
+}
+
 # Seconds from the start of the raw disk-driver output to its first sample above silence; none if silent.
 first_sound_at() {
   sox -t raw -r 44100 -e floating-point -b 32 -c 2 "$1" -t dat - 2>/dev/null |
@@ -145,9 +159,9 @@ page_down_changes_camera)
   config autoSecPause 100.0 # no music, so no sync point cuts the camera
   start_show
   wait_for_fade_in
-  sleep 6 # the fade-in is over
+  wait_for_fade_in_end
   shot a; sleep 0.5; shot b
-  xdotool key Next; sleep 0.5; shot c
+  xdotool key Next; sleep 1; shot c
   still=$(difference a b) cut=$(difference b c)
   above "$cut" "$(awk -v s="$still" 'BEGIN { print 2 * s + 0.02 }')" ||
     fail "Page Down changed the picture by $cut, the animation alone by $still"
