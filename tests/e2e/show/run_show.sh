@@ -156,15 +156,22 @@ buttons_notes_and_credits)
   ;;
 page_down_changes_camera)
   make_show
-  config autoSecPause 100.0 # no music, so no sync point cuts the camera
+  config autoSecPause 1000.0 # no music, so no sync point cuts the camera
+  config slideShowTime 1000.0 # and no cross-fade changes the picture
   start_show
   wait_for_fade_in
   wait_for_fade_in_end
-  shot a; sleep 0.5; shot b
-  xdotool key Next; sleep 1; shot c
-  still=$(difference a b) cut=$(difference b c)
-  above "$cut" "$(awk -v s="$still" 'BEGIN { print 2 * s + 0.02 }')" ||
-    fail "Page Down changed the picture by $cut, the animation alone by $still"
+  shot a; sleep 2; shot b # the scene's own motion over as long as the key gets below
+  still=$(difference a b)
+  limit=$(awk -v s="$still" 'BEGIN { print 2 * s + 0.02 }')
+  xdotool key Next
+  for _ in $(seq 4); do # a loaded machine may take a while to draw the next frame
+    sleep 0.5
+    shot c
+    cut=$(difference b c)
+    above "$cut" "$limit" && break
+  done
+  above "$cut" "$limit" || fail "Page Down changed the picture by $cut, the animation alone by $still"
   xdotool key Escape
   expect_exit_within_30s 0
   ;;
