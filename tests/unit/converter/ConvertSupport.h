@@ -290,7 +290,7 @@ inline void ExpectCamerasPlayAsInTheSource(Converted& converted)
                 << expected.mName.C_Str() << " at " << ticks;
             EXPECT_LT(Distance(camera->target, target), tolerance)
                 << expected.mName.C_Str() << " at " << ticks;
-            EXPECT_NEAR(camera->fov, 2 * expected.mHorizontalFOV, 1e-5f);
+            EXPECT_NEAR(camera->fov, expected.mHorizontalFOV, 1e-5f);
 
             // The view puts the viewing direction on +z and the camera's up on +y.
             camera->BuildView();
