@@ -72,6 +72,10 @@ void ProjectOntoMesh(GL3D_SCENE& scene, GL3D_LIGHT& light, const CMatrix4& proje
 
 void GL3D_SCENE::ProjectLights(COpenGLDevice*)
 {
+    if (!currentCamera)
+        return;
+    if (!currentCamera)
+        return;
     Cache& cache = g_stateCache;
     cache.SetEnabled(Cache::TEXTURE_2D, true, 0);
     cache.SetClientArray(Cache::TEXCOORD_ARRAY, true, 0);

@@ -1,68 +1,83 @@
-// The music show player's entry point, until the show itself exists: it starts the OpenGL device full
-// screen at 1024x768 (or, with the user's consent, in a window), clears the screen every frame, and ends
-// on Escape or when the window is closed, with exit code 0.
+// The music show player: mounts Brisalta.vfs from the working directory (the show folder, when the
+// command line names one), opens the 1024x768 display (full screen, or a window with the user's
+// consent, or a window at once with --windowed) and the audio output, builds the show from musicshow.txt
+// and runs it until Escape has faded it out or the window is closed. Everything is built and torn down
+// in a fixed order; a fatal error ends the program at once with exit code -1.
 #include "core/Log.h"
+#include "core/Server.h"
+#include "core/VFS.h"
+#include "GL3D/Effect.h"
 #include "input/KelvoInput.h"
 #include "OpenGL/OpenGLDevice.h"
 #include "OpenGL/OpenGLWindow.h"
 #include "platform/display/Cursor.h"
-#include <GL/gl.h>
+#include "show/CommandLine.h"
+#include "show/ShowTask.h"
+#include "sound/SoundSystem.h"
 
 namespace
 {
-constexpr const char* CAPTION = "musicshow";
+constexpr const char* RESOURCE_FILE = "Brisalta.vfs";
+constexpr const char* CAPTION = "https://musicshow.example.org/";
 constexpr int SCREEN_WIDTH = 1024;
 constexpr int SCREEN_HEIGHT = 768;
+constexpr int AUDIO_FREQUENCY = 44100;
+constexpr float FRAME_RATE = 85.0f;
 
-// Stands in for the show: a blank screen of the show's background that Escape ends.
-class CBlankScreenTask : public CTask
+void OpenDisplay(bool windowed)
 {
-public:
-    CBlankScreenTask() { Subscribe(EVENT_INPUT, PRIORITY_FIRST); }
-
-    int Init(int param) override { return 1; }
-
-    void OnEvent(int id, int a, int b, int c) override
-    {
-        if (id == EVENT_INPUT && a == INPUT_KEYDOWN && b == DIK_ESCAPE)
-        {
-            GetServer()->RequestQuit();
-        }
-    }
-
-    void Update(float frameScale) override
-    {
-        glClearColor(0.05f, 0.1f, 0.25f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        GetDevice()->SwapFrame();
-    }
-};
-} // namespace
-
-int main()
-{
-    CServer* server = CreateServer();
     COpenGLDevice* device = GetDevice();
     device->stencilBits = 0;
-    if (!device->CreateFullscreen(nullptr, SCREEN_WIDTH, SCREEN_HEIGHT, 32, 24, nullptr))
+    if (windowed)
+        device->CreateWindowed(nullptr, SCREEN_WIDTH, SCREEN_HEIGHT, 24, 0, nullptr);
+    else
+        device->CreateFullscreen(nullptr, SCREEN_WIDTH, SCREEN_HEIGHT, 32, 24, nullptr);
+    // Without a window there is nothing to show the show in (the user may have declined one).
+    if (device->GetWindow() == nullptr || device->context == nullptr)
     {
         GetLog()->Error("The display could not be set up: there is no window to show the show in.");
+        return;
     }
     device->GetWindow()->GetHandle()->SetTitle(CAPTION);
     CreateInput(nullptr, device->GetWindow()->GetHandle());
-    // The device hid the pointer once; the show's control panel is used with the mouse.
+}
+
+void OpenSound()
+{
+    SoundSystem* sound = CreateSoundSystem();
+    sound->Create(GetDevice()->GetWindow(), 0, -1, AUDIO_FREQUENCY);
+    sound->SetGlobalVolume(100);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    CommandLine options;
+    if (const std::optional<int> exitCode = ApplyCommandLine(argc, argv, options))
+        return *exitCode;
+    VFS_Init();
+    CServer* server = CreateServer();
+    if (!VFS_AddResourceFile(RESOURCE_FILE, 1))
+        GetLog()->Error("Failed to open resource file");
+    OpenDisplay(options.windowed);
+    OpenSound();
+    // The device hid the pointer once; the control panel is used with the mouse.
     for (int i = 0; i < 5; ++i)
-    {
         platform::ChangeCursorCount(true);
-    }
+    InitEffects();
 
-    CBlankScreenTask blankScreen;
-    server->AddTask(&blankScreen, "slideshow", -1);
-    server->Run(85.0f);
-    server->RemoveTask(&blankScreen);
+    auto* show = new CShowTask();
+    show->LoadConfig();
+    server->AddTask(show, "slideshow", -1);
+    GetDevice()->DumpTextureList();
+    server->Run(FRAME_RATE);
 
+    delete show; // while the context that holds its textures still exists
+    DestroyEffects();
+    DestroySoundSystem();
     DestroyDevice();
     DestroyInput();
+    VFS_Shutdown();
     DestroyServer();
     return 0;
 }

@@ -88,7 +88,7 @@ void AddEqualizer(gl3dw::Scene& scene)
         char name[16]; // room for any int, so the compiler need not prove the range
         std::snprintf(name, sizeof name, "Box%02d", i + 1);
         gl3dw::Mesh& box = scene.AddMesh(name);
-        MakeBox(box, {-4.5f, 0, -4.5f}, {4.5f, 2, 4.5f}, kBox);
+        MakeBox(box, {-4.5f, 0, -4.5f}, {4.5f, 5, 4.5f}, kBox);
         ColourByHeight(box, {40, 60, 200}, {255, 170, 40});
         const float x = -282.0f + 12.0f * i;
         Place(box, {x, 0, 70.0f + x * x * 0.0004f});
@@ -160,8 +160,8 @@ void AddCameras(gl3dw::Scene& scene)
 {
     const CameraPath cameras[] = {
         {"Camera01",
-         {{0, 190, -420}, {70, 205, -380}, {0, 225, -330}, {-70, 205, -380}},
-         {0, 180, 200},
+         {{0, 150, -560}, {90, 165, -520}, {0, 185, -480}, {-90, 165, -520}},
+         {0, 140, 150},
          1.05f},
         {"Camera02", {{-420, 45, -140}, {-300, 80, -240}, {-380, 60, -60}}, {0, 50, 80}, 1.1f},
         {"Camera03", Circle({0, 0, 150}, 560, 300, 8), {0, 140, 150}, 1.0f},

@@ -3,6 +3,7 @@
 #include "Canvas.h"
 #include "ImageFiles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -21,7 +22,11 @@ float Escape(std::complex<double> z, std::complex<double> c)
         z = z * z + c;
         const double m = std::norm(z);
         if (m > 64.0)
-            return static_cast<float>((i + 1 - std::log2(std::log2(m) * 0.5)) / kIterations);
+        {
+            // Points far out escape in the first steps, where the smooth count can dip below 0.
+            const double t = (i + 1 - std::log2(std::log2(m) * 0.5)) / kIterations;
+            return static_cast<float>(std::clamp(t, 0.0, 0.999));
+        }
     }
     return 1.0f;
 }

@@ -26,46 +26,56 @@ gl3dw::Vec3 Half(gl3dw::Vec3 a)
 {
     return {a.x * 0.5f, a.y * 0.5f, a.z * 0.5f};
 }
+float Sub(float a, float b)
+{
+    return a - b;
+}
+float Half(float a)
+{
+    return a * 0.5f;
+}
 
 int KeyTime(size_t k, size_t segments, int ticks)
 {
     return static_cast<int>(ticks * static_cast<double>(k) / segments);
 }
-} // namespace
 
-gl3dw::Track LoopedVectorTrack(const std::string& tag, const std::vector<gl3dw::Vec3>& points, int ticks)
-{
-    gl3dw::Track track = Looping(tag);
-    const size_t n = points.size();
-    for (size_t k = 0; k <= n; ++k)
-    {
-        // Catmull-Rom tangents over the closed loop of points (evenly spaced keys).
-        const gl3dw::Vec3 tangent = Half(Sub(points[(k + 1) % n], points[(k + n - 1) % n]));
-        gl3dw::Key key;
-        key.time = KeyTime(k, n, ticks);
-        key.vector = points[k % n];
-        key.vectorIn = tangent;
-        key.vectorOut = tangent;
-        track.keys.push_back(key);
-    }
-    return track;
-}
-
-gl3dw::Track LoopedFloatTrack(const std::string& tag, const std::vector<float>& values, int ticks)
+// Keys through the values of a closed loop, evenly spaced, with Catmull-Rom tangents; `set` stores
+// a value and its tangent into a key.
+template <typename Value, typename Set>
+gl3dw::Track Looped(const std::string& tag, const std::vector<Value>& values, int ticks, Set set)
 {
     gl3dw::Track track = Looping(tag);
     const size_t n = values.size();
     for (size_t k = 0; k <= n; ++k)
     {
-        const float tangent = 0.5f * (values[(k + 1) % n] - values[(k + n - 1) % n]);
         gl3dw::Key key;
         key.time = KeyTime(k, n, ticks);
-        key.value = values[k % n];
-        key.valueIn = tangent;
-        key.valueOut = tangent;
+        set(key, values[k % n], Half(Sub(values[(k + 1) % n], values[(k + n - 1) % n])));
         track.keys.push_back(key);
     }
     return track;
+}
+} // namespace
+
+gl3dw::Track LoopedVectorTrack(const std::string& tag, const std::vector<gl3dw::Vec3>& points, int ticks)
+{
+    return Looped(tag, points, ticks,
+                  [](gl3dw::Key& key, gl3dw::Vec3 value, gl3dw::Vec3 tangent)
+                  {
+                      key.vector = value;
+                      key.vectorIn = key.vectorOut = tangent;
+                  });
+}
+
+gl3dw::Track LoopedFloatTrack(const std::string& tag, const std::vector<float>& values, int ticks)
+{
+    return Looped(tag, values, ticks,
+                  [](gl3dw::Key& key, float value, float tangent)
+                  {
+                      key.value = value;
+                      key.valueIn = key.valueOut = tangent;
+                  });
 }
 
 gl3dw::Track SpinTrack(gl3dw::Vec3 axis, int turns, int ticks)

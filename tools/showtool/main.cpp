@@ -9,6 +9,8 @@ int main(int argc, char** argv)
     AddSyncsCommand(app, exitCode);
     AddPackCommand(app, exitCode);
     AddSceneCommand(app, exitCode);
+    AddCheckCommand(app, exitCode);
+    AddConvertCommand(app, exitCode);
     CLI11_PARSE(app, argc, argv);
     return exitCode;
 }

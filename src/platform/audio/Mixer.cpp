@@ -34,7 +34,6 @@ bool PositionMatches(uint32_t wanted, ModulePosition at)
     return (order == POSITION_ANY || static_cast<int32_t>(order) == at.order) &&
            (row == POSITION_ANY || static_cast<int32_t>(row) == at.row);
 }
-} // namespace
 
 struct Sync
 {
@@ -51,6 +50,7 @@ enum class ChannelState
     Playing,
     Paused,
 };
+} // namespace
 
 struct Mixer::Channel
 {

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# start_display.sh CASE MUSICSHOW WITH_XVFB: starts musicshow on a fresh virtual screen and acts as its
-# user. fullscreen: 1024x768 screen, the window covers it in the show's clear colour, Escape ends with 0.
+# start_display.sh CASE MUSICSHOW WITH_XVFB SHOW_DIR: starts musicshow in the show folder SHOW_DIR on a
+# fresh virtual screen and acts as its user. fullscreen: 1024x768 screen, the window covers it, Escape
+# ends with 0 (after the show's fade-out).
 # focus_away_and_back: while the focus is elsewhere the program sleeps and takes no keys; then it goes on.
 # small_screen_yes / small_screen_no: 800x600 screen, the question box appears and is answered.
 set -euo pipefail
-case=$1 program=$2 with_xvfb=$3
+case=$1 program=$2 with_xvfb=$3 show_dir=$4
 
 if [ -z "${INNER:-}" ]; then
   screen=1024x768x24
@@ -14,7 +15,13 @@ fi
 
 work=$(mktemp -d)
 trap 'kill $pid 2>/dev/null || true; rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; cat "$work/stderr" >&2 || true; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  kill -0 "$pid" 2>/dev/null || echo "(the program has ended)" >&2
+  xwininfo -root -tree | grep -E '^ +0x' >&2 || true
+  cat "$work/stderr" >&2 || true
+  exit 1
+}
 
 # The id of the top-level window whose name is $1, once it is there.
 wait_for_window() { # within 30 s: software rendering on a busy machine starts slowly
@@ -45,15 +52,20 @@ expect_exit_within_30s() { # exit code
   [ "$code" = "$1" ] || fail "exit code $code"
 }
 
+# The window, once the show has loaded and begun to fade in from black (keys pressed while it loads
+# may meet a focus change of the same moment and be dropped with the device's buffer).
 check_show_window() {
-  window=$(wait_for_window musicshow) || fail "no show window"
+  window=$(wait_for_window https://musicshow.example.org/) || fail "no show window"
   [ "$(geometry_of "$window")" = 1024x768 ] || fail "window is $(geometry_of "$window")"
-  sleep 0.5
-  import -window "$window" "$work/shot.png"
-  pixel=$(convert "$work/shot.png" -format '%[pixel:p{512,384}]' info:)
-  [ "$pixel" = "srgb(13,26,64)" ] || fail "the window shows $pixel, not the clear colour"
+  for _ in $(seq 60); do
+    import -window "$window" "$work/shot.png"
+    [ "$(convert "$work/shot.png" -format '%[fx:mean>0.02]' info:)" = 1 ] && return 0
+    sleep 0.5
+  done
+  fail "the show never faded in"
 }
 
+cd "$show_dir"
 "$program" 2>"$work/stderr" &
 pid=$!
 

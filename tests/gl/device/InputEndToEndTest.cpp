@@ -1,6 +1,7 @@
 #include "input/KelvoInput.h"
 #include "OpenGL/OpenGLDevice.h"
 #include "OpenGL/OpenGLWindow.h"
+#include "platform/display/Cursor.h"
 #include "platform/events/Events.h"
 #include "unit/input/InputEventRecorder.h"
 #include <cstdlib>
@@ -85,4 +86,23 @@ TEST_F(InputEndToEnd, XServerKeysAndPointerArriveAsInputEvents)
                                           {INPUT_KEYDOWN, DIK_NEXT, 1},
                                           {INPUT_KEYUP, DIK_NEXT, 0}};
     EXPECT_EQ(FrameAfter("key Escape key Next"), keys);
+}
+
+TEST(PointerOfItsOwn, TheCursorPositionIsInClientPixels)
+{
+    if (!std::getenv("MS_PRIVATE_DISPLAY"))
+    {
+        GTEST_SKIP() << "moves the pointer, which the tests on a shared display must not see";
+    }
+    std::unique_ptr<platform::DisplayWindow> window(
+        platform::DisplayWindow::Open("cursor", 200, 100, platform::WINDOW_POPUP, nullptr));
+    ASSERT_TRUE(window);
+    window->SetPosition(100, 50);
+    window->Show();
+    SDL_WarpMouseGlobal(130, 70);
+    SDL_PumpEvents();
+    int x = 0, y = 0;
+    ASSERT_TRUE(platform::GetCursorPosition(*window, x, y));
+    EXPECT_EQ(x, 30);
+    EXPECT_EQ(y, 20);
 }

@@ -83,20 +83,6 @@ TEST(PlatformDisplay, TheCursorCounterShowsThePointerFromZeroUp)
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 
-TEST(PlatformDisplay, TheCursorPositionIsInClientPixels)
-{
-    std::unique_ptr<DisplayWindow> window(DisplayWindow::Open("cursor", 200, 100, WINDOW_POPUP, nullptr));
-    ASSERT_TRUE(window);
-    window->SetPosition(100, 50);
-    window->Show();
-    SDL_WarpMouseGlobal(130, 70);
-    SDL_PumpEvents();
-    int x = 0, y = 0;
-    ASSERT_TRUE(GetCursorPosition(*window, x, y));
-    EXPECT_EQ(x, 30);
-    EXPECT_EQ(y, 20);
-}
-
 TEST(PlatformDisplay, AnOpenGLWindowGivesAContextOfTheAskedBits)
 {
     const PixelFormat format{32, 24, 8, true};

@@ -143,3 +143,75 @@ TEST_F(RendererTest, TwoSidedTransparentGroupsAreReorderedFarthestTriangleFirst)
 }
 } // namespace
 } // namespace render
+
+namespace render
+{
+namespace
+{
+TEST_F(RendererTest, MeshesDrawnAfterShadowsComeInTheSecondOpaqueRun)
+{
+    // Two quads on one plane: with equal depths the one drawn last shows.
+    AddQuad(AddMaterial(1, 0, 0), 0, 0, kDepth, 50)->drawAfterShadow = 1;
+    AddQuad(AddMaterial(0, 1, 0), 0, 0, kDepth, 50);
+    RenderFrame();
+    EXPECT_PRED3(Near, ReadPixel(512, 384), (Rgb{255, 0, 0}), 0) << ReadPixel(512, 384);
+    scene.meshes[0]->drawAfterShadow = 0;
+    RenderFrame();
+    EXPECT_PRED3(Near, ReadPixel(512, 384), (Rgb{0, 255, 0}), 0) << ReadPixel(512, 384);
+}
+
+// Notes the OpenGL state it finds when it is drawn.
+class ProbeEffect : public GL3D_EFFECT
+{
+public:
+    ProbeEffect() : GL3D_EFFECT("probe", 0) {}
+    void Update(float, float) override {}
+    void Render(const CMatrix4&, GL3D_STATECACHE& cache) override
+    {
+        ++drawn;
+        GLboolean mask = GL_TRUE;
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
+        depthWrites = mask;
+        normalArray = glIsEnabled(GL_NORMAL_ARRAY);
+        colourArray = glIsEnabled(GL_COLOR_ARRAY);
+        cacheAgrees = !cache.IsOn(GL3D_STATECACHE::DEPTH_MASK) && cache.IsOn(GL3D_STATECACHE::COLOR_ARRAY);
+        GLfloat m[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, m);
+        identity = std::equal(m, m + 16, CMatrix4::Identity().m);
+    }
+    void Init(GL3D_SCENE*) override {}
+    GL3D_EFFECT* Clone() const override { return new ProbeEffect(*this); }
+
+    int drawn = 0;
+    bool depthWrites = true, normalArray = true, colourArray = false, cacheAgrees = false, identity = false;
+};
+
+TEST_F(RendererTest, EffectsAreDrawnWithoutDepthWritesAndNormalsThenTheStateIsRestored)
+{
+    AddQuad(AddMaterial(1, 1, 1), 0, 0, kDepth, 50);
+    auto* on = new ProbeEffect;
+    auto* off = new ProbeEffect;
+    off->enabled = 0;
+    on->next = off;
+    off->previous = on;
+    scene.firstEffect = on;
+    scene.lastEffect = off;
+    RenderFrame();
+    EXPECT_EQ(on->drawn, 1);
+    EXPECT_EQ(off->drawn, 0);
+    EXPECT_FALSE(on->depthWrites);
+    EXPECT_FALSE(on->normalArray);
+    EXPECT_TRUE(on->colourArray);
+    EXPECT_TRUE(on->cacheAgrees);
+    EXPECT_TRUE(on->identity);
+    GLboolean mask = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
+    EXPECT_TRUE(mask);
+    EXPECT_TRUE(glIsEnabled(GL_NORMAL_ARRAY));
+    EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, GL_TEXTURE);
+}
+} // namespace
+} // namespace render

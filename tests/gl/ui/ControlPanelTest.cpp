@@ -54,6 +54,10 @@ protected:
         int left = 0, top = 0;
         GetDevice()->GetWindow()->GetHandle()->Position(left, top);
         SDL_WarpMouseGlobal(left + x, top + y);
+        RenderFrame(panel);
+    }
+    static void RenderFrame(CControlPanel& panel)
+    {
         DeviceScreen::Clear(0, 0, 0);
         panel.Render();
     }
@@ -67,6 +71,7 @@ std::unique_ptr<DeviceScreen> ControlPanelTest::s_screen;
 std::unique_ptr<CFont> ControlPanelTest::s_font;
 } // namespace
 
+// One test moves the pointer, so that no other test of this program moves it at the same time.
 TEST_F(ControlPanelTest, ButtonUnderTheMouseIsHighlightedAndReported)
 {
     CControlPanel panel;
@@ -92,12 +97,8 @@ TEST_F(ControlPanelTest, ButtonUnderTheMouseIsHighlightedAndReported)
         RenderWithMouseAt(panel, c.x, c.y);
         EXPECT_EQ(panel.GetClickedButton(), c.button) << "mouse at " << c.x << ", " << c.y;
     }
-}
 
-TEST_F(ControlPanelTest, PanelPicturesAndHighlightAreDrawnWhereTheyBelong)
-{
-    CControlPanel panel;
-    ASSERT_TRUE(panel.Init(nullptr));
+    // What is drawn: the panel pictures where they belong, and the highlight over its button only.
     RenderWithMouseAt(panel, 500, 400);
     const Screenshot plain;
     RenderWithMouseAt(panel, 50, 680); // over stop
@@ -147,10 +148,10 @@ TEST_F(ControlPanelTest, TextFilesFillTheBoxAndTheirTextIsDrawnInsideIt)
     EXPECT_EQ(panel.GetCurrentFile(), "NOTES.TXT");
     EXPECT_EQ(panel.GetLines(), (std::vector<std::string>{"first", "second", "third"}));
 
-    RenderWithMouseAt(panel, 500, 400);
+    RenderFrame(panel);
     const Screenshot withText;
     panel.SetLines({}, "none");
-    RenderWithMouseAt(panel, 500, 400);
+    RenderFrame(panel);
     const Screenshot withoutText;
     int changed = 0, outside = 0;
     for (int y = 0; y < 140; ++y)

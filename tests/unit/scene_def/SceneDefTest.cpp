@@ -159,6 +159,11 @@ TEST_F(SceneDefTest, AttachedEffectsFollowTheirObjectsAndUpdateInOrder)
     EXPECT_EQ(Calls("update")[0].index, 1u);
     EXPECT_EQ(Calls("update")[0].positions[0], CVector3(0, 4, 0));
     EXPECT_EQ(glow->attachPositions[0], CVector3(5, 0, 0));
+
+    TestEffect::journal.clear();
+    scene.Clear();
+    EXPECT_EQ(Calls("destroy").size(), 3u);
+    EXPECT_EQ(scene.firstEffect, nullptr);
 }
 
 TEST_F(SceneDefTest, AttachEffectRefusesAndDestroysWhatDoesNotFit)
@@ -241,4 +246,15 @@ TEST_F(SceneDefDeathTest, EveryBrokenBlockEndsTheProgramWithItsMessage)
     };
     for (const Case& c : cases)
         EXPECT_EXIT(LoadWith(c.file), testing::ExitedWithCode(255), c.message) << c.file;
+}
+
+TEST_F(SceneDefDeathTest, AnAttachPointOfAnotherKindIsAFatalAssertionWhenEvaluated)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    fixture::Folder(); // quiet message boxes
+    const GL3D_ATTACHRECORD record[] = {{0, GL3DTYPE_MESH, "Box"}};
+    ASSERT_EQ(scene.AttachEffect("dot", record, 1), 0);
+    scene.firstEffect->SetAttachPoint(0, GL3DTYPE_CAMERA, scene.meshes[0]);
+    EXPECT_EXIT(scene.Evaluate(0.0f), testing::ExitedWithCode(255),
+                "Assertion failed! -> File \\( GL3D/GL3D_Scene \\), Line \\( 1342 \\)");
 }

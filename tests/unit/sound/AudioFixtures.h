@@ -78,7 +78,6 @@ inline void WriteBytes(const std::filesystem::path& path, const std::vector<uint
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr)
         return;
-    // fwrite must not be handed the null data pointer of an empty vector.
     if (!bytes.empty())
         std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);

@@ -206,6 +206,28 @@ TEST_F(SoundSystemTest, AFileThatIsNeitherModuleNorStreamLeavesNothingLoaded)
     EXPECT_EQ(Pull(8192), 0.0f);
 }
 
+TEST_F(SoundSystemTest, GlobalVolumeScalesModulesAndStreams)
+{
+    sound.AddTrack("music/a.mod", 50);
+    sound.AddTrack("music/s.wav", 50);
+    auto peaks = [&]
+    {
+        std::pair<float, float> result;
+        sound.LoadMusic(0);
+        sound.Play(0, 0, -1);
+        result.first = Pull(4096);
+        sound.LoadMusic(1);
+        sound.Play(0, 0, -1);
+        result.second = Pull(4096);
+        return result;
+    };
+    auto [module, stream] = peaks();
+    sound.SetGlobalVolume(25);
+    auto [quietModule, quietStream] = peaks();
+    EXPECT_NEAR(quietModule, module / 4, 1e-3);
+    EXPECT_NEAR(quietStream, stream / 4, 1e-3);
+}
+
 TEST_F(SoundSystemTest, AmplificationOfAnEntryAppliesToModulesOnly)
 {
     sound.AddTrack("music/a.mod", 0);

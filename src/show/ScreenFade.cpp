@@ -1,0 +1,52 @@
+#include "show/ScreenFade.h"
+#include <GL/gl.h>
+
+bool CScreenFade::Step(float frameScale)
+{
+    if (direction == FADING_OUT)
+    {
+        level += frameScale * FADE_OUT_STEP;
+        if (level > 1.0f)
+        {
+            level = 1.0f;
+            direction = STILL;
+            return true;
+        }
+    }
+    else if (direction == FADING_IN)
+    {
+        level -= frameScale * FADE_IN_STEP;
+        if (level < 0.0f)
+        {
+            level = 0.0f;
+            direction = STILL;
+        }
+    }
+    return false;
+}
+
+void CScreenFade::Draw() const
+{
+    // x and y from 0..1 over the whole viewport, y growing downwards.
+    static const GLfloat projection[16] = {2, 0, 0, 0, 0, -2, 0, 0, 0, 0, -1, 0, -1, 1, 0, 1};
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(0.0f, 0.0f, 0.0f, level);
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(projection);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    // The flipped y axis turns the quad's winding around.
+    glCullFace(GL_FRONT);
+    glBegin(GL_QUADS);
+    glVertex3f(1.0f, 1.0f, 0.0f);
+    glVertex3f(0.0f, 1.0f, 0.0f);
+    glVertex3f(0.0f, 0.0f, 0.0f);
+    glVertex3f(1.0f, 0.0f, 0.0f);
+    glEnd();
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+}

@@ -1,0 +1,61 @@
+#include "show/ShowObjects.h"
+#include "core/Log.h"
+#include "GL3D/Material.h"
+#include "GL3D/Mesh.h"
+#include "GL3D/Scene.h"
+#include <cstdio>
+
+namespace
+{
+// The first pass of a material, or none after the material's or the pass's message.
+GL3D_MATPASS* FindFirstPass(const GL3D_SCENE& scene, const char* material)
+{
+    auto* found = static_cast<GL3D_MATERIAL*>(scene.FindObject(material, GL3DTYPE_MATERIAL));
+    if (found == nullptr)
+    {
+        GetLog()->Error("Failed to find '%s' material", material);
+        return nullptr;
+    }
+    if (found->passes.empty())
+    {
+        GetLog()->Error("Failed to find '%s' material pass", material);
+        return nullptr;
+    }
+    return found->passes.front().get();
+}
+
+bool FindBoxes(const GL3D_SCENE& scene, ShowSceneObjects& objects)
+{
+    bool all = true;
+    for (int i = 0; i < SHOW_EQUALIZER_BOXES; ++i)
+    {
+        const std::string name = EqualizerBoxName(i);
+        objects.boxes[i] = static_cast<GL3D_MESH*>(scene.FindObject(name.c_str(), GL3DTYPE_MESH));
+        if (objects.boxes[i] == nullptr)
+        {
+            GetLog()->Error("Can't find equalizer mesh '%s'", name.c_str());
+            all = false;
+        }
+    }
+    return all;
+}
+} // namespace
+
+std::string EqualizerBoxName(int index)
+{
+    char name[16];
+    std::snprintf(name, sizeof(name), "Box%02d", index + 1);
+    return name;
+}
+
+bool FindShowObjects(const GL3D_SCENE& scene, ShowSceneObjects& objects)
+{
+    objects.slidePass = FindFirstPass(scene, "slideshow");
+    objects.fadePass = FindFirstPass(scene, "slideshow_fade");
+    objects.fadeMesh = static_cast<GL3D_MESH*>(scene.FindObject("SlideShowFade", GL3DTYPE_MESH));
+    if (objects.fadeMesh == nullptr)
+        GetLog()->Error("Failed to find 'slideshowfade' mesh");
+    const bool boxes = FindBoxes(scene, objects);
+    return objects.slidePass != nullptr && objects.fadePass != nullptr && objects.fadeMesh != nullptr &&
+           boxes;
+}

@@ -1,0 +1,275 @@
+#include "show/ShowTask.h"
+#include "core/Log.h"
+#include "GL3D/Mesh.h"
+#include "GL3D/Scene.h"
+#include "input/KelvoInput.h"
+#include "OpenGL/Font.h"
+#include "OpenGL/OpenGLDevice.h"
+#include "platform/clock/Clock.h"
+#include "show/Equalizer.h"
+#include "show/TrackNotes.h"
+#include "sound/SoundSystem.h"
+#include "ui/ControlPanel.h"
+#include <cstdlib>
+#include <GL/gl.h>
+
+namespace
+{
+constexpr uint32_t SCENE_TEXTURE_FORMAT = 0x8051; // GL_RGB8
+constexpr float FOG_DENSITY = 0.0006f;
+
+uint32_t Now()
+{
+    return platform::GetClock().Milliseconds();
+}
+
+float SecondsSince(uint32_t start, uint32_t now)
+{
+    return static_cast<float>(now - start) * 0.001f;
+}
+} // namespace
+
+CShowTask::CShowTask() = default;
+
+CShowTask::~CShowTask()
+{
+    if (SoundSystem* sound = GetSoundSystem())
+        sound->SetCallback(nullptr, nullptr); // the sound system outlives the show
+    slideShow.Release();
+    font.reset();
+    scene.reset();
+    panel.reset();
+}
+
+void CShowTask::LoadConfig()
+{
+    ::LoadConfig(parameters, *GetSoundSystem());
+}
+
+int CShowTask::Init(int param)
+{
+    if (param != 0)
+        return 1;
+    GetSoundSystem()->SetCallback(OnSoundEvent, this);
+    font = std::make_unique<CFont>();
+    if (font->Create("Tahoma", 8, 0, 0, 0))
+        font->UploadTexture();
+    glHint(GL_FOG_HINT, GL_NICEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    Subscribe(EVENT_INPUT, PRIORITY_FIRST);
+    if (!LoadScene())
+    {
+        scene.reset(); // only reached when errors do not end the program: the show then draws nothing
+        return 1;
+    }
+    panel = std::make_unique<CControlPanel>();
+    panel->Init(font.get());
+    ShowCredits(*panel, true);
+    return 1;
+}
+
+bool CShowTask::LoadScene()
+{
+    scene = std::make_unique<GL3D_SCENE>();
+    scene->SetTextureFolder("Textures");
+    if (!scene->Load("scene.kvf", nullptr))
+    {
+        GetLog()->Error("Failed to load scene.kvf");
+        return false;
+    }
+    scene->shadows = 0;
+    scene->LoadTextures(0, 0xFFFFFFFF, SCENE_TEXTURE_FORMAT);
+    slideShow.LoadPictures(parameters.numSlidePics);
+    if (!FindShowObjects(*scene, objects))
+        return false;
+    slideShow.Start(objects.slidePass, objects.fadePass, objects.fadeMesh, parameters.currentSlide,
+                    parameters.slideShowTime);
+    for (GL3D_MESH* box : objects.boxes)
+        box->vertexLight = 1;
+    scene->shadows = 0;
+    scene->bumpMapping = 0;
+    scene->timerRate = 30.0f;
+    scene->lighting = 0;
+    scene->SetFog(GL_EXP2, FOG_DENSITY);
+    scene->SetFogPasses(false, false, false);
+    return true;
+}
+
+void CShowTask::Update(float frameScale)
+{
+    SoundSystem* sound = GetSoundSystem();
+    // Track ends and sync points found on the audio thread are acted on here, on the main thread.
+    sound->DeliverNotices();
+    if (!scene)
+        return;
+    ++frameCounter;
+    const uint32_t now = Now();
+    StepAutoPlay(now);
+    glDisable(GL_FOG);
+    COpenGLDevice* device = GetDevice();
+    slideShow.Step(frameScale, now);
+    scene->Evaluate(scene->UpdateTime());
+    StepEqualizer();
+    scene->Render(device);
+    panel->Scroll(frameScale * scrollSpeed);
+    panel->Render();
+    StepFade(frameScale);
+    device->SwapFrame();
+}
+
+void CShowTask::StepAutoPlay(uint32_t now)
+{
+    const SoundSystem& sound = *GetSoundSystem();
+    const bool idle = !sound.IsPlaying() && !sound.IsPaused();
+    // Before the first track the index is SOUND_NO_TRACK, so the first track also waits one pause.
+    if (!autoPlay || !idle || sound.GetCurrentIndex() == sound.GetTrackCount() - 1)
+    {
+        waiting = false;
+        return;
+    }
+    if (!waiting)
+    {
+        waitStart = now;
+        waiting = true;
+    }
+    if (SecondsSince(waitStart, now) > parameters.autoSecPause)
+    {
+        GetSoundSystem()->PlayNext();
+        waiting = false;
+    }
+}
+
+void CShowTask::StepEqualizer()
+{
+    SoundSystem& sound = *GetSoundSystem();
+    if (!sound.IsPlaying() || frameCounter % EQUALIZER_PERIOD != 0)
+        return;
+    if (sound.GetMixer().GetSpectrum(sound.GetChannel(), spectrum.data()))
+        ScaleEqualizer(objects.boxes, spectrum.data());
+}
+
+void CShowTask::StepFade(float frameScale)
+{
+    const int direction = fade.GetDirection();
+    if (direction == CScreenFade::STILL)
+        return;
+    if (fade.Step(frameScale))
+        GetServer()->RequestQuit();
+    if (direction == CScreenFade::FADING_OUT)
+        GetSoundSystem()->SetGlobalVolume(static_cast<int>((1.0f - fade.Level()) * 100.0f));
+    fade.Draw();
+}
+
+void CShowTask::OnEvent(int id, int a, int b, int c)
+{
+    if (id != EVENT_INPUT || !scene)
+        return;
+    switch (a)
+    {
+    case INPUT_LBUTTONUP:
+        scrollSpeed = 0.0f;
+        OnButtonReleased();
+        break;
+    case INPUT_LBUTTONDOWN:
+        if (panel->GetClickedButton() == UI_BUTTON_SCROLL_UP)
+            scrollSpeed = -SCROLL_SPEED;
+        else if (panel->GetClickedButton() == UI_BUTTON_SCROLL_DOWN)
+            scrollSpeed = SCROLL_SPEED;
+        break;
+    case INPUT_KEYDOWN:
+        OnKey(b);
+        break;
+    default:
+        break;
+    }
+}
+
+void CShowTask::OnButtonReleased()
+{
+    SoundSystem& sound = *GetSoundSystem();
+    switch (panel->GetClickedButton())
+    {
+    case UI_BUTTON_STOP:
+        ResetEqualizer(objects.boxes);
+        sound.Stop();
+        autoPlay = false;
+        break;
+    case UI_BUTTON_PLAY:
+        if (sound.IsPlaying())
+            break;
+        if (sound.IsPaused())
+        {
+            sound.Resume();
+            break;
+        }
+        autoPlay = true;
+        waiting = false;
+        sound.Play(0, 0, -1);
+        break;
+    case UI_BUTTON_PAUSE:
+        if (sound.IsPlaying() && !sound.IsPaused())
+            sound.Pause();
+        break;
+    case UI_BUTTON_PREVIOUS:
+        sound.PlayPrev();
+        waiting = false;
+        autoPlay = true;
+        break;
+    case UI_BUTTON_NEXT:
+        sound.PlayNext();
+        waiting = false;
+        autoPlay = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void CShowTask::OnKey(int key)
+{
+    const int cameras = static_cast<int>(scene->cameras.size());
+    if (key == DIK_ESCAPE)
+        fade.StartFadeOut();
+    else if (key == DIK_PRIOR && cameras > 0)
+        SelectCamera(cameraIndex - 1 < 0 ? cameras - 1 : cameraIndex - 1);
+    else if (key == DIK_NEXT && cameras > 0)
+        SelectCamera(cameraIndex + 1 >= cameras ? 0 : cameraIndex + 1);
+}
+
+void CShowTask::SelectCamera(int index)
+{
+    cameraIndex = index;
+    scene->currentCamera = scene->cameras[index];
+}
+
+void CShowTask::CutToRandomCamera()
+{
+    const int cameras = static_cast<int>(scene->cameras.size());
+    if (cameras < 2)
+        return;
+    int index = cameraIndex;
+    while (index == cameraIndex)
+        index = std::rand() % cameras;
+    SelectCamera(index);
+}
+
+void CShowTask::OnSoundEvent(uint32_t event, void* user)
+{
+    auto* task = static_cast<CShowTask*>(user);
+    if (!task->scene)
+        return;
+    switch (event)
+    {
+    case SOUND_PLAY:
+        ShowTrackNotes(*task->panel, *GetSoundSystem());
+        break;
+    case SOUND_STOP:
+        ShowCredits(*task->panel, false);
+        break;
+    case SOUND_SYNC:
+        task->CutToRandomCamera();
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,103 @@
+// The text box's content as tracks start and stop: a track's notes file from the archive, or the
+// credits when it has none, when nothing is loaded, or when the track's name has no extension.
+#include "show/TrackNotes.h"
+#include "core/VFS.h"
+#include "sound/SoundSystem.h"
+#include "ui/ControlPanel.h"
+#include "unit/sound/AudioFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <unistd.h>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+TEST(TrackNotesName, ReplacesTheLastExtension)
+{
+    EXPECT_EQ(TrackNotesName("music\\a.mo3"), "music\\a.txt");
+    EXPECT_EQ(TrackNotesName("a.b.mod"), "a.b.txt");
+    EXPECT_EQ(TrackNotesName("noextension"), std::nullopt);
+}
+
+TEST(Credits, FourLinesNamingTheProject)
+{
+    ASSERT_EQ(CreditsLines().size(), 4u);
+    EXPECT_NE(CreditsLines()[0].find("musicshow"), std::string::npos);
+    EXPECT_EQ(CreditsLines()[0].front(), ' ') << "padded to show centred";
+}
+
+// Tracks in a scratch folder (the working directory while a test runs), notes in a folder archive.
+class TrackNotesTest : public ::testing::Test
+{
+protected:
+    TrackNotesTest() : dir(fixtures::MakeScratchDir("track-notes-" + std::to_string(getpid())))
+    {
+        fs::current_path(dir);
+        fs::create_directories(dir / "show.vfs");
+        fixtures::WriteBytes(dir / "withnotes.mod", fixtures::MakeModule());
+        fixtures::WriteBytes(dir / "plain.mod", fixtures::MakeModule());
+        fixtures::WriteBytes(dir / "bare", fixtures::MakeModule());
+        std::ofstream(dir / "show.vfs" / "withnotes.txt") << "first line\r\nsecond line\r\n";
+        VFS_Init();
+        VFS_AddResourceFile("show.vfs", 1);
+        for (const char* track : {"withnotes.mod", "plain.mod", "bare"})
+            sound.AddTrack(track, 50);
+    }
+    ~TrackNotesTest() override
+    {
+        VFS_Shutdown();
+        fs::current_path(MS_BINARY_DIR);
+        fs::remove_all(dir);
+    }
+    void StartTrack(uint32_t index)
+    {
+        ASSERT_TRUE(sound.LoadMusic(index));
+        ShowTrackNotes(panel, sound);
+    }
+
+    fs::path dir;
+    SoundSystem sound;
+    CControlPanel panel;
+};
+
+TEST_F(TrackNotesTest, ATrackWithNotesShowsThemAndKeepsThemWhenStartedAgain)
+{
+    StartTrack(0);
+    EXPECT_EQ(panel.GetCurrentFile(), "withnotes.txt");
+    EXPECT_EQ(panel.GetLines(), (std::vector<std::string>{"first line", "second line"}));
+    // Another text under the same name (in other letter case) is not replaced by a reload.
+    panel.SetLines({"kept"}, "WithNotes.TXT");
+    StartTrack(0);
+    EXPECT_EQ(panel.GetLines(), std::vector<std::string>{"kept"});
+}
+
+TEST_F(TrackNotesTest, TracksWithoutNotesShowTheCredits)
+{
+    for (uint32_t track : {1u, 2u}) // no notes file; no extension at all
+    {
+        panel.SetLines({"something else"}, "other");
+        StartTrack(track);
+        EXPECT_EQ(panel.GetCurrentFile(), CREDITS_NAME) << "track " << track;
+        EXPECT_EQ(panel.GetLines(), CreditsLines());
+    }
+}
+
+TEST_F(TrackNotesTest, NothingLoadedShowsTheCredits)
+{
+    ShowTrackNotes(panel, sound);
+    EXPECT_EQ(panel.GetCurrentFile(), CREDITS_NAME);
+}
+
+TEST_F(TrackNotesTest, CreditsAreShownAgainOnlyWhenForced)
+{
+    ShowCredits(panel, false);
+    panel.SetLines({"changed"}, "NULL_STOP");
+    ShowCredits(panel, false);
+    EXPECT_EQ(panel.GetLines(), std::vector<std::string>{"changed"});
+    ShowCredits(panel, true);
+    EXPECT_EQ(panel.GetLines(), CreditsLines());
+}
+} // namespace

@@ -1,0 +1,64 @@
+#include "converter/Convert.h"
+
+#include "Materials.h"
+#include "Notes.h"
+#include "SceneBuilder.h"
+
+#include <assimp/postprocess.h>
+
+#include <filesystem>
+
+namespace converter
+{
+
+const aiScene* ImportScene(Assimp::Importer& importer, const std::string& path, std::string& error)
+{
+    const aiScene* scene =
+        importer.ReadFile(path, aiProcess_Triangulate | aiProcess_JoinIdenticalVertices |
+                                    aiProcess_SortByPType | aiProcess_ValidateDataStructure);
+    if (!scene)
+        error = importer.GetErrorString();
+    else if (!scene->mRootNode)
+    {
+        error = "the file holds no scene";
+        return nullptr;
+    }
+    return scene;
+}
+
+double TicksPerSecond(const aiAnimation& animation)
+{
+    return animation.mTicksPerSecond > 0 ? animation.mTicksPerSecond : DEFAULT_TICKS_PER_SECOND;
+}
+
+ConvertResult ConvertScene(const aiScene& source, const std::string& sourceFolder,
+                           const ConvertOptions& options)
+{
+    ConvertResult result;
+    Notes notes;
+    for (gl3dw::Material& material : BuildMaterials(source, sourceFolder, options.texturesDir, notes))
+        result.scene.AddMaterial(material.name) = std::move(material);
+    if (result.scene.materialLibraries.empty())
+        result.scene.AddMaterial("Default");
+    SceneBuilder(source, result.scene, notes).Build();
+    result.notes = notes.Take();
+    result.ok = true;
+    return result;
+}
+
+ConvertResult ConvertFile(const std::string& path, const ConvertOptions& options)
+{
+    Assimp::Importer importer;
+    std::string error;
+    const aiScene* scene = ImportScene(importer, path, error);
+    if (!scene)
+    {
+        ConvertResult result;
+        result.error = "can't read " + path + ": " + error;
+        return result;
+    }
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    return ConvertScene(*scene, folder.empty() ? "." : folder.string(), options);
+}
+
+} // namespace converter

@@ -1,0 +1,142 @@
+#include "Materials.h"
+
+#include "TextureFiles.h"
+
+#include <assimp/material.h>
+
+#include <filesystem>
+#include <optional>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace converter
+{
+namespace
+{
+constexpr uint32_t MATERIAL_TWO_SIDED = 1;
+constexpr uint32_t MATERIAL_WIREFRAME = 2;
+constexpr uint32_t TRANSPARENCY_ADDITIVE = 2;
+
+std::optional<gl3dw::Vec3> Colour(const aiMaterial& material, const char* key, unsigned type, unsigned index)
+{
+    aiColor3D c;
+    if (material.Get(key, type, index, c) != AI_SUCCESS)
+        return std::nullopt;
+    return gl3dw::Vec3{c.r, c.g, c.b};
+}
+
+int IntProperty(const aiMaterial& material, const char* key, unsigned type, unsigned index, int fallback)
+{
+    int value = fallback;
+    material.Get(key, type, index, value);
+    return value;
+}
+
+std::string UniqueName(std::string name, const std::string& fallback, std::set<std::string>& used)
+{
+    if (name.empty())
+        name = fallback;
+    std::string unique = name;
+    for (int n = 2; used.count(unique); ++n)
+        unique = name + "." + std::to_string(n);
+    used.insert(unique);
+    return unique;
+}
+
+class MapCopier
+{
+public:
+    MapCopier(const aiScene& scene, const std::string& sourceFolder, const std::string& texturesDir,
+              Notes& notes)
+        : m_scene(scene), m_sourceFolder(sourceFolder), m_texturesDir(texturesDir), m_notes(notes)
+    {
+    }
+
+    // The file name a map goes by in the textures folder; none when the material has no such map.
+    std::optional<std::string> Map(const aiMaterial& material, aiTextureType type, const std::string& owner)
+    {
+        aiString path;
+        if (material.GetTexture(type, 0, &path) != AI_SUCCESS || !path.length)
+            return std::nullopt;
+        if (material.GetTextureCount(type) > 1)
+            m_notes.Add("material " + owner + ": only the first of its layered maps of one kind is kept");
+        const std::string source = path.C_Str();
+        if (m_texturesDir.empty())
+            return fs::path(source).filename().string();
+        std::string error, name;
+        if (const aiTexture* embedded = m_scene.GetEmbeddedTexture(source.c_str()))
+            name = WriteEmbeddedTexture(*embedded, owner + "_" + std::to_string(m_embedded++), m_texturesDir,
+                                        error);
+        else
+            name = CopyTextureFile(Resolve(source), m_texturesDir, error);
+        if (name.empty())
+        {
+            m_notes.Add("material " + owner + ": the map " + source + " is left out: " + error);
+            return std::nullopt;
+        }
+        return name;
+    }
+
+private:
+    std::string Resolve(const std::string& source) const
+    {
+        std::string path = source;
+        for (char& c : path)
+            if (c == '\\')
+                c = '/';
+        const fs::path p(path);
+        return p.is_absolute() ? path : (fs::path(m_sourceFolder) / p).string();
+    }
+
+    const aiScene& m_scene;
+    std::string m_sourceFolder, m_texturesDir;
+    Notes& m_notes;
+    int m_embedded = 0;
+};
+
+gl3dw::Material BuildMaterial(const aiMaterial& source, const std::string& name, MapCopier& maps)
+{
+    gl3dw::Material out;
+    out.name = name;
+    if (auto diffuse = Colour(source, AI_MATKEY_COLOR_DIFFUSE))
+        out.diffuse = *diffuse;
+    else if (auto base = Colour(source, AI_MATKEY_BASE_COLOR))
+        out.diffuse = *base;
+    out.specular = Colour(source, AI_MATKEY_COLOR_SPECULAR).value_or(out.specular);
+    out.emission = Colour(source, AI_MATKEY_COLOR_EMISSIVE).value_or(out.emission);
+    float opacity = 1.0f;
+    source.Get(AI_MATKEY_OPACITY, opacity);
+    out.transparency = 1.0f - opacity;
+    if (IntProperty(source, AI_MATKEY_TWOSIDED, 0))
+        out.flags |= MATERIAL_TWO_SIDED;
+    if (IntProperty(source, AI_MATKEY_ENABLE_WIREFRAME, 0))
+        out.flags |= MATERIAL_WIREFRAME;
+    if (IntProperty(source, AI_MATKEY_BLEND_FUNC, aiBlendMode_Default) == aiBlendMode_Additive)
+        out.transparencyType = TRANSPARENCY_ADDITIVE;
+    out.diffuseMap = maps.Map(source, aiTextureType_DIFFUSE, name);
+    if (!out.diffuseMap)
+        out.diffuseMap = maps.Map(source, aiTextureType_BASE_COLOR, name);
+    out.opacityMap = maps.Map(source, aiTextureType_OPACITY, name);
+    return out;
+}
+} // namespace
+
+std::vector<gl3dw::Material> BuildMaterials(const aiScene& scene, const std::string& sourceFolder,
+                                            const std::string& texturesDir, Notes& notes)
+{
+    MapCopier maps(scene, sourceFolder, texturesDir, notes);
+    std::set<std::string> used;
+    std::vector<gl3dw::Material> materials;
+    for (unsigned m = 0; m < scene.mNumMaterials; ++m)
+    {
+        const aiMaterial& source = *scene.mMaterials[m];
+        const std::string name = UniqueName(source.GetName().C_Str(), "Material" + std::to_string(m), used);
+        materials.push_back(BuildMaterial(source, name, maps));
+        if (source.GetTextureCount(aiTextureType_NORMALS) || source.GetTextureCount(aiTextureType_HEIGHT))
+            notes.Add("material " + name + ": bump and normal maps are not converted");
+    }
+    return materials;
+}
+
+} // namespace converter

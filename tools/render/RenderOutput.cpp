@@ -1,0 +1,67 @@
+#include "render/RenderOutput.h"
+#include "render/FfmpegSink.h"
+#include "render/PngSequenceSink.h"
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+
+namespace render
+{
+namespace
+{
+// One number directive (%d or %05d); %% stands for a percent sign.
+const std::regex NUMBER_DIRECTIVE("%0?[1-9]?d");
+
+bool HasOneNumberDirective(const std::string& pattern)
+{
+    const std::string plain = std::regex_replace(pattern, std::regex("%%"), "");
+    const auto first = std::sregex_iterator(plain.begin(), plain.end(), NUMBER_DIRECTIVE);
+    if (std::distance(first, std::sregex_iterator()) != 1)
+        return false;
+    return std::regex_replace(plain, NUMBER_DIRECTIVE, "").find('%') == std::string::npos;
+}
+
+std::string WavNameFor(const std::string& pattern)
+{
+    const std::filesystem::path path(pattern);
+    std::string stem = std::regex_replace(path.stem().string(), NUMBER_DIRECTIVE, "");
+    stem = std::regex_replace(stem, std::regex("%%"), "%");
+    while (!stem.empty() && std::string("-_. ").find(stem.back()) != std::string::npos)
+        stem.pop_back();
+    return (path.parent_path() / ((stem.empty() ? "audio" : stem) + ".wav")).string();
+}
+} // namespace
+
+bool NameOutputs(const std::string& output, OutputNames& names, std::string& error)
+{
+    const std::filesystem::path path(output);
+    names = {};
+    names.frames = output;
+    if (path.extension() != ".png")
+        return true;
+    if (!HasOneNumberDirective(path.filename().string()))
+    {
+        error = "a .png output is a pattern with one frame number in its file name, such as frame%05d.png";
+        return false;
+    }
+    names.png = true;
+    names.wav = WavNameFor(output);
+    return true;
+}
+
+std::string FrameFileName(const std::string& pattern, uint64_t frame)
+{
+    const int length = std::snprintf(nullptr, 0, pattern.c_str(), static_cast<int>(frame));
+    std::string name(static_cast<size_t>(length), '\0');
+    std::snprintf(name.data(), name.size() + 1, pattern.c_str(), static_cast<int>(frame));
+    return name;
+}
+
+std::unique_ptr<FrameSink> OpenOutput(const OutputNames& names, int width, int height, FrameRate rate,
+                                      std::string& error)
+{
+    if (names.png)
+        return PngSequenceSink::Open(names, width, height, error);
+    return FfmpegSink::Open(names.frames, width, height, rate, error);
+}
+} // namespace render

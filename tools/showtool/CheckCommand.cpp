@@ -1,0 +1,267 @@
+// showtool check: looks over a show folder before it is run, as the player would read it: the
+// archive mounts, musicshow.txt parses, every track loads as a module or a stream, the sync files
+// parse, the scene loads and holds every object the show needs, the pictures and the control-panel
+// images decode. The engine's own loaders do the reading; their fatal reports are recorded instead of
+// ending the program, so every problem is listed, one a line, "error: ..." or "warning: ...".
+#include "Commands.h"
+#include "core/Log.h"
+#include "core/VFS.h"
+#include "GL3D/File.h"
+#include "GL3D/Material.h"
+#include "GL3D/Scene.h"
+#include "platform/audio/Mixer.h"
+#include "platform/image/Surface.h"
+#include "show/ShowConfig.h"
+#include "show/ShowObjects.h"
+#include "show/SlideShow.h"
+#include "sound/SoundSystem.h"
+#include "sound/SyncFile.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace
+{
+struct CheckOptions
+{
+    std::string folder;
+};
+
+// Drops what the log would show in a box: the recorder below hears everything.
+class CSilentSink : public CLogSink
+{
+protected:
+    void WriteText(const char*) override {}
+};
+
+// The log's secondary sink receives a report's header and then its text; informational messages come
+// without a header and are not problems.
+class CProblemRecorder : public CLogSink
+{
+public:
+    void Error(const std::string& text) { problems.push_back("error: " + text); }
+    void Warning(const std::string& text) { problems.push_back("warning: " + text); }
+    int ErrorCount() const
+    {
+        int count = 0;
+        for (const std::string& line : problems)
+            count += line.rfind("error: ", 0) == 0;
+        return count;
+    }
+    std::vector<std::string> problems;
+
+protected:
+    void WriteText(const char* text) override
+    {
+        if (std::strstr(text, "*** ERROR ") == text)
+            pending = "error: ";
+        else if (std::strstr(text, "*** WARNING ") == text)
+            pending = "warning: ";
+        else if (!pending.empty())
+        {
+            problems.push_back(pending + text);
+            pending.clear();
+        }
+    }
+
+private:
+    std::string pending;
+};
+
+// The log reports to the recorder and no longer ends the program, for as long as this lives.
+class CRecordingLog
+{
+public:
+    explicit CRecordingLog(CProblemRecorder& recorder)
+    {
+        GetLog()->SetPrimarySink(&silent);
+        GetLog()->SetSecondarySink(&recorder);
+        GetLog()->SetExitOnError(false);
+    }
+    ~CRecordingLog()
+    {
+        GetLog()->SetExitOnError(true);
+        GetLog()->SetSecondarySink(nullptr);
+        GetLog()->SetPrimarySink(nullptr);
+    }
+
+private:
+    CSilentSink silent;
+};
+
+std::vector<char> ReadArchiveFile(const char* name, bool& found)
+{
+    std::vector<char> bytes;
+    IFileStream* file = VFS_OpenFile(name, 1);
+    found = file != nullptr;
+    if (file == nullptr)
+        return bytes;
+    if (const char* data = static_cast<const char*>(file->data()))
+        bytes.assign(data, data + file->size());
+    VFS_CloseFile(file);
+    return bytes;
+}
+
+bool Decodes(const char* name)
+{
+    bool found = false;
+    std::vector<char> bytes = ReadArchiveFile(name, found);
+    platform::UI_Surface surface;
+    return found && surface.Load(bytes.data(), bytes.size());
+}
+
+void CheckSyncFile(const std::string& track, CProblemRecorder& recorder)
+{
+    const std::string name = SyncFileName(track.c_str());
+    bool found = false;
+    std::vector<char> text = ReadArchiveFile(name.c_str(), found);
+    if (!found)
+        return;
+    if (ParseSyncFile(text.data(), text.size()).empty())
+        recorder.Warning(name + " holds no sync point (a line of two numbers: order and row)");
+}
+
+void CheckTracks(const SoundSystem& sound, CProblemRecorder& recorder)
+{
+    platform::Mixer mixer;
+    for (uint32_t i = 0; i < sound.GetTrackCount(); ++i)
+    {
+        const std::string& track = sound.GetTrack(i).fileName;
+        platform::ChannelHandle module = mixer.LoadModule(track.c_str());
+        if (module != 0)
+        {
+            mixer.Free(module);
+            CheckSyncFile(track, recorder);
+            continue;
+        }
+        platform::ChannelHandle stream = mixer.LoadStream(track.c_str());
+        if (stream != 0)
+            mixer.Free(stream);
+        else
+            recorder.Error("track '" + track +
+                           "' is missing or neither a module nor a stream that can be decoded");
+    }
+}
+
+void CheckSceneTextures(const GL3D_SCENE& scene, CProblemRecorder& recorder)
+{
+    for (const GL3D_MATERIAL* material : scene.materials)
+        for (const auto& pass : material->passes)
+        {
+            // The reader has put the texture folder in front of the names already.
+            for (const char* texture : {pass->BaseTextureName(), pass->OpacityTextureName()})
+                if (texture != nullptr && !Decodes(texture))
+                    recorder.Warning("texture '" + std::string(texture) + "' of material '" + material->name +
+                                     "' is missing or does not decode; the material is drawn without it");
+        }
+}
+
+void CheckScene(CProblemRecorder& recorder)
+{
+    GL3D_SCENE scene;
+    scene.SetTextureFolder("Textures");
+    GL3D_File reader;
+    if (reader.Load("scene.kvf", &scene) == nullptr)
+    {
+        GetLog()->Error("Failed to load scene.kvf");
+        return;
+    }
+    ShowSceneObjects objects;
+    FindShowObjects(scene, objects);
+    if (scene.cameras.size() < 2)
+        recorder.Warning("the scene has fewer than two cameras: sync points and Page Up/Down change nothing");
+    CheckSceneTextures(scene, recorder);
+}
+
+void CheckPictures(const ShowParameters& parameters, CProblemRecorder& recorder)
+{
+    int decoded = 0;
+    for (int i = 0; i < parameters.numSlidePics; ++i)
+    {
+        const std::string name = PictureName(i);
+        if (Decodes(name.c_str()))
+            ++decoded;
+        else
+            recorder.Warning("picture '" + name + "' is missing or does not decode; the show skips it");
+    }
+    if (decoded < 2)
+        recorder.Warning("fewer than two pictures: the slide show never changes its picture");
+    if (decoded > 0 && (parameters.currentSlide < 0 || parameters.currentSlide >= decoded))
+        recorder.Warning("currentSlide " + std::to_string(parameters.currentSlide) +
+                         " is not a picture that loads; the show starts with picture 0");
+}
+
+void CheckPanelImages(CProblemRecorder& recorder)
+{
+    struct PanelImage
+    {
+        const char* file;
+        const char* mask;
+        const char* shortName;
+    };
+    static const PanelImage images[] = {{"Textures\\ui_ctrl.tga", "Textures\\ui_ctrl_a.tga", "ui_ctrl.tga"},
+                                        {"Textures\\ui_text.tga", "Textures\\ui_text_a.tga", "ui_text.tga"},
+                                        {"Textures\\ui_ctrl_but.tga", nullptr, "ui_ctrl_but.tga"}};
+    for (const PanelImage& image : images)
+    {
+        if (!Decodes(image.file))
+            recorder.Error(std::string("Failed to load '") + image.shortName + "'");
+        if (image.mask != nullptr && !Decodes(image.mask))
+            recorder.Warning(std::string("alpha mask '") + image.mask +
+                             "' is missing or does not decode; the picture is drawn opaque");
+    }
+}
+
+void CheckArchiveContent(CProblemRecorder& recorder)
+{
+    ShowParameters parameters;
+    SoundSystem sound;
+    LoadConfig(parameters, sound);
+    CheckTracks(sound, recorder);
+    CheckScene(recorder);
+    CheckPictures(parameters, recorder);
+    CheckPanelImages(recorder);
+}
+
+int RunCheck(const CheckOptions& options)
+{
+    std::error_code error;
+    std::filesystem::current_path(options.folder, error);
+    if (error)
+    {
+        std::fprintf(stderr, "showtool check: cannot enter %s: %s\n", options.folder.c_str(),
+                     error.message().c_str());
+        return 1;
+    }
+    CProblemRecorder recorder;
+    {
+        CRecordingLog log(recorder);
+        VFS_Init();
+        if (!VFS_AddResourceFile("Brisalta.vfs", 1))
+            GetLog()->Error("Failed to open resource file");
+        else
+            CheckArchiveContent(recorder);
+        VFS_Shutdown();
+    }
+    for (const std::string& line : recorder.problems)
+        std::printf("%s\n", line.c_str());
+    const int errors = recorder.ErrorCount();
+    std::fprintf(stderr, "showtool check: %d error(s), %d warning(s)\n", errors,
+                 static_cast<int>(recorder.problems.size()) - errors);
+    return errors > 0 ? 1 : 0;
+}
+} // namespace
+
+void AddCheckCommand(CLI::App& app, int& exitCode)
+{
+    auto options = std::make_shared<CheckOptions>();
+    CLI::App* command = app.add_subcommand(
+        "check", "Check a show folder (Brisalta.vfs and the music files) before running it; lists every "
+                 "problem as 'error:' or 'warning:' lines and exits non-zero on any error");
+    command->add_option("FOLDER", options->folder, "the folder the show runs from")->required();
+    command->callback([options, &exitCode] { exitCode = RunCheck(*options); });
+}

@@ -1,0 +1,66 @@
+// showtool convert: makes a GL3D scene file from a file that Assimp reads (glTF, FBX, Collada, 3DS,
+// OBJ and more), copying its texture maps into a textures folder. Prints what could not be
+// converted; a file that cannot be read or written ends with a message and exit code 1.
+#include "Commands.h"
+
+#include "converter/Convert.h"
+#include "gl3d_writer/Writer.h"
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+
+namespace
+{
+struct ConvertCommandOptions
+{
+    std::string input;
+    std::string output;
+    std::string textures;
+};
+
+int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ostream& err)
+{
+    converter::ConvertOptions convert;
+    convert.texturesDir = options.textures.empty()
+                              ? (std::filesystem::path(options.output).parent_path() / "Textures").string()
+                              : options.textures;
+    const converter::ConvertResult result = converter::ConvertFile(options.input, convert);
+    if (!result.ok)
+    {
+        err << "showtool convert: " << result.error << "\n";
+        return 1;
+    }
+    if (!gl3dw::SaveScene(result.scene, options.output))
+    {
+        err << "showtool convert: can't write " << options.output << "\n";
+        return 1;
+    }
+    size_t meshes = 0, cameras = 0, lights = 0;
+    for (const auto& list : result.scene.objectLists)
+        for (const gl3dw::Object& object : list)
+        {
+            meshes += std::holds_alternative<gl3dw::Mesh>(object);
+            cameras += std::holds_alternative<gl3dw::Camera>(object);
+            lights += std::holds_alternative<gl3dw::Light>(object);
+        }
+    out << "showtool convert: wrote " << options.output << " (" << meshes << " meshes and dummies, "
+        << cameras << " cameras, " << lights << " lights)\n";
+    for (const std::string& note : result.notes)
+        out << "not converted: " << note << "\n";
+    return 0;
+}
+} // namespace
+
+void AddConvertCommand(CLI::App& app, int& exitCode)
+{
+    auto options = std::make_shared<ConvertCommandOptions>();
+    CLI::App* command =
+        app.add_subcommand("convert", "Make a GL3D scene file from a 3D file that Assimp reads");
+    command->add_option("input", options->input, "the model: glTF, FBX, Collada, 3DS, OBJ ...")->required();
+    command->add_option("output", options->output, "the scene file to write (OUTPUT.kvf)")->required();
+    command->add_option("--textures", options->textures,
+                        "folder for the texture maps (default: Textures beside the output)");
+    command->callback([options, &exitCode] { exitCode = RunConvert(*options, std::cout, std::cerr); });
+}
