@@ -85,7 +85,7 @@ void AddEqualizer(gl3dw::Scene& scene)
 {
     for (int i = 0; i < 48; ++i)
     {
-        char name[16]; // room for any int, so the compiler need not prove the range
+        char name[8];
         std::snprintf(name, sizeof name, "Box%02d", i + 1);
         gl3dw::Mesh& box = scene.AddMesh(name);
         MakeBox(box, {-4.5f, 0, -4.5f}, {4.5f, 5, 4.5f}, kBox);
