@@ -143,6 +143,16 @@ protected:
             Frame();
         ASSERT_TRUE(sound->IsPlaying());
     }
+    // Puts the pointer on a design-space point, draws a frame (the panel marks the button under it)
+    // and releases the left button there.
+    void Click(int x, int y)
+    {
+        int left = 0, top = 0;
+        GetDevice()->GetWindow()->GetHandle()->Position(left, top);
+        SDL_WarpMouseGlobal(left + x, top + y);
+        Frame();
+        GetServer()->SendEvent(EVENT_INPUT, INPUT_LBUTTONUP, x, y);
+    }
     GL3D_MESH& Box(int index) const { return *task->Objects().boxes[index]; }
     int CameraCount() const { return static_cast<int>(task->Scene()->cameras.size()); }
     bool CurrentCameraIs(int index) const
@@ -271,11 +281,7 @@ TEST_F(ShowTaskTest, SyncPointsCutToAnotherCameraEveryTime)
 TEST_F(ShowTaskTest, TheStopButtonStopsAndTurnsAutoPlayOff)
 {
     StartFirstTrack();
-    int left = 0, top = 0;
-    GetDevice()->GetWindow()->GetHandle()->Position(left, top);
-    SDL_WarpMouseGlobal(left + 53, top + 679);
-    Frame(); // the panel sees the pointer over the stop button
-    GetServer()->SendEvent(EVENT_INPUT, INPUT_LBUTTONUP, 53, 679);
+    Click(53, 679);
     EXPECT_FALSE(sound->IsPlaying());
     EXPECT_FALSE(task->AutoPlay());
     EXPECT_EQ(task->Panel()->GetCurrentFile(), "null_stop");
@@ -283,5 +289,25 @@ TEST_F(ShowTaskTest, TheStopButtonStopsAndTurnsAutoPlayOff)
     for (int i = 0; i < 40; ++i)
         Frame();
     EXPECT_FALSE(sound->IsPlaying()) << "no track starts by itself after a stop";
+}
+
+TEST_F(ShowTaskTest, PauseAndPlayButtons)
+{
+    StartFirstTrack();
+    Click(69, 704); // pause
+    EXPECT_TRUE(sound->IsPaused());
+    EXPECT_EQ(task->Panel()->GetCurrentFile(), "tone.txt") << "pausing leaves the text";
+    Click(84, 679); // play while paused resumes
+    EXPECT_TRUE(sound->IsPlaying());
+    Click(53, 679); // stop
+    Click(84, 679); // play while stopped: the loaded track again, auto-play back on
+    EXPECT_TRUE(sound->IsPlaying());
+    EXPECT_TRUE(task->AutoPlay());
+    EXPECT_EQ(sound->GetCurrentIndex(), 0u);
+    EXPECT_EQ(task->Panel()->GetCurrentFile(), "tone.txt");
+    Click(91, 712); // next
+    EXPECT_EQ(sound->GetCurrentIndex(), 1u);
+    Click(52, 712); // previous
+    EXPECT_EQ(sound->GetCurrentIndex(), 0u);
 }
 } // namespace
