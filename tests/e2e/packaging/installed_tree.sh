@@ -2,7 +2,8 @@
 # installed_tree.sh BUILD VERSION: `cmake --install` with DESTDIR into a temporary folder, for two
 # prefixes: the tree holds exactly the programs, the demo, the desktop entry, the icon, the manual pages
 # and the package documents; the desktop entry validates and starts the demo where it was installed;
-# the manual pages format without warnings and name every option and sub-command the programs have.
+# the icon renders; the manual pages format without warnings and name every option and sub-command the
+# programs have.
 set -euo pipefail
 build=$1 version=$2
 work=$(mktemp -d)
@@ -31,6 +32,10 @@ check_prefix() {
   grep -qx "Exec=musicshow $prefix/share/musicshow/demo" "$desktop" || fail "Exec does not start $prefix's demo"
   grep -qx "Exec=musicshow --windowed $prefix/share/musicshow/demo" "$desktop" || fail "no windowed action"
   grep -qx "Icon=musicshow" "$desktop" || fail "the entry does not name the icon"
+  local colours
+  colours=$(convert -background none "$dest$prefix/share/icons/hicolor/scalable/apps/musicshow.svg" -format '%k' info:) \
+    || fail "the icon does not render"
+  [ "$colours" -ge 4 ] || fail "the icon renders in $colours colours"
 
   "$dest$prefix/bin/musicshow" --version | grep -qx "musicshow $version" || fail "installed musicshow --version"
   for page in musicshow showtool; do

@@ -81,6 +81,20 @@ wait_for_fade_in() {
   fail "the screen never faded in"
 }
 
+# Waits until the picture stops brightening: the fade-in is over (the scene's own motion is slow).
+wait_for_fade_in_end() {
+  sleep 4
+  shot settled
+  for _ in $(seq 30); do
+    sleep 1
+    previous=$(brightness settled)
+    shot settled
+    above 0.004 "$(awk -v a="$previous" -v b="$(brightness settled)" 'BEGIN { d = b - a; print (d < 0 ? -d : d) }')" &&
+      return 0
+  done
+  fail "the picture never settled after the fade-in"
+}
+
 # Seconds from the start of the raw disk-driver output to its first sample above silence; none if silent.
 first_sound_at() {
   sox -t raw -r 44100 -e floating-point -b 32 -c 2 "$1" -t dat - 2>/dev/null |
@@ -108,7 +122,12 @@ fade_in_and_first_track)
   [ -n "$at" ] || fail "nothing was heard within 8 s of the fade-in"
   # The output starts before the first frame, so the pause is a lower bound on the silence.
   above "$at" 4.0 || fail "the first track started after $at s, before the configured pause"
+  shot playing
   xdotool key Escape
+  sleep 1.2
+  shot fading_out
+  above "$(brightness playing)" "$(awk -v b="$(brightness fading_out)" 'BEGIN { print b + 0.03 }')" ||
+    fail "Escape does not fade the picture out"
   expect_exit_within_30s 0
   ;;
 buttons_notes_and_credits)
@@ -137,15 +156,22 @@ buttons_notes_and_credits)
   ;;
 page_down_changes_camera)
   make_show
-  config autoSecPause 100.0 # no music, so no sync point cuts the camera
+  config autoSecPause 1000.0 # no music, so no sync point cuts the camera
+  config slideShowTime 1000.0 # and no cross-fade changes the picture
   start_show
   wait_for_fade_in
-  sleep 6 # the fade-in is over
-  shot a; sleep 0.5; shot b
-  xdotool key Next; sleep 0.5; shot c
-  still=$(difference a b) cut=$(difference b c)
-  above "$cut" "$(awk -v s="$still" 'BEGIN { print 2 * s + 0.02 }')" ||
-    fail "Page Down changed the picture by $cut, the animation alone by $still"
+  wait_for_fade_in_end
+  shot a; sleep 2; shot b # the scene's own motion over as long as the key gets below
+  still=$(difference a b)
+  limit=$(awk -v s="$still" 'BEGIN { print 2 * s + 0.02 }')
+  xdotool key Next
+  for _ in $(seq 4); do # a loaded machine may take a while to draw the next frame
+    sleep 0.5
+    shot c
+    cut=$(difference b c)
+    above "$cut" "$limit" && break
+  done
+  above "$cut" "$limit" || fail "Page Down changed the picture by $cut, the animation alone by $still"
   xdotool key Escape
   expect_exit_within_30s 0
   ;;
@@ -155,7 +181,10 @@ missing_archive)
   cd "$work/show"
   "$program" 2>"$work/stderr" &
   pid=$!
-  answer_box "Error:" Return
+  box=$(wait_for_window "Error:") || fail "no error box"
+  case $(xwininfo -root -tree) in *"\"$caption\""*) fail "the show's window was opened" ;; esac
+  xdotool windowfocus "$box"
+  xdotool key Return
   expect_exit_within_30s 255
   grep -q "Failed to open resource file" "$work/stderr" || fail "no message"
   ;;
