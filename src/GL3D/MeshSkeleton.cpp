@@ -31,6 +31,25 @@ template <typename Key> float Fraction(const Key& from, const Key& to, uint32_t 
 }
 } // namespace
 
+CQuaternion ShortestArcSlerp(const CQuaternion& p, CQuaternion q, float u)
+{
+    float d = Dot(p, q);
+    if (d < 0.0f)
+    {
+        q = -q;
+        d = -d;
+    }
+    float s0 = 1.0f - u, s1 = u;
+    if (1.0f - d > 1e-6f)
+    {
+        const float theta = std::acos(d);
+        const float sinTheta = std::sin(theta);
+        s0 = std::sin((1.0f - u) * theta) / sinTheta;
+        s1 = std::sin(u * theta) / sinTheta;
+    }
+    return CQuaternion{s0 * p.w + s1 * q.w, s0 * p.x + s1 * q.x, s0 * p.y + s1 * q.y, s0 * p.z + s1 * q.z};
+}
+
 CVector3 GL3D_BONE::PositionAt(uint32_t ticks) const
 {
     if (positionKeys.empty())
@@ -58,24 +77,7 @@ CQuaternion GL3D_BONE::RotationAt(uint32_t ticks) const
     const GL3D_BONEROTKEY& to = rotationKeys[k + 1];
     if (from.time == 0 || to.time <= from.time) // a segment from tick 0 holds its first rotation
         return from.value;
-    const float u = Fraction(from, to, ticks);
-    CQuaternion q = to.value;
-    float d = Dot(from.value, q);
-    if (d < 0.0f)
-    {
-        q = -q;
-        d = -d;
-    }
-    float s0 = 1.0f - u, s1 = u;
-    if (1.0f - d > 1e-6f)
-    {
-        const float theta = std::acos(d);
-        const float sinTheta = std::sin(theta);
-        s0 = std::sin((1.0f - u) * theta) / sinTheta;
-        s1 = std::sin(u * theta) / sinTheta;
-    }
-    const CQuaternion& p = from.value;
-    return CQuaternion{s0 * p.w + s1 * q.w, s0 * p.x + s1 * q.x, s0 * p.y + s1 * q.y, s0 * p.z + s1 * q.z};
+    return ShortestArcSlerp(from.value, to.value, Fraction(from, to, ticks));
 }
 
 void GL3D_BONE::Evaluate(uint32_t ticks)

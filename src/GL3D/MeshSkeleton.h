@@ -22,6 +22,9 @@ struct GL3D_BONEROTKEY
     CQuaternion value = CQuaternion::Identity();
 };
 
+// The bones' rotation blend: along the shorter arc from p to q, linear where the two nearly meet.
+CQuaternion ShortestArcSlerp(const CQuaternion& p, CQuaternion q, float u);
+
 struct GL3D_BONE
 {
     // Animated matrix at a tick: the rotation key blend as a transposed rotation matrix with the

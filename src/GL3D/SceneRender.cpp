@@ -38,24 +38,6 @@ void ResetFrameState()
     glDisable(GL_TEXTURE_GEN_T);
 }
 
-void DecideVisibility(std::vector<GL3D_MESH*>& meshes, GL3D_CAMERA& camera)
-{
-    for (GL3D_MESH* mesh : meshes)
-    {
-        mesh->visible = 0;
-        if (mesh->dummy || mesh->hidden || mesh->visibility == 0.0f)
-            continue;
-        // A skinned mesh's vertices are already in world space.
-        mesh->modelViewMatrix = mesh->skeleton ? camera.viewMatrix : *mesh->currentMatrix * camera.viewMatrix;
-        const CVector3& centre = mesh->localBounds.centre;
-        const CVector3 c = mesh->modelViewMatrix.TransformPoint(centre);
-        const CVector3 edge = centre + CVector3(mesh->localBounds.radius, 0.0f, 0.0f);
-        mesh->viewBounds.centre = c;
-        mesh->viewBounds.radius = Length(mesh->modelViewMatrix.TransformPoint(edge) - c);
-        mesh->visible = camera.SphereVisible(c, mesh->viewBounds.radius) ? 1 : 0;
-    }
-}
-
 // Returns whether the scene is drawn lit.
 bool SetUpLights(const GL3D_SCENE& scene, const CMatrix4& view)
 {
@@ -117,11 +99,6 @@ bool Drawable(const GL3D_MATGROUP& group)
     return group.material && !group.material->passes.empty();
 }
 
-bool Deferred(const GL3D_MESH& mesh, const GL3D_MATERIAL& material)
-{
-    return (material.IsTransparent() || mesh.visibility != 1.0f) && !material.doNotSort;
-}
-
 // What one frame carries from step to step.
 struct Frame
 {
@@ -181,7 +158,7 @@ void DrawOpaqueMesh(Frame& frame, GL3D_MESH& mesh)
 {
     BeginMesh(frame, mesh);
     mesh.firstDeferred = mesh.lastDeferred = nullptr;
-    const uint32_t key = KeyOf(mesh.viewBounds.centre.z - mesh.viewBounds.radius + 10000.0f);
+    const uint32_t key = MeshSortKey(mesh);
     for (const auto& group : mesh.groups)
     {
         if (!Drawable(*group))
@@ -271,6 +248,34 @@ void ResetCache(bool lightingOn)
     cache.Mark(Cache::LIGHTING, lightingOn);
 }
 } // namespace
+
+void DecideVisibility(std::vector<GL3D_MESH*>& meshes, GL3D_CAMERA& camera)
+{
+    for (GL3D_MESH* mesh : meshes)
+    {
+        mesh->visible = 0;
+        if (mesh->dummy || mesh->hidden || mesh->visibility == 0.0f)
+            continue;
+        // A skinned mesh's vertices are already in world space.
+        mesh->modelViewMatrix = mesh->skeleton ? camera.viewMatrix : *mesh->currentMatrix * camera.viewMatrix;
+        const CVector3& centre = mesh->localBounds.centre;
+        const CVector3 c = mesh->modelViewMatrix.TransformPoint(centre);
+        const CVector3 edge = centre + CVector3(mesh->localBounds.radius, 0.0f, 0.0f);
+        mesh->viewBounds.centre = c;
+        mesh->viewBounds.radius = Length(mesh->modelViewMatrix.TransformPoint(edge) - c);
+        mesh->visible = camera.SphereVisible(c, mesh->viewBounds.radius) ? 1 : 0;
+    }
+}
+
+bool Deferred(const GL3D_MESH& mesh, const GL3D_MATERIAL& material)
+{
+    return (material.IsTransparent() || mesh.visibility != 1.0f) && !material.doNotSort;
+}
+
+uint32_t MeshSortKey(const GL3D_MESH& mesh)
+{
+    return KeyOf(mesh.viewBounds.centre.z - mesh.viewBounds.radius + 10000.0f);
+}
 
 void RadixSortPass(uint32_t shift, uint32_t count, const GL3D_SORTPAIR* source, GL3D_SORTPAIR* destination)
 {

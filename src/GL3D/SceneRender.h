@@ -1,15 +1,26 @@
-// Pieces of the scene renderer shared by frame rendering, group drawing and projected lights: the
-// 8-bit radix sort of depth keys, the triangle re-ordering of two-sided transparent groups, and the
-// mesh array set-up. The sort's histogram is one static table, so the renderer is not reentrant.
+// Pieces of the scene renderer shared by frame rendering, group drawing and projected lights (and
+// timed on their own by the benchmarks): the visibility step, the sort keys, the 8-bit radix sort of depth
+// keys, the triangle re-ordering of two-sided transparent groups, and the mesh array set-up. The sort's
+// histogram is one static table, so the renderer is not reentrant.
 #pragma once
 #include "GL3D/Scene.h"
 
 #include "OpenGL/Vector3.h"
 
 #include <cstdint>
+#include <vector>
 
 class GL3D_MESH;
+class GL3D_CAMERA;
+class GL3D_MATERIAL;
 struct GL3D_MATGROUP;
+
+// Each mesh's modelview, eye-space bounds and visible flag for the camera (whose view is built).
+void DecideVisibility(std::vector<GL3D_MESH*>& meshes, GL3D_CAMERA& camera);
+// Whether the mesh's groups of this material wait for the depth-sorted pass.
+bool Deferred(const GL3D_MESH& mesh, const GL3D_MATERIAL& material);
+// The depth key of a mesh in the sorted pass: the near side of its eye-space bounds.
+uint32_t MeshSortKey(const GL3D_MESH& mesh);
 
 // Stable counting sort of count pairs by the byte (key >> shift) & 255, ascending, source to destination.
 void RadixSortPass(uint32_t shift, uint32_t count, const GL3D_SORTPAIR* source, GL3D_SORTPAIR* destination);

@@ -21,11 +21,12 @@ std::optional<std::string> TrackNotesName(const char* trackName)
 const std::vector<std::string>& CreditsLines()
 {
     // Blanks at the left centre each line in the text box.
+    // The text box is about 24 characters wide.
     static const std::vector<std::string> lines = {
-        "           musicshow",
-        "   a music show player for Linux",
-        "     made by the musicshow team",
-        "  https://musicshow.example.org/",
+        "        musicshow",
+        "   a music show player",
+        "  by the musicshow team",
+        "  musicshow.example.org",
     };
     return lines;
 }

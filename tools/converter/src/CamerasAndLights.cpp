@@ -77,7 +77,9 @@ void SceneBuilder::AddCamera(const aiCamera& source, const aiNode& node, uint16_
     gl3dw::Camera& camera = m_out.AddCamera(name);
     camera.position = WorldPoint(world, source.mPosition);
     camera.target = WorldPoint(world, source.mPosition + source.mLookAt);
-    camera.fov = 2.0f * source.mHorizontalFOV;
+    // Assimp's header calls this the half angle, but its importers fill in the whole one (Collada's
+    // xfov, the 45 degrees of an ASE default camera, glTF's yfov times the aspect), as the engine wants.
+    camera.fov = source.mHorizontalFOV;
     if (source.mOrthographicWidth > 0 || source.mHorizontalFOV <= 0)
     {
         m_notes.Add("camera " + name + ": orthographic views are not converted; it gets a 45 degree view");

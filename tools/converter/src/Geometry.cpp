@@ -44,12 +44,12 @@ public:
         }
     }
 
-    std::vector<gl3dw::Mesh> Take() { return std::move(m_parts); }
+    std::vector<MeshPart> Take() { return std::move(m_parts); }
 
 private:
     static constexpr uint32_t UNMAPPED = 0xFFFFFFFF;
 
-    gl3dw::Mesh& Current() { return m_parts.back(); }
+    gl3dw::Mesh& Current() { return m_parts.back().mesh; }
 
     size_t NewCorners(const aiFace& face) const
     {
@@ -61,8 +61,8 @@ private:
 
     void StartPart()
     {
-        gl3dw::Mesh part;
-        part.name = m_parts.empty() ? m_name : m_name + "." + std::to_string(m_parts.size() + 1);
+        MeshPart part;
+        part.mesh.name = m_parts.empty() ? m_name : m_name + "." + std::to_string(m_parts.size() + 1);
         m_parts.push_back(std::move(part));
         std::fill(m_map.begin(), m_map.end(), UNMAPPED);
     }
@@ -75,6 +75,7 @@ private:
         {
             gl3dw::Mesh& part = Current();
             m_map[index] = uint32_t(part.vertices.size());
+            m_parts.back().sources.push_back({&mesh, index});
             part.vertices.push_back(Mirror(mesh.mVertices[index]));
             part.normals.push_back(mesh.mNormals ? Mirror(mesh.mNormals[index]) : gl3dw::Vec3{});
             if (m_texCoords)
@@ -92,7 +93,7 @@ private:
 
     std::string m_name;
     bool m_texCoords, m_colours;
-    std::vector<gl3dw::Mesh> m_parts;
+    std::vector<MeshPart> m_parts;
     std::vector<uint32_t> m_map; // vertex of the Assimp mesh -> vertex of the current part
 };
 
@@ -110,8 +111,8 @@ void NoteLosses(const aiMesh& mesh, const std::string& name, Notes& notes)
 }
 } // namespace
 
-std::vector<gl3dw::Mesh> BuildNodeMeshes(const aiScene& scene, const aiNode& node, const std::string& name,
-                                         Notes& notes)
+std::vector<MeshPart> BuildNodeMeshes(const aiScene& scene, const aiNode& node, const std::string& name,
+                                      Notes& notes)
 {
     bool texCoords = false, colours = false;
     for (unsigned i = 0; i < node.mNumMeshes; ++i)

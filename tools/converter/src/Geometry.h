@@ -19,7 +19,20 @@ namespace converter
 
 constexpr size_t MAX_MESH_VERTICES = 65535;
 
-std::vector<gl3dw::Mesh> BuildNodeMeshes(const aiScene& scene, const aiNode& node, const std::string& name,
-                                         Notes& notes);
+// Where a vertex of a GL3D mesh came from: which of the node's Assimp meshes, and which vertex.
+struct SourceVertex
+{
+    const aiMesh* mesh = nullptr;
+    uint32_t vertex = 0;
+};
+
+struct MeshPart
+{
+    gl3dw::Mesh mesh;
+    std::vector<SourceVertex> sources; // one per vertex
+};
+
+std::vector<MeshPart> BuildNodeMeshes(const aiScene& scene, const aiNode& node, const std::string& name,
+                                      Notes& notes);
 
 } // namespace converter

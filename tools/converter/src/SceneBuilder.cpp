@@ -1,6 +1,7 @@
 #include "SceneBuilder.h"
 
 #include "Geometry.h"
+#include "Skin.h"
 #include "Space.h"
 #include "Tracks.h"
 
@@ -46,19 +47,6 @@ gl3dw::Vec3 MirrorVector(const aiVector3D& v)
 gl3dw::Quat MirrorQuat(const aiQuaternion& q)
 {
     return Mirror(q);
-}
-
-// Rows of the engine's matrix: the mirrored images of the axes, then the mirrored translation.
-gl3dw::Matrix43 EngineMatrix(const aiMatrix4x4& m)
-{
-    const float sign[3] = {1, 1, -1};
-    gl3dw::Matrix43 out;
-    for (int axis = 0; axis < 3; ++axis)
-        for (int j = 0; j < 3; ++j)
-            out.m[axis * 3 + j] = m[j][axis] * sign[j] * sign[axis];
-    for (int j = 0; j < 3; ++j)
-        out.m[9 + j] = m[j][3] * sign[j];
-    return out;
 }
 
 bool NonUniform(const aiVector3D& s)
@@ -118,21 +106,22 @@ void SceneBuilder::AddNode(const aiNode& node, uint16_t parentId)
 uint16_t SceneBuilder::AddObjectNode(const aiNode& node, uint16_t parentId)
 {
     const std::string name = UniqueName(node);
-    std::vector<gl3dw::Mesh> parts = BuildNodeMeshes(m_source, node, name, m_notes);
+    std::vector<MeshPart> parts = BuildNodeMeshes(m_source, node, name, m_notes);
     const Pose rest = Decompose(node.mTransformation);
     if (parts.empty())
     {
         parts.emplace_back();
-        parts.back().name = name;
-        parts.back().dummy = true;
+        parts.back().mesh.name = name;
+        parts.back().mesh.dummy = true;
     }
-    parts.front().local = EngineMatrix(node.mTransformation);
-    parts.front().position = Mirror(rest.position);
-    parts.front().scale = Plain(rest.scale);
-    parts.front().rotation = Mirror(rest.rotation);
-    for (unsigned m = 0; m < node.mNumMeshes; ++m)
-        if (m_source.mMeshes[node.mMeshes[m]]->mNumBones)
-            m_notes.Add("mesh " + name + ": bones and weights are not converted; it keeps its rest pose");
+    if (HasBones(m_source, node))
+        for (MeshPart& part : parts)
+            AddSkin(part, m_source, m_animation, rest, m_notes);
+    gl3dw::Mesh& first = parts.front().mesh;
+    first.local = MirroredRows(node.mTransformation);
+    first.position = Mirror(rest.position);
+    first.scale = Plain(rest.scale);
+    first.rotation = Mirror(rest.rotation);
 
     gl3dw::Node& kf = AddKeyframeNode(gl3dw::NodeKind::Mesh, name, parentId);
     const uint16_t id = kf.objectId;
@@ -142,12 +131,12 @@ uint16_t SceneBuilder::AddObjectNode(const aiNode& node, uint16_t parentId)
         if (p > 0)
         {
             // Further parts hang below the first with no transform of their own.
-            m_names.insert(parts[p].name);
-            gl3dw::Node& part = AddKeyframeNode(gl3dw::NodeKind::Mesh, parts[p].name, id);
+            m_names.insert(parts[p].mesh.name);
+            gl3dw::Node& part = AddKeyframeNode(gl3dw::NodeKind::Mesh, parts[p].mesh.name, id);
             part.tracks = {ConstantVectorTrack("POST", {}), RotationTrack({{0, gl3dw::Quat{}}}),
                            ConstantVectorTrack("SCLT", {1, 1, 1})};
         }
-        m_out.AddMesh(parts[p].name) = std::move(parts[p]);
+        m_out.AddMesh(parts[p].mesh.name) = std::move(parts[p].mesh);
     }
     return id;
 }

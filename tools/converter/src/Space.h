@@ -22,6 +22,19 @@ inline gl3dw::Quat Mirror(const aiQuaternion& q)
     return {-q.x, -q.y, q.z, q.w};
 }
 
+// Rows of the engine's matrix for F·M·F: the mirrored images of the axes, then the translation.
+inline gl3dw::Matrix43 MirroredRows(const aiMatrix4x4& m)
+{
+    const float sign[3] = {1, 1, -1};
+    gl3dw::Matrix43 out;
+    for (int axis = 0; axis < 3; ++axis)
+        for (int j = 0; j < 3; ++j)
+            out.m[axis * 3 + j] = m[j][axis] * sign[j] * sign[axis];
+    for (int j = 0; j < 3; ++j)
+        out.m[9 + j] = m[j][3] * sign[j];
+    return out;
+}
+
 // A node transform split as Assimp plays it: scale, then rotation, then translation.
 struct Pose
 {

@@ -1,0 +1,33 @@
+// The player's command line: `musicshow [--windowed] [SHOW-FOLDER]`, with --help and --version. A show
+// folder is made the working folder before anything is opened, so that the archive and the music beside
+// it are found as when the program is started inside the folder. With no argument nothing changes.
+// It relies on the C++ library and POSIX chdir only; the version comes from the build (MS_VERSION).
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+struct CommandLine
+{
+    enum class Action
+    {
+        Run,
+        Help,
+        Version,
+        Error
+    };
+    Action action = Action::Run;
+    bool windowed = false;
+    std::string showFolder; // empty: the working folder
+    std::string error;      // for Action::Error, without the program's name
+};
+
+// args excludes the program's name.
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+std::string CommandLineUsage();
+std::string CommandLineVersion();
+
+// Parses argv, prints the help, the version or the error, and changes to the show folder. Returns the
+// exit code when the program must end now (0 after --help or --version, non-zero on an error).
+std::optional<int> ApplyCommandLine(int argc, char** argv, CommandLine& options);

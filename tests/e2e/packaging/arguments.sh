@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# arguments.sh MUSICSHOW VERSION: the command line's answers that need no display: help and version
+# on standard output with 0, and every error on standard error with its exit code, before any window.
+set -euo pipefail
+program=$1 version=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+# expected exit code | stdout must contain | stderr must contain | arguments
+cases=(
+  "0|Usage: musicshow [--windowed] [SHOW-FOLDER]||--help"
+  "0|--windowed||-h"
+  "0|musicshow $version||--version"
+  "0|Usage: musicshow||--windowed --help"
+  "1||cannot open the show folder '$work/none': No such file or directory|$work/none"
+  "1||cannot open the show folder '$work/file': Not a directory|--windowed $work/file"
+  "2||unknown option '--fullscreen'|--fullscreen"
+  "2||only one show folder can be given ('$work', then '$work')|$work $work"
+)
+touch "$work/file"
+for case in "${cases[@]}"; do
+  IFS='|' read -r code out err args <<<"$case"
+  got=0
+  # shellcheck disable=SC2086 # the arguments are words of the table
+  "$program" $args >"$work/out" 2>"$work/err" || got=$?
+  [ "$got" = "$code" ] || fail "musicshow $args: exit code $got, not $code"
+  [ -z "$out" ] || grep -qF -- "$out" "$work/out" || fail "musicshow $args: no '$out' on standard output"
+  [ -z "$err" ] || grep -qF -- "$err" "$work/err" || fail "musicshow $args: no '$err' on standard error"
+  if [ "$code" = 0 ]; then
+    [ ! -s "$work/err" ] || fail "musicshow $args wrote to standard error: $(cat "$work/err")"
+  else
+    [ ! -s "$work/out" ] || fail "musicshow $args wrote to standard output: $(cat "$work/out")"
+  fi
+done
+[ "$failures" = 0 ] || exit 1
+echo "PASS: ${#cases[@]} command lines"

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# installed_tree.sh BUILD VERSION: `cmake --install` with DESTDIR into a temporary folder, for two
+# prefixes: the tree holds exactly the programs, the demo, the desktop entry, the icon, the manual pages
+# and the package documents; the desktop entry validates and starts the demo where it was installed;
+# the icon renders; the manual pages format without warnings and name every option and sub-command the
+# programs have.
+set -euo pipefail
+build=$1 version=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+expected_tree() { # prefix
+  for f in bin/musicshow bin/showtool share/applications/musicshow.desktop \
+    share/icons/hicolor/scalable/apps/musicshow.svg share/man/man1/musicshow.1.gz share/man/man1/showtool.1.gz \
+    share/doc/musicshow/copyright share/doc/musicshow/changelog.gz; do
+    echo "$1/$f"
+  done
+  (cd "$build/demo-show" && find . -type f | sed "s|^\.|$1/share/musicshow/demo|")
+}
+
+check_prefix() {
+  local prefix=$1 dest=$work/dest$1
+  DESTDIR=$dest cmake --install "$build" --prefix "$prefix" >"$work/install.log" || fail "install: $(cat "$work/install.log")"
+  diff <(expected_tree "$prefix" | sort) <(cd "$dest" && find . -type f | sed 's|^\.||' | sort) \
+    || fail "the tree under $prefix differs (< expected, > installed)"
+  cmp -s "$build/demo-show/Brisalta.vfs" "$dest$prefix/share/musicshow/demo/Brisalta.vfs" || fail "demo archive differs"
+
+  local desktop=$dest$prefix/share/applications/musicshow.desktop
+  desktop-file-validate "$desktop" >"$work/validate" 2>&1 || fail "desktop-file-validate: $(cat "$work/validate")"
+  [ ! -s "$work/validate" ] || fail "desktop-file-validate says: $(cat "$work/validate")"
+  grep -qx "Exec=musicshow $prefix/share/musicshow/demo" "$desktop" || fail "Exec does not start $prefix's demo"
+  grep -qx "Exec=musicshow --windowed $prefix/share/musicshow/demo" "$desktop" || fail "no windowed action"
+  grep -qx "Icon=musicshow" "$desktop" || fail "the entry does not name the icon"
+  local colours
+  colours=$(convert -background none "$dest$prefix/share/icons/hicolor/scalable/apps/musicshow.svg" -format '%k' info:) \
+    || fail "the icon does not render"
+  [ "$colours" -ge 4 ] || fail "the icon renders in $colours colours"
+
+  "$dest$prefix/bin/musicshow" --version | grep -qx "musicshow $version" || fail "installed musicshow --version"
+  for page in musicshow showtool; do
+    local gz=$dest$prefix/share/man/man1/$page.1.gz
+    gzip -t "$gz" || fail "$page.1.gz is not gzip"
+    MANWIDTH=80 man --warnings -l "$gz" >"$work/$page.txt" 2>"$work/$page.warnings" || fail "man $page failed"
+    [ ! -s "$work/$page.warnings" ] || fail "man $page warns: $(cat "$work/$page.warnings")"
+    grep -q "$prefix/share/musicshow/demo" "$work/musicshow.txt" || fail "musicshow(1) does not name $prefix's demo"
+  done
+  for option in $("$dest$prefix/bin/musicshow" --help | grep -o -- '--[a-z]*'); do
+    grep -q -- "$option" "$work/musicshow.txt" || fail "musicshow(1) does not describe $option"
+  done
+  # Every sub-command showtool lists is described on its page, and the page describes no others.
+  "$dest$prefix/bin/showtool" --help | awk '/^Subcommands:/ { on = 1; next } on && NF { print $1 }' | sort >"$work/commands"
+  [ -s "$work/commands" ] || fail "showtool --help lists no sub-commands"
+  awk '/^COMMANDS/ { on = 1; next } /^[A-Z]/ { on = 0 } on && /^       [a-z]/ { print $1 }' "$work/showtool.txt" | sort >"$work/described"
+  diff "$work/commands" "$work/described" || fail "showtool(1) and showtool --help differ (< tool, > page)"
+}
+
+check_prefix /usr
+check_prefix /opt/musicshow
+echo "PASS: installed trees"

@@ -1,0 +1,222 @@
+#!/usr/bin/env bash
+# run_show.sh CASE MUSICSHOW SHOWTOOL WITH_XVFB DEMO_SHOW DEMO_ARCHIVE: makes a show folder from the demo
+# show (the music files, and the archive's content as a folder named Brisalta.vfs), changes what the
+# case needs, runs the program there on a fresh virtual screen and acts as its user.
+set -euo pipefail
+case=$1 program=$2 showtool=$3 with_xvfb=$4 demo_show=$5 demo_archive=$6
+
+if [ -z "${INNER:-}" ]; then
+  INNER=1 exec "$with_xvfb" -s 1024x768x24 bash "$0" "$@"
+fi
+
+work=$(mktemp -d)
+pid=
+trap '[ -n "$pid" ] && kill $pid 2>/dev/null; rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; [ -n "${KEEP_SHOTS:-}" ] && cp "$work"/*.png "$KEEP_SHOTS"/; cat "$work/stderr" >&2 2>/dev/null || true; exit 1; }
+caption=https://musicshow.example.org/
+
+make_show() {
+  mkdir -p "$work/show"
+  cp "$demo_show"/*.mod "$demo_show"/*.ogg "$work/show/"
+  cp -r "$demo_archive" "$work/show/Brisalta.vfs"
+}
+config() { sed -i "s/^\( *$1 *\)[0-9.]*/\1$2/" "$work/show/Brisalta.vfs/musicshow.txt"; }
+# Same-length renaming keeps every chunk of the scene file intact.
+rename_in_scene() { perl -pi -e "s/$1/$2/g" "$work/show/Brisalta.vfs/scene.kvf"; }
+
+wait_for_window() { # caption; within 30 s
+  for _ in $(seq 300); do
+    id=$(xwininfo -root -tree | awk -v name="\"$1\":" '$2 == name && !found { print $1; found = 1 }')
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+answer_box() { # caption, key
+  box=$(wait_for_window "$1") || fail "no box captioned $1"
+  xdotool windowfocus "$box"
+  xdotool key "$2"
+}
+expect_exit_within_30s() { # exit code
+  for _ in $(seq 300); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && fail "the program is still running"
+  code=0
+  wait "$pid" || code=$?
+  pid=
+  [ "$code" = "$1" ] || fail "exit code $code, not $1"
+}
+
+shot() { import -window root "$work/$1.png"; }
+brightness() { convert "$work/$1.png" -colorspace gray -format '%[fx:mean]' info:; }
+# Root-mean-square difference of two shots (0..1), over the whole screen or a WxH+X+Y region.
+difference() {
+  local a=$work/$1.png b=$work/$2.png
+  if [ -n "${3:-}" ]; then
+    convert "$a" -crop "$3" +repage "$work/a.png"; convert "$b" -crop "$3" +repage "$work/b.png"
+    a=$work/a.png b=$work/b.png
+  fi
+  compare -metric RMSE "$a" "$b" null: 2>&1 | sed 's/.*(\(.*\))/\1/' || true
+}
+above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+# A click acts on the button highlighted in the last frame drawn, and software rendering draws few
+# frames a second: the pointer rests before the press and the press lasts a few frames.
+click() { xdotool mousemove "$1" "$2"; sleep 1.5; xdotool mousedown 1; sleep 0.5; xdotool mouseup 1; sleep 1.5; }
+
+start_show() {
+  cd "$work/show"
+  "$program" 2>"$work/stderr" &
+  pid=$!
+  wait_for_window "$caption" >/dev/null || fail "no show window"
+}
+# Waits until the screen is no longer black: the show has loaded and begun to fade in.
+wait_for_fade_in() {
+  for _ in $(seq 120); do
+    shot fading
+    above "$(brightness fading)" 0.01 && return 0
+    sleep 0.25
+  done
+  fail "the screen never faded in"
+}
+
+# Waits until the picture stops brightening: the fade-in is over (the scene's own motion is slow).
+wait_for_fade_in_end() {
+  sleep 4
+  shot settled
+  for _ in $(seq 30); do
+    sleep 1
+    previous=$(brightness settled)
+    shot settled
+    above 0.004 "$(awk -v a="$previous" -v b="$(brightness settled)" 'BEGIN { d = b - a; print (d < 0 ? -d : d) }')" &&
+      return 0
+  done
+  fail "the picture never settled after the fade-in"
+}
+
+# Seconds from the start of the raw disk-driver output to its first sample above silence; none if silent.
+first_sound_at() {
+  sox -t raw -r 44100 -e floating-point -b 32 -c 2 "$1" -t dat - 2>/dev/null |
+    awk '!/^;/ && !found && ($2 > 0.001 || $2 < -0.001 || $3 > 0.001 || $3 < -0.001) { print $1; found = 1 }'
+
+}
+
+TEXT_BOX=160x55+40+40
+
+case $case in
+fade_in_and_first_track)
+  make_show
+  config autoSecPause 4.0
+  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw
+  start_show
+  shot start
+  above 0.01 "$(brightness start)" || fail "the first screen is not black"
+  wait_for_fade_in
+  first=$(brightness fading)
+  sleep 1.5
+  shot brighter
+  above "$(brightness brighter)" "$first" || fail "the picture does not fade in"
+  sleep 7
+  at=$(first_sound_at "$work/audio.raw")
+  [ -n "$at" ] || fail "nothing was heard within 8 s of the fade-in"
+  # The output starts before the first frame, so the pause is a lower bound on the silence.
+  above "$at" 4.0 || fail "the first track started after $at s, before the configured pause"
+  shot playing
+  xdotool key Escape
+  sleep 1.2
+  shot fading_out
+  above "$(brightness playing)" "$(awk -v b="$(brightness fading_out)" 'BEGIN { print b + 0.03 }')" ||
+    fail "Escape does not fade the picture out"
+  expect_exit_within_30s 0
+  ;;
+buttons_notes_and_credits)
+  make_show
+  config autoSecPause 1.0
+  start_show
+  wait_for_fade_in
+  sleep 6 # the fade-in is over and the first track (with notes) plays
+  shot first_notes
+  click 91 712 # next
+  shot second_notes
+  above "$(difference first_notes second_notes $TEXT_BOX)" 0.05 || fail "next does not show the next track's notes"
+  click 53 679 # stop
+  shot stopped
+  above "$(difference second_notes stopped $TEXT_BOX)" 0.05 || fail "stop leaves the notes"
+  convert "$work/stopped.png" -crop $TEXT_BOX -colorspace gray -format '%[fx:maxima]' info: >"$work/max"
+  above "$(cat "$work/max")" 0.8 || fail "stop leaves the text box empty"
+  click 84 679 # play: the track again, with its notes
+  shot replayed
+  above 0.03 "$(difference second_notes replayed $TEXT_BOX)" || fail "play does not show the track's notes again"
+  click 53 679
+  shot stopped_again
+  above 0.03 "$(difference stopped stopped_again $TEXT_BOX)" || fail "stop does not show the credits again"
+  xdotool key Escape
+  expect_exit_within_30s 0
+  ;;
+page_down_changes_camera)
+  make_show
+  config autoSecPause 1000.0 # no music, so no sync point cuts the camera
+  config slideShowTime 1000.0 # and no cross-fade changes the picture
+  start_show
+  wait_for_fade_in
+  wait_for_fade_in_end
+  shot a; sleep 2; shot b # the scene's own motion over as long as the key gets below
+  still=$(difference a b)
+  limit=$(awk -v s="$still" 'BEGIN { print 2 * s + 0.02 }')
+  xdotool key Next
+  for _ in $(seq 4); do # a loaded machine may take a while to draw the next frame
+    sleep 0.5
+    shot c
+    cut=$(difference b c)
+    above "$cut" "$limit" && break
+  done
+  above "$cut" "$limit" || fail "Page Down changed the picture by $cut, the animation alone by $still"
+  xdotool key Escape
+  expect_exit_within_30s 0
+  ;;
+missing_archive)
+  make_show
+  rm -rf "$work/show/Brisalta.vfs"
+  cd "$work/show"
+  "$program" 2>"$work/stderr" &
+  pid=$!
+  box=$(wait_for_window "Error:") || fail "no error box"
+  case $(xwininfo -root -tree) in *"\"$caption\""*) fail "the show's window was opened" ;; esac
+  xdotool windowfocus "$box"
+  xdotool key Return
+  expect_exit_within_30s 255
+  grep -q "Failed to open resource file" "$work/stderr" || fail "no message"
+  ;;
+scene_without_box17)
+  make_show
+  rename_in_scene Box17 BoxZZ
+  start_show
+  answer_box "Error:" Return
+  expect_exit_within_30s 255
+  grep -q "Can't find equalizer mesh 'Box17'" "$work/stderr" || fail "no message"
+  ;;
+check_demo)
+  make_show
+  "$showtool" check "$work/show" >"$work/out" 2>"$work/stderr" || fail "check failed: $(cat "$work/out")"
+  [ ! -s "$work/out" ] || fail "problems in the demo show: $(cat "$work/out")"
+  ;;
+check_broken_show)
+  make_show
+  rename_in_scene Box17 BoxZZ
+  rename_in_scene Box30 BoxYY
+  rm "$work/show/Brisalta.vfs/Pictures/005.jpg" "$work/show/Brisalta.vfs/Textures/ui_ctrl_but.tga"
+  sed -i 's/soundFile "groove.ogg" 60/soundFile "missing.xm"/' "$work/show/Brisalta.vfs/musicshow.txt"
+  code=0
+  "$showtool" check "$work/show" >"$work/out" 2>"$work/stderr" || code=$?
+  [ "$code" != 0 ] || fail "check passed a broken show"
+  for line in "error: Can't find equalizer mesh 'Box17'" "error: Can't find equalizer mesh 'Box30'" \
+    "error: track 'missing.xm' is missing or neither a module nor a stream that can be decoded" \
+    "error: Failed to load 'ui_ctrl_but.tga'" \
+    "warning: picture 'Pictures\\005.jpg' is missing or does not decode; the show skips it"; do
+    grep -qxF "$line" "$work/out" || fail "no line '$line' in: $(cat "$work/out")"
+  done
+  grep -qv '^\(error\|warning\): ' "$work/out" && fail "a line that is not a problem: $(cat "$work/out")"
+  ;;
+esac
+echo "PASS: $case"
