@@ -9,6 +9,7 @@
 #include "sound/SoundSystem.h"
 #include "ui/ControlPanel.h"
 #include <cstdio>
+#include <SDL2/SDL_events.h>
 #include <SDL2/SDL_mouse.h>
 
 namespace render
@@ -148,6 +149,19 @@ bool OpenDisplay(const RenderSettings& settings, OffscreenFrame& target, std::st
     return target.Create(settings.width, settings.height, error);
 }
 
+// A render follows no window activation: the window losing the focus (to another program, or to another
+// render on the same screen) must neither pause the loop nor reset the drawing state in the middle of a
+// video. A request to quit (Ctrl-C) stops the render, and then it writes nothing.
+int FilterWindowEvents(void* interrupted, SDL_Event* event)
+{
+    if (event->type == SDL_WINDOWEVENT && (event->window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                                           event->window.event == SDL_WINDOWEVENT_FOCUS_LOST))
+        return 0;
+    if (event->type == SDL_QUIT)
+        *static_cast<bool*>(interrupted) = true;
+    return 1;
+}
+
 int Report(const std::string& message)
 {
     std::fprintf(stderr, "showtool render: %s\n", message.c_str());
@@ -159,6 +173,8 @@ int RenderShow(const RenderSettings& settings)
 {
     VirtualClock clock(settings.rate);
     platform::SetClock(&clock);
+    static bool interrupted = false;
+    SDL_SetEventFilter(FilterWindowEvents, &interrupted);
     MountShow();
     // Goes before the device, whose context it lives in.
     auto target = std::make_unique<OffscreenFrame>();
@@ -184,7 +200,11 @@ int RenderShow(const RenderSettings& settings)
     GetServer()->Run(FRAME_RATE);
 
     int exitCode = 0;
-    if (loop.Failed() || !sink->Finish())
+    if (interrupted || loop.Failed())
+        std::fputc('\n', stderr); // below the progress line
+    if (interrupted)
+        exitCode = Report("stopped before the end; nothing is written");
+    else if (loop.Failed() || !sink->Finish())
         exitCode = Report(sink->Error());
     else
         loop.Progress().Finish(loop.FramesDone());
