@@ -164,18 +164,179 @@ def textures_section(out):
         "The texture manager loading 50 JPEG pictures through the archive, against libjpeg-turbo decoding",
         "the same bytes and the bare scale and upload of the decoded pixels (bench/textures).",
         "",
-        "| manager ms | libjpeg decode ms | decode + scale + upload ms | manager / bare | peak RSS MiB |",
-        "|---|---|---|---|---|",
+        "| manager ms | libjpeg decode ms | decode + scale + upload ms | manager / bare | pixel bytes held after upload | peak RSS MiB |",
+        "|---|---|---|---|---|---|",
     ]
     if r and "error" not in r:
         lines.append(f"| {fmt(r.get('manager_ms'))} | {fmt(r.get('bare_decode_ms'))} | {fmt(r.get('bare_total_ms'))} | "
-                     f"{fmt(r.get('manager_over_bare'))} | {fmt(r.get('peak_rss_mb'))} |")
+                     f"{fmt(r.get('manager_over_bare'))} | {fmt(r.get('held_pixel_bytes'))} | {fmt(r.get('peak_rss_mb'))} |")
+    else:
+        lines.append("| not run | | | | | |")
+    return "\n".join(lines)
+
+
+def keyvalues(path):
+    """The "key value" lines of a show_figures.sh result; repeated keys gather into lists."""
+    values = {}
+    if not os.path.exists(path):
+        return values
+    with open(path) as f:
+        for line in f:
+            parts = line.split()
+            if len(parts) >= 2:
+                key = parts[0] if parts[0] not in ("swap", "last_frame_call", "last_frame_redundant") else \
+                    parts[0] + " " + " ".join(parts[1:-1])
+                try:
+                    values[key] = float(parts[-1])
+                except ValueError:
+                    values[key] = parts[-1]
+    return values
+
+
+def median(values):
+    values = sorted(v for v in values if v is not None)
+    return values[len(values) // 2] if values else None
+
+
+MIB = 1024 * 1024
+
+
+def startup_section(out):
+    runs = [keyvalues(os.path.join(out, f"startup.{n}.txt")) for n in (1, 2, 3)]
+    runs = [r for r in runs if r]
+    decode = keyvalues(os.path.join(out, "decode.txt"))
+    lines = [
+        "## Start-up to the first frame, 50 pictures of 1024x768",
+        "",
+        "The real program (build/src/show/musicshow) on the demo show packed with 50 pictures",
+        "(demo_assets DIR 50, numSlidePics 50), audio on SDL's dummy driver, from the program's loading to its",
+        "first buffer swap, as the OpenGL counting wrapper (bench/glcount, LD_PRELOAD) sees them; median of three",
+        "start-ups. Reference: libjpeg-turbo alone decoding the same 50 files from memory (bench_decode_jpegs,",
+        "median of 5 passes), run between the start-ups. Peak memory is the program's peak resident set; the",
+        "textures' size is every texel byte the program handed to glTexImage2D (mipmap levels included).",
+        "",
+        "| first frame s | decode alone s | ratio | target 1.3x | peak RSS MiB | textures MiB | peak - textures MiB | target +40 MiB |",
+        "|---|---|---|---|---|---|---|---|",
+    ]
+    if not runs or "decode_seconds" not in decode:
+        lines.append("| not run | | | | | | | |")
+        return "\n".join(lines)
+    first = median([r.get("swap 0") for r in runs])
+    rss = median([r.get("peak_rss_kib") for r in runs]) * 1024 / MIB
+    textures = median([r.get("texture_bytes") for r in runs]) / MIB
+    ratio = first / decode["decode_seconds"]
+    lines.append(f"| {fmt(first)} | {fmt(decode['decode_seconds'])} | {fmt(ratio)} | {verdict(ratio, 1.3)} | "
+                 f"{fmt(rss)} | {fmt(textures)} | {fmt(rss - textures)} | {verdict(rss - textures, 40)} |")
+    return "\n".join(lines)
+
+
+def frame_section(out):
+    drawn = keyvalues(os.path.join(out, "drawn.txt"))
+    renderer = load(out, "bench_renderer")
+    lines = [
+        "## Whole frame at 1024x768 on llvmpipe",
+        "",
+        "The running demo show (scene drawn, 50 pictures) under Xvfb 1024x768x24 with Mesa llvmpipe, as the",
+        "counting wrapper sees it over the 60 s run below: the median time between buffer swaps (one whole",
+        "pass of the main loop: input, the show task's Update, the swap), the OpenGL calls of a frame and the",
+        "redundant state changes among them (a state set to the value the wrapper last saw it set to).",
+        "",
+        "| frame ms (median) | OpenGL calls/frame | redundant state changes/frame |",
+        "|---|---|---|",
+    ]
+    if drawn:
+        lines.append(f"| {fmt(drawn.get('median_frame_us', 0) / 1000)} | {fmt(drawn.get('median_calls_per_frame'))} | "
+                     f"{fmt(drawn.get('median_redundant_per_frame'))} |")
+        redundant = sorted(((k.split(" ", 1)[1], v) for k, v in drawn.items() if k.startswith("last_frame_redundant ")),
+                           key=lambda kv: -kv[1])
+        if redundant:
+            lines += ["", "Redundant calls in the last frame (call, state, count): " +
+                      ", ".join(f"{name} x{int(count)}" for name, count in redundant) + "."]
+    else:
+        lines.append("| not run | | |")
+    engine = renderer.get("BM_EngineFrame/min_time:2.000")
+    minimal = renderer.get("BM_MinimalFrame/min_time:2.000")
+    lines += [
+        "",
+        "The scene renderer against the minimal display-list renderer drawing the same triangles with the",
+        "state set once (bench/renderer: 200 meshes of 500 triangles, 150 opaque and textured, 50 transparent).",
+        "Target: within 1.15 times.",
+        "",
+        "| engine frame ms | minimal frame ms | ratio | target 1.15x | allocs/frame |",
+        "|---|---|---|---|---|",
+    ]
+    if engine and minimal and "error" not in engine and "error" not in minimal:
+        ratio = engine["real_time"] / minimal["real_time"]
+        lines.append(f"| {fmt(engine['real_time'])} | {fmt(minimal['real_time'])} | {fmt(ratio)} | "
+                     f"{verdict(ratio, 1.15)} | {fmt(engine.get('allocs/frame'))} |")
     else:
         lines.append("| not run | | | | |")
     return "\n".join(lines)
 
 
-SECTIONS = {"engine": engine_section, "audio": audio_section, "textures": textures_section}
+def running_section(out):
+    drawn = keyvalues(os.path.join(out, "drawn.txt"))
+    hidden = keyvalues(os.path.join(out, "hidden.txt"))
+    lines = [
+        "## CPU time of the running show",
+        "",
+        "The demo show with 50 pictures running for 60 s, CPU time of the whole process (all threads,",
+        "llvmpipe's rasteriser threads included), against the same show whose scene meshes are all hidden",
+        "(bench_hidden_scene: evaluated every frame, not drawn). The program asks for no swap interval and",
+        "Xvfb has no vertical blank, so neither run is paced by vsync here: both draw as fast as they can.",
+        "",
+        "| run | wall s | CPU s | CPU / wall | frames | frames/s | CPU ms/frame |",
+        "|---|---|---|---|---|---|---|",
+    ]
+    for label, r in (("scene drawn", drawn), ("scene not drawn", hidden)):
+        if not r:
+            lines.append(f"| {label} | not run | | | | | |")
+            continue
+        wall, cpu, frames = r.get("wall_seconds"), r.get("cpu_seconds"), r.get("frames")
+        lines.append(f"| {label} | {fmt(wall)} | {fmt(cpu)} | {fmt(cpu / wall)} | {fmt(frames)} | "
+                     f"{fmt(frames / wall)} | {fmt(1000 * cpu / frames if frames else None)} |")
+    return "\n".join(lines)
+
+
+def sync_section(out):
+    drawn = keyvalues(os.path.join(out, "drawn.txt"))
+    frame_ms = drawn.get("median_frame_us", 0) / 1000 if drawn else None
+    buffer_ms = 1024 / 44100 * 1000
+    lines = [
+        "## Audio sync point to camera change: a bound, not a measurement",
+        "",
+        "Not measured end to end (no probe sees both the sound leaving the device and the cut on screen). What",
+        "the design gives: the mixer finds a sync point while it mixes the 1,024-frame device buffer holding it",
+        "(in 64-frame slices, so within 1.5 ms of the row); the main loop delivers the notice at the start of",
+        "its next frame, before the show task's Update, which cuts the camera and draws and swaps in that same",
+        "frame. From the mixing of the point to the swap showing the cut: at most the rest of the current frame",
+        "plus one frame. The buffer holding the point starts to sound up to one buffer after it was mixed.",
+        "",
+        "| frame ms (measured above) | detection to swap, worst case ms | device buffer ms | target |",
+        "|---|---|---|---|",
+    ]
+    if frame_ms:
+        bound = "within one frame by this bound" if frame_ms <= buffer_ms else "not within one frame by this bound"
+        lines.append(f"| {fmt(frame_ms)} | {fmt(2 * frame_ms)} | {fmt(buffer_ms)} | at most one frame: {bound} "
+                     f"(not observed) |")
+    else:
+        lines.append("| not run | | | |")
+    lines += ["", "If the device starts each buffer about one buffer after it was mixed (SDL queues the next one",
+              "while the current one plays), the cut trails the sound by at most two frames less one buffer, and",
+              "may lead it; that stays within one frame whenever a frame is no longer than the buffer (23.2 ms).",
+              "This rests on that assumption and on the code path; it was not observed."]
+    return "\n".join(lines)
+
+
+SECTIONS = {
+    "engine": engine_section,
+    "frame": frame_section,
+    "startup": startup_section,
+    "textures": textures_section,
+    "audio": audio_section,
+    "sync": sync_section,
+    "running": running_section,
+}
 
 
 def merge(path, sections, stamp):

@@ -34,7 +34,10 @@ struct Counter
     long frameCalls = 0, frameRedundant = 0;
     std::vector<long> callsPerFrame, redundantPerFrame;
     std::map<std::string, long> lastFrameCalls, lastFrameRedundant;
-    std::vector<double> swapSeconds;   // the first swaps
+    std::vector<double> swapSeconds;     // the first swaps
+    std::vector<long> frameMicroseconds; // between swaps
+    double lastSwap = 0;
+    long textureBytes = 0;
     std::map<std::string, long> known; // state name -> value last set
     GLenum activeUnit = GL_TEXTURE0;
 
@@ -70,6 +73,9 @@ struct Counter
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         if (swapSeconds.size() < 8)
             swapSeconds.push_back(seconds);
+        if (lastSwap > 0)
+            frameMicroseconds.push_back(long((seconds - lastSwap) * 1e6));
+        lastSwap = seconds;
         callsPerFrame.push_back(frameCalls);
         redundantPerFrame.push_back(frameRedundant);
         lastFrameCalls.swap(calls);
@@ -100,12 +106,14 @@ struct Counter
         std::fprintf(out, "frames %zu\n", callsPerFrame.size());
         std::fprintf(out, "median_calls_per_frame %ld\n", Median(callsPerFrame));
         std::fprintf(out, "median_redundant_per_frame %ld\n", Median(redundantPerFrame));
+        std::fprintf(out, "median_frame_us %ld\n", Median(frameMicroseconds));
         for (size_t i = 0; i < swapSeconds.size(); ++i)
             std::fprintf(out, "swap %zu %.4f\n", i, swapSeconds[i]);
         std::fprintf(out, "cpu_seconds %.3f\n",
                      double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6);
         std::fprintf(out, "peak_rss_kib %ld\n", usage.ru_maxrss);
+        std::fprintf(out, "texture_bytes %ld\n", textureBytes);
         std::fprintf(out, "wall_seconds %.3f\n", std::chrono::duration<double>(Clock::now() - start).count());
         for (const auto& [name, count] : lastFrameCalls)
             std::fprintf(out, "last_frame_call %s %ld\n", name.c_str(), count);
@@ -206,9 +214,23 @@ GL_PASS(void, glColorPointer, (GLint a, GLenum b, GLsizei c, const void* d), (a,
 GL_PASS(void, glVertexPointer, (GLint a, GLenum b, GLsizei c, const void* d), (a, b, c, d))
 GL_PASS(void, glTexCoordPointer, (GLint a, GLenum b, GLsizei c, const void* d), (a, b, c, d))
 GL_PASS(void, glNormalPointer, (GLenum a, GLsizei b, const void* c), (a, b, c))
-GL_PASS(void, glTexImage2D,
-        (GLenum a, GLint b, GLint c, GLsizei d, GLsizei e, GLint f, GLenum g, GLenum h, const void* i),
-        (a, b, c, d, e, f, g, h, i))
+// Texel bytes handed to OpenGL, mipmap levels included: what the textures weigh as uploaded.
+extern "C" void glTexImage2D(GLenum target, GLint level, GLint internal, GLsizei width, GLsizei height,
+                             GLint border, GLenum format, GLenum type, const void* pixels)
+{
+    static auto real =
+        Real<void (*)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*)>(
+            "glTexImage2D");
+    Count().Call("glTexImage2D");
+    const long components = format == GL_RGBA              ? 4
+                            : format == GL_RGB             ? 3
+                            : format == GL_LUMINANCE_ALPHA ? 2
+                                                           : 1;
+    if (type == GL_UNSIGNED_BYTE)
+        Count().textureBytes += long(width) * height * components;
+    real(target, level, internal, width, height, border, format, type, pixels);
+}
+
 GL_PASS(void, glTexGeni, (GLenum a, GLenum b, GLint c), (a, b, c))
 GL_PASS(void, glTexGenfv, (GLenum a, GLenum b, const GLfloat* c), (a, b, c))
 GL_PASS(void, glLightModelfv, (GLenum a, const GLfloat* b), (a, b))

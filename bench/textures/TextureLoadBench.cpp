@@ -4,13 +4,13 @@
 // the ratio manager / bare, the pixel bytes the records still hold after upload, and the peak memory.
 // Run it under scripts/with-xvfb (it needs an OpenGL context).
 #include "gl/textures/GlFixture.h"
+#include "jpeg/JpegDecode.h"
 #include "OpenGL/TextureManager.h"
 #include "unit/image/ImageFixtures.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <GL/glu.h>
-#include <jpeglib.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -44,29 +44,6 @@ fixtures::Bytes MakePicture(int seed)
         90);
 }
 
-std::vector<uint8_t> DecodeWithLibjpeg(const fixtures::Bytes& file, int& width, int& height)
-{
-    jpeg_decompress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, file.data(), file.size());
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&info);
-    width = int(info.output_width);
-    height = int(info.output_height);
-    std::vector<uint8_t> pixels(size_t(width) * height * 3);
-    while (info.output_scanline < info.output_height)
-    {
-        JSAMPROW row = pixels.data() + size_t(info.output_scanline) * width * 3;
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    return pixels;
-}
-
 struct BareTimes
 {
     double decode = 0;
@@ -84,7 +61,7 @@ BareTimes BareWork(const std::vector<fixtures::Bytes>& files)
     {
         auto start = Clock::now();
         int width = 0, height = 0;
-        std::vector<uint8_t> pixels = DecodeWithLibjpeg(files[i], width, height);
+        std::vector<uint8_t> pixels = DecodeJpegToRgb(files[i].data(), files[i].size(), width, height);
         times.decode += SecondsSince(start);
         start = Clock::now();
         std::vector<uint8_t> scaled(size_t(1024) * 1024 * 3);

@@ -84,6 +84,15 @@ TEST_P(AnimatedModelsTest, LightsSitWhereTheSourcePutsThem)
         const aiMatrix4x4 world = PlayedWorld(source, *NodeNamed(source, expected.mName), 0);
         EXPECT_LT(Distance(light->position, Mirrored(world * expected.mPosition)), 1e-3f * Extent(source));
         EXPECT_EQ(light->type, expected.mType == aiLightSource_SPOT ? GL3D_LIGHT_SPOT : GL3D_LIGHT_OMNI);
+        // Assimp's 1/(c + l·d + q·d²) is the engine's, with the constant term as 1/multiplier.
+        EXPECT_NEAR(light->linearAttenuation, expected.mAttenuationLinear, 1e-6f);
+        EXPECT_NEAR(light->quadraticAttenuation, expected.mAttenuationQuadratic, 1e-6f);
+        EXPECT_NEAR(1.0f / light->multiplier, expected.mAttenuationConstant, 1e-6f);
+        if (expected.mType == aiLightSource_SPOT)
+        {
+            EXPECT_NEAR(light->falloff, std::min(180.0, expected.mAngleOuterCone * 180 / M_PI), 1e-3);
+            EXPECT_NEAR(light->hotspot, expected.mAngleInnerCone * 180 / M_PI, 1e-3);
+        }
     }
 }
 

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# show_figures.sh BUILD OUT: the whole-program figures of scripts/bench, on the current display. Makes a
+# demo show with 50 pictures (and a copy whose scene meshes are all hidden), runs the real program with
+# the OpenGL counting wrapper (bench/glcount) and writes what it saw as "key value" lines into OUT:
+#   startup.N.txt  three start-ups, each run 12 s: time of the first buffer swaps, peak memory
+#   decode.txt     libjpeg-turbo alone decoding the 50 pictures (median of 5), run between start-ups
+#   drawn.txt, hidden.txt   60 s of the running show, with its scene drawn and not drawn: CPU time,
+#                  frames, OpenGL calls and redundant state changes per frame, frame time
+set -euo pipefail
+build=$1 out=$2
+seconds=${SHOW_SECONDS:-60}
+work=$(mktemp -d)
+pid=
+trap '[ -n "$pid" ] && kill $pid 2>/dev/null; rm -rf "$work"' EXIT
+
+# The demo show's archive content with 50 pictures, packed as the build packs it.
+mkdir -p "$work/stage" "$work/show" "$work/hidden"
+cp -r "$build/demo-archive/." "$work/stage/"
+"$build/tools/demo/demo_assets" "$work/stage" 50 >/dev/null
+sed -i 's/^\( *numSlidePics *\)[0-9]*/\150/' "$work/stage/musicshow.txt"
+"$build/tools/showtool/showtool" pack "$work/stage" "$work/show/Brisalta.vfs" >/dev/null
+"$build/bench/bench_hidden_scene" "$work/stage/scene.kvf"
+"$build/tools/showtool/showtool" pack "$work/stage" "$work/hidden/Brisalta.vfs" >/dev/null
+for folder in show hidden; do
+    cp "$build/demo-show"/*.mod "$build/demo-show"/*.ogg "$work/$folder/"
+done
+du -b "$work/stage/Pictures" | awk '{ print "picture_file_bytes", $1 }' >"$out/pictures.txt"
+
+# run FOLDER SECONDS RESULT: the program in FOLDER for SECONDS, then told to quit as the window
+# system would; the counting wrapper writes RESULT as it exits.
+run() {
+    (cd "$work/$1" && GLCOUNT_OUT=$3 LD_PRELOAD=$build/bench/libglcount.so SDL_AUDIODRIVER=dummy exec \
+        "$build/src/show/musicshow" 2>"$work/stderr") &
+    pid=$!
+    sleep "$2"
+    kill -TERM "$pid"
+    for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    wait "$pid" || { echo "show_figures: the show failed; its messages:" >&2; cat "$work/stderr" >&2; exit 1; }
+    pid=
+}
+
+for n in 1 2 3; do
+    echo "bench: show start-up $n" >&2
+    run show 12 "$out/startup.$n.txt"
+    [ "$n" = 2 ] && "$build/bench/bench_decode_jpegs" "$work/stage/Pictures" 5 >"$out/decode.txt"
+done
+echo "bench: show running ${seconds} s, scene drawn" >&2
+run show "$seconds" "$out/drawn.txt"
+echo "bench: show running ${seconds} s, scene not drawn" >&2
+run hidden "$seconds" "$out/hidden.txt"
