@@ -5,19 +5,16 @@
 // in a fixed order; a fatal error ends the program at once with exit code -1.
 #include "core/Log.h"
 #include "core/Server.h"
-#include "core/VFS.h"
-#include "GL3D/Effect.h"
 #include "input/KelvoInput.h"
 #include "OpenGL/OpenGLDevice.h"
 #include "OpenGL/OpenGLWindow.h"
 #include "platform/display/Cursor.h"
 #include "show/CommandLine.h"
-#include "show/ShowTask.h"
+#include "show/ShowStartup.h"
 #include "sound/SoundSystem.h"
 
 namespace
 {
-constexpr const char* RESOURCE_FILE = "Brisalta.vfs";
 constexpr const char* CAPTION = "https://musicshow.example.org/";
 constexpr int SCREEN_WIDTH = 1024;
 constexpr int SCREEN_HEIGHT = 768;
@@ -55,29 +52,14 @@ int main(int argc, char** argv)
     CommandLine options;
     if (const std::optional<int> exitCode = ApplyCommandLine(argc, argv, options))
         return *exitCode;
-    VFS_Init();
-    CServer* server = CreateServer();
-    if (!VFS_AddResourceFile(RESOURCE_FILE, 1))
-        GetLog()->Error("Failed to open resource file");
+    MountShow();
     OpenDisplay(options.windowed);
     OpenSound();
     // The device hid the pointer once; the control panel is used with the mouse.
     for (int i = 0; i < 5; ++i)
         platform::ChangeCursorCount(true);
-    InitEffects();
-
-    auto* show = new CShowTask();
-    show->LoadConfig();
-    server->AddTask(show, "slideshow", -1);
-    GetDevice()->DumpTextureList();
-    server->Run(FRAME_RATE);
-
-    delete show; // while the context that holds its textures still exists
-    DestroyEffects();
-    DestroySoundSystem();
-    DestroyDevice();
-    DestroyInput();
-    VFS_Shutdown();
-    DestroyServer();
+    CShowTask* show = StartShow();
+    GetServer()->Run(FRAME_RATE);
+    EndShow(show);
     return 0;
 }

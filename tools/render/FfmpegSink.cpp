@@ -1,6 +1,5 @@
 #include "render/FfmpegSink.h"
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
@@ -43,45 +42,20 @@ std::vector<std::string> Arguments(const std::string& file, int width, int heigh
 {
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     const std::string fps = std::to_string(rate.numerator) + "/" + std::to_string(rate.denominator);
-    return {FfmpegSink::PROGRAM,
-            "-nostdin",
-            "-hide_banner",
-            "-loglevel",
-            "error",
-            "-y",
-            "-f",
-            "rawvideo",
-            "-pix_fmt",
-            "rgb24",
-            "-s",
-            size,
-            "-framerate",
-            fps,
-            "-i",
-            "pipe:0",
-            "-f",
-            "f32le",
-            "-ar",
-            std::to_string(AUDIO_RATE),
-            "-ac",
-            "2",
-            "-i",
-            "pipe:3",
-            "-c:v",
-            "libx264",
-            "-preset",
-            "veryfast",
-            "-crf",
-            "18",
-            "-pix_fmt",
-            "yuv420p",
-            "-c:a",
-            "aac",
-            "-b:a",
-            "192k",
-            "-f",
-            "mp4",
-            file};
+    // Raw input says all about itself: ffmpeg must not read far into one pipe to study it while the
+    // other pipe, full, waits for it.
+    const std::vector<std::string> noProbing = {"-probesize", "32", "-analyzeduration", "0"};
+    std::vector<std::string> arguments = {FfmpegSink::PROGRAM, "-nostdin", "-hide_banner",
+                                          "-loglevel",         "error",    "-y"};
+    auto add = [&arguments](const std::vector<std::string>& more)
+    { arguments.insert(arguments.end(), more.begin(), more.end()); };
+    add(noProbing);
+    add({"-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size, "-framerate", fps, "-i", "pipe:0"});
+    add(noProbing);
+    add({"-f", "f32le", "-ar", std::to_string(AUDIO_RATE), "-ac", "2", "-i", "pipe:3"});
+    add({"-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p"});
+    add({"-c:a", "aac", "-b:a", "192k", "-f", "mp4", file});
+    return arguments;
 }
 } // namespace
 
@@ -111,8 +85,6 @@ std::unique_ptr<FrameSink> FfmpegSink::Open(const std::string& output, int width
 
 bool FfmpegSink::Start(FrameRate rate, std::string& error)
 {
-    // A reader that goes away must show up as a failed write, not end this process.
-    std::signal(SIGPIPE, SIG_IGN);
     // Close-on-exec, so that only the ends handed over below reach ffmpeg.
     int video[2] = {-1, -1}, audio[2] = {-1, -1}, messages[2] = {-1, -1};
     if (pipe2(video, O_CLOEXEC) != 0 || pipe2(audio, O_CLOEXEC) != 0 || pipe2(messages, O_CLOEXEC) != 0)

@@ -1,6 +1,7 @@
 #include "render/RenderOutput.h"
 #include "render/FfmpegSink.h"
 #include "render/PngSequenceSink.h"
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
@@ -60,6 +61,10 @@ std::string FrameFileName(const std::string& pattern, uint64_t frame)
 std::unique_ptr<FrameSink> OpenOutput(const OutputNames& names, int width, int height, FrameRate rate,
                                       std::string& error)
 {
+    // A write that fails (a reader gone, a file too large for the process's limit) must show up as a
+    // failed write with its reason, not as a signal that ends the process and leaves its files behind.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     if (names.png)
         return PngSequenceSink::Open(names, width, height, error);
     return FfmpegSink::Open(names.frames, width, height, rate, error);

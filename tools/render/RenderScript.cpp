@@ -122,6 +122,14 @@ bool LoadScript(const std::string& path, std::vector<ScriptAction>& actions, std
     return true;
 }
 
+std::optional<double> EscapeTime(const std::vector<ScriptAction>& actions)
+{
+    for (const ScriptAction& action : actions)
+        if (action.kind == ScriptAction::KEY && action.code == DIK_ESCAPE)
+            return action.seconds;
+    return std::nullopt;
+}
+
 InputSchedule::InputSchedule(std::vector<ScriptAction> actions, FrameRate rate,
                              std::function<PointerPosition(int button)> buttonCentre)
     : m_actions(std::move(actions)), m_rate(rate), m_buttonCentre(std::move(buttonCentre))

@@ -30,6 +30,8 @@ struct ScriptAction
 // wrong in error, for a line that is not an action.
 bool ParseScript(const std::string& text, std::vector<ScriptAction>& actions, std::string& error);
 bool LoadScript(const std::string& path, std::vector<ScriptAction>& actions, std::string& error);
+// When the first escape is pressed; none when the script never quits the show.
+std::optional<double> EscapeTime(const std::vector<ScriptAction>& actions);
 
 struct InputEvent
 {

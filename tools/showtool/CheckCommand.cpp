@@ -256,6 +256,11 @@ int RunCheck(const CheckOptions& options)
 }
 } // namespace
 
+int CheckShowFolder(const std::string& folder)
+{
+    return RunCheck({folder});
+}
+
 void AddCheckCommand(CLI::App& app, int& exitCode)
 {
     auto options = std::make_shared<CheckOptions>();

@@ -8,3 +8,8 @@ void AddPackCommand(CLI::App& app, int& exitCode);
 void AddSceneCommand(CLI::App& app, int& exitCode);
 void AddCheckCommand(CLI::App& app, int& exitCode);
 void AddConvertCommand(CLI::App& app, int& exitCode);
+void AddRenderCommand(CLI::App& app, int& exitCode);
+
+// "showtool check" on a folder, for the commands that need a show there: prints its lines and returns
+// its exit code (0: a show without errors). The folder becomes the working directory when it exists.
+int CheckShowFolder(const std::string& folder);

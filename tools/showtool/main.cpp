@@ -11,6 +11,7 @@ int main(int argc, char** argv)
     AddSceneCommand(app, exitCode);
     AddCheckCommand(app, exitCode);
     AddConvertCommand(app, exitCode);
+    AddRenderCommand(app, exitCode);
     CLI11_PARSE(app, argc, argv);
     return exitCode;
 }

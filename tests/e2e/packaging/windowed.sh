@@ -30,7 +30,8 @@ pid=$!
 window=$(wait_for_show_window) || fail "no 1024x768 window"
 # Faded in from black, the show is a scene of many colours; a blank screen or an error box has few.
 for _ in $(seq 60); do
-  import -window "$window" "$work/shot.png"
+  # The window may not be mapped yet when it is first listed: then there is nothing to read.
+  import -window "$window" "$work/shot.png" 2>/dev/null || { sleep 0.5; continue; }
   [ "$(convert "$work/shot.png" -format '%[fx:mean>0.02]' info:)" = 1 ] && break
   sleep 0.5
 done

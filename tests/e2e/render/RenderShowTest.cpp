@@ -1,0 +1,266 @@
+// "showtool render" run as a user runs it, on a test show: the demo show's scene and panel with two
+// plain-coloured pictures, a test module with a sync point, and a script. Its frames and audio are
+// checked at the frames where the show's timing puts things.
+#include "platform/audio/Mixer.h"
+#include "ProcessOutput.h"
+#include "unit/sound/AudioFixtures.h"
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+namespace fs = std::filesystem;
+using render_test::ReadRgb;
+using render_test::RunCommand;
+
+namespace
+{
+constexpr int FPS = 25;
+constexpr int SAMPLES_PER_FRAME = 44100 / FPS;
+constexpr int WIDTH = 320, HEIGHT = 240;
+constexpr double PAUSE_SECONDS = 2.0;
+constexpr int SYNC_ORDER = 5; // the module's order 5, row 0: well after the fade-in and the Page Down
+constexpr double PAGE_DOWN_SECONDS = 5.0;
+
+const fixtures::ModSpec MODULE{7, 16, 3};
+
+const char* CONFIGURATION = R"(parameters
+{
+    autoSecPause  2.0
+    slideShowTime 30.0
+    numSlidePics  2
+    audioFiles
+    {
+        soundFile "test.mod"
+    }
+}
+)";
+
+std::string Quoted(const fs::path& path)
+{
+    return "'" + path.string() + "'";
+}
+
+// The demo show's archive as a folder, with our configuration, pictures and music.
+fs::path MakeTestShow(const std::string& name)
+{
+    const fs::path show = fixtures::MakeScratchDir("render_" + name);
+    const fs::path archive = show / "Brisalta.vfs";
+    fs::copy(fs::path(MS_BINARY_DIR) / "demo-archive", archive, fs::copy_options::recursive);
+    std::ofstream(archive / "musicshow.txt") << CONFIGURATION;
+    std::ofstream(archive / "test.sync.txt") << SYNC_ORDER << " 0\n";
+    RunCommand("convert -size 64x64 xc:'#ff0000' " + Quoted(archive / "Pictures" / "000.jpg"));
+    RunCommand("convert -size 64x64 xc:'#00ff00' " + Quoted(archive / "Pictures" / "001.jpg"));
+    fixtures::WriteBytes(show / "test.mod", fixtures::MakeModule(MODULE));
+    return show;
+}
+
+render_test::CommandResult Render(const fs::path& show, const std::string& output, const std::string& options)
+{
+    return RunCommand(std::string(SHOWTOOL) + " render " + Quoted(show) + " " + Quoted(output) + " " +
+                      options + " 2>&1");
+}
+
+std::string Frame(const fs::path& dir, int frame)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "f%04d.png", frame);
+    return ReadRgb((dir / name).string());
+}
+
+double MeanDifference(const std::string& a, const std::string& b)
+{
+    double sum = 0;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        sum += std::abs(int(uint8_t(a[i])) - int(uint8_t(b[i])));
+    return a.empty() ? 0 : sum / double(a.size());
+}
+
+const uint8_t* Pixel(const std::string& rgb, double x, double y)
+{
+    const size_t at = (size_t(y * HEIGHT) * WIDTH + size_t(x * WIDTH)) * 3;
+    return reinterpret_cast<const uint8_t*>(rgb.data() + at);
+}
+
+std::vector<short> ReadWav(const fs::path& path, SF_INFO& info)
+{
+    info = {};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    std::vector<short> samples;
+    if (file == nullptr)
+        return samples;
+    samples.resize(size_t(info.frames) * info.channels);
+    sf_readf_short(file, samples.data(), info.frames);
+    sf_close(file);
+    return samples;
+}
+
+// How many frames of audio after the module starts its sync fires: the mixer pulled as the render pulls
+// it, one frame's samples at a time.
+int FramesUntilSync(const fs::path& module)
+{
+    platform::Mixer mixer;
+    const platform::ChannelHandle channel = mixer.LoadModule(module.c_str());
+    bool fired = false;
+    mixer.SetSync(
+        channel, platform::SyncKind::Position, platform::MakePosition(SYNC_ORDER, 0),
+        [](const platform::SyncEvent&, void* user) { *static_cast<bool*>(user) = true; }, &fired);
+    mixer.PlayModule(channel, 0, 0);
+    std::vector<float> buffer(SAMPLES_PER_FRAME * 2);
+    for (int frame = 0; frame < 10 * FPS; ++frame)
+    {
+        mixer.Mix(buffer.data(), SAMPLES_PER_FRAME);
+        mixer.DeliverNotices();
+        if (fired)
+            return frame;
+    }
+    return -1;
+}
+
+// True when the picture changes at the frame far more than just before and just after it.
+void ExpectCutAt(const fs::path& dir, int frame)
+{
+    const std::string before = Frame(dir, frame - 2), last = Frame(dir, frame - 1), cut = Frame(dir, frame),
+                      after = Frame(dir, frame + 1);
+    const double calm = std::max(MeanDifference(before, last), MeanDifference(cut, after));
+    EXPECT_GT(MeanDifference(last, cut), 4 * calm + 2) << "frame " << frame;
+}
+} // namespace
+
+TEST(ShowRender, FramesAndAudioFallWhereTheShowsTimingPutsThem)
+{
+    const fs::path show = MakeTestShow("timing");
+    const fs::path out = show / "out";
+    fs::create_directory(out);
+    std::ofstream(show / "script.txt") << PAGE_DOWN_SECONDS << " pagedown\n";
+    const auto result = Render(show, (out / "f%04d.png").string(),
+                               "--seconds 8 --fps 25 --size 320x240 --script " + Quoted(show / "script.txt"));
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("frames per second"), std::string::npos) << result.output;
+
+    // Frame 0 is black: the fade-in starts there.
+    const std::string first = Frame(out, 0);
+    ASSERT_EQ(first.size(), size_t(WIDTH * HEIGHT * 3));
+    EXPECT_LE(uint8_t(*std::max_element(first.begin(), first.end())), 1);
+
+    // Frame 100: the panel's opaque pixels (the same in three later frames, whatever the scene does behind
+    // them) show through a fade at 1 - 0.0025 x (1 + 100 x 85 / 25): the first frame counts as one
+    // nominal frame, every later one as 85 / 25.
+    const double level = 1.0 - 0.0025 * (1.0 + 100.0 * 85.0 / FPS);
+    const std::string faded = Frame(out, 100), clear = Frame(out, 120), later = Frame(out, 150),
+                      latest = Frame(out, 190);
+    // A few pixels at the panel's edges blend with the scene behind them; nearly all are opaque.
+    int compared = 0, matching = 0;
+    for (size_t i = 0; i < clear.size(); ++i)
+    {
+        const int value = uint8_t(clear[i]);
+        if (value < 100 || clear[i] != later[i] || clear[i] != latest[i])
+            continue;
+        ++compared;
+        matching += std::abs(uint8_t(faded[i]) - value * (1.0 - level)) <= 1.5;
+    }
+    EXPECT_GT(compared, 100);
+    EXPECT_GE(matching, compared * 95 / 100) << matching << " of " << compared;
+
+    // After the fade-in the slide surface in front of the first camera shows the first picture: red.
+    const uint8_t* slide = Pixel(clear, 0.5, 0.4);
+    EXPECT_GT(slide[0], 80);
+    EXPECT_GT(slide[0], 2 * slide[1]);
+    EXPECT_GT(slide[0], 2 * slide[2]);
+
+    // The track's audio starts after the pause, on a frame's first sample.
+    SF_INFO info;
+    const std::vector<short> audio = ReadWav(out / "f.wav", info);
+    ASSERT_EQ(info.frames, 8 * 44100);
+    const auto sounding = std::find_if(audio.begin(), audio.end(), [](short s) { return s != 0; });
+    ASSERT_NE(sounding, audio.end());
+    const long firstSample = long(sounding - audio.begin()) / 2;
+    EXPECT_EQ(firstSample % SAMPLES_PER_FRAME, 0);
+    EXPECT_GE(firstSample, long(PAUSE_SECONDS * 44100));
+    EXPECT_LT(firstSample, long(PAUSE_SECONDS * 44100) + 3 * SAMPLES_PER_FRAME);
+    const int trackFrame = int(firstSample / SAMPLES_PER_FRAME);
+
+    // The camera changes in the frame of the Page Down, and the sync point cuts to another camera in the
+    // frame whose audio holds the sync's sample.
+    ExpectCutAt(out, int(PAGE_DOWN_SECONDS * FPS));
+    const int syncFrames = FramesUntilSync(show / "test.mod");
+    ASSERT_GT(syncFrames, 0);
+    ExpectCutAt(out, trackFrame + syncFrames);
+    fs::remove_all(show);
+}
+
+TEST(ShowRender, TheSameShowLengthAndScriptGiveTheSameBytes)
+{
+    const fs::path show = MakeTestShow("twice");
+    std::ofstream(show / "script.txt") << "1 pagedown\n2.5 next\n";
+    for (const char* run : {"a", "b"})
+    {
+        fs::create_directory(show / run);
+        const auto result = Render(show, (show / run / "f%04d.png").string(),
+                                   "--seconds 3 --size 160x120 --script " + Quoted(show / "script.txt"));
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+    }
+    const auto compared = RunCommand("diff -r " + Quoted(show / "a") + " " + Quoted(show / "b"));
+    EXPECT_EQ(compared.exitCode, 0) << compared.output;
+    EXPECT_EQ(std::distance(fs::directory_iterator(show / "a"), fs::directory_iterator()), 3 * FPS + 1);
+    fs::remove_all(show);
+}
+
+TEST(ShowRender, AnMp4sVideoAndAudioLastAsLongAsEachOther)
+{
+    const fs::path show = MakeTestShow("mp4");
+    std::ofstream(show / "script.txt") << "5 escape\n"; // after the fade-in
+    const fs::path video = show / "show.mp4";
+    const auto result =
+        Render(show, video.string(), "--size 160x120 --script " + Quoted(show / "script.txt"));
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    // Escape at 5 s, then the fade-out's 200 nominal frames (2.35 s) end the video.
+    const double seconds = render_test::StreamSeconds(video.string(), "v");
+    EXPECT_NEAR(seconds, 5.0 + 200.0 / 85.0, 2.0 / FPS);
+    EXPECT_NEAR(render_test::StreamSeconds(video.string(), "a"), seconds, 1.0 / FPS);
+    fs::remove_all(show);
+}
+
+TEST(ShowRender, BadInputEndsWithAMessageAndLeavesNoOutput)
+{
+    const fs::path show = MakeTestShow("bad");
+    const fs::path empty = show / "not-a-show";
+    fs::create_directory(empty);
+    std::ofstream(show / "bad-script.txt") << "1 jump\n";
+    const struct
+    {
+        std::string command;
+        std::string output;
+        const char* message;
+    } cases[] = {
+        {std::string(SHOWTOOL) + " render " + Quoted(empty) + " " + Quoted(show / "v.mp4") + " --seconds 1",
+         "v.mp4", "error: Failed to open resource file"},
+        {std::string(SHOWTOOL) + " render " + Quoted(show) + " " + Quoted(show / "v.mp4") + " --script " +
+             Quoted(show / "bad-script.txt"),
+         "v.mp4", "line 1: 'jump' is not an action"},
+        {std::string(SHOWTOOL) + " render " + Quoted(show) + " " + Quoted(show / "v.mp4"), "v.mp4",
+         "give the length with --seconds"},
+        {std::string(SHOWTOOL) + " render " + Quoted(show) + " " + Quoted(show / "v.mp4") +
+             " --fps 0 --seconds 1",
+         "v.mp4", "is not a frame rate"},
+        // A full disk, for ffmpeg and for the PNG frames.
+        {"ulimit -f 64; " + std::string(SHOWTOOL) + " render " + Quoted(show) + " " + Quoted(show / "v.mp4") +
+             " --seconds 4 --size 160x120",
+         "v.mp4", "ffmpeg"},
+        {"ulimit -f 64; " + std::string(SHOWTOOL) + " render " + Quoted(show) + " " +
+             Quoted(show / "f%03d.png") + " --seconds 4 --size 160x120",
+         "f000.png", "File too large"},
+    };
+    for (const auto& c : cases)
+    {
+        const auto result = RunCommand("(" + c.command + ") 2>&1");
+        EXPECT_NE(result.exitCode, 0) << c.command;
+        EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
+        EXPECT_FALSE(fs::exists(show / c.output)) << c.command;
+        for (const auto& entry : fs::directory_iterator(show))
+            EXPECT_EQ(entry.path().filename().string().find(".render-"), std::string::npos) << entry.path();
+    }
+    fs::remove_all(show);
+}

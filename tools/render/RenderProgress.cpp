@@ -1,0 +1,50 @@
+#include "render/RenderProgress.h"
+#include <cstdio>
+
+namespace render
+{
+namespace
+{
+constexpr auto REDRAW_EVERY = std::chrono::milliseconds(500);
+} // namespace
+
+double RenderProgress::Elapsed() const
+{
+    return std::chrono::duration<double>(Clock::now() - m_start).count();
+}
+
+std::string RenderProgress::Line(uint64_t framesDone, uint64_t total, double seconds)
+{
+    const double speed = seconds > 0 ? double(framesDone) / seconds : 0.0;
+    char line[160];
+    if (total > 0 && speed > 0)
+    {
+        const double left = double(total > framesDone ? total - framesDone : 0) / speed;
+        std::snprintf(line, sizeof line, "frame %llu of %llu, %.1f frames per second, %.0f s left",
+                      static_cast<unsigned long long>(framesDone), static_cast<unsigned long long>(total),
+                      speed, left);
+    }
+    else
+        std::snprintf(line, sizeof line, "frame %llu, %.1f frames per second",
+                      static_cast<unsigned long long>(framesDone), speed);
+    return line;
+}
+
+void RenderProgress::FrameDone(uint64_t framesDone)
+{
+    const Clock::time_point now = Clock::now();
+    if (now - m_lastShown < REDRAW_EVERY)
+        return;
+    m_lastShown = now;
+    std::fprintf(stderr, "\r%s\033[K", Line(framesDone, m_total, Elapsed()).c_str());
+    std::fflush(stderr);
+}
+
+void RenderProgress::Finish(uint64_t framesDone)
+{
+    const double seconds = Elapsed();
+    std::fprintf(stderr, "\r%s\033[K\nrendered %llu frames in %.1f s: %.1f frames per second\n",
+                 Line(framesDone, framesDone, seconds).c_str(), static_cast<unsigned long long>(framesDone),
+                 seconds, seconds > 0 ? double(framesDone) / seconds : 0.0);
+}
+} // namespace render

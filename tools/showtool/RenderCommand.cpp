@@ -1,0 +1,94 @@
+// showtool render: plays the show of a folder as the player would, on a virtual clock, and writes it
+// as an MP4 video or as numbered PNG frames with a WAV (see tools/render). A folder that is not a show
+// gets the messages of "showtool check" and no render.
+#include "Commands.h"
+#include "render/ShowRenderer.h"
+#include <filesystem>
+#include <regex>
+
+namespace
+{
+struct RenderOptions
+{
+    std::string folder;
+    std::string output;
+    std::optional<double> seconds;
+    std::string fps = "25";
+    std::string size = "1024x768";
+    std::string script;
+};
+
+constexpr int LARGEST_SIDE = 8192;
+
+int Refuse(const std::string& message)
+{
+    std::fprintf(stderr, "showtool render: %s\n", message.c_str());
+    return 1;
+}
+
+bool ParseSize(const std::string& text, int& width, int& height)
+{
+    std::smatch parts;
+    if (!std::regex_match(text, parts, std::regex("([0-9]{1,5})x([0-9]{1,5})")))
+        return false;
+    width = std::stoi(parts[1]);
+    height = std::stoi(parts[2]);
+    return width > 0 && height > 0 && width <= LARGEST_SIDE && height <= LARGEST_SIDE;
+}
+
+// The settings, with the output's and the script's paths taken before the folder becomes the working
+// directory.
+int Settle(const RenderOptions& options, render::RenderSettings& settings)
+{
+    std::string error;
+    auto rate = render::ParseFrameRate(options.fps);
+    if (!rate)
+        return Refuse("--fps " + options.fps + " is not a frame rate (25, 29.97 or 30000/1001, up to 1000)");
+    settings.rate = *rate;
+    if (!ParseSize(options.size, settings.width, settings.height))
+        return Refuse("--size " + options.size + " is not a size WIDTHxHEIGHT (each 1 to 8192)");
+    if (options.seconds && !(*options.seconds > 0))
+        return Refuse("--seconds must be more than 0");
+    settings.seconds = options.seconds;
+    if (!options.script.empty() && !render::LoadScript(options.script, settings.actions, error))
+        return Refuse(error);
+    if (!settings.seconds && !render::EscapeTime(settings.actions))
+        return Refuse("give the length with --seconds, or end the script with escape");
+    if (!render::NameOutputs(std::filesystem::absolute(options.output).string(), settings.output, error))
+        return Refuse(error);
+    return 0;
+}
+
+int RunRender(const RenderOptions& options)
+{
+    render::RenderSettings settings;
+    if (int refused = Settle(options, settings))
+        return refused;
+    if (int problems = CheckShowFolder(options.folder))
+        return problems;
+    return render::RenderShow(settings);
+}
+} // namespace
+
+void AddRenderCommand(CLI::App& app, int& exitCode)
+{
+    auto options = std::make_shared<RenderOptions>();
+    CLI::App* command = app.add_subcommand(
+        "render", "Play the show of a folder as musicshow would, frame by frame on a virtual clock, into an "
+                  "MP4 video (H.264 + AAC, through ffmpeg) or, for an OUTPUT like frame%05d.png, into "
+                  "numbered PNG frames and a WAV");
+    command->add_option("FOLDER", options->folder, "the folder the show runs from")->required();
+    command
+        ->add_option("OUTPUT", options->output, "the video file, or a PNG pattern such as out/frame%05d.png")
+        ->required();
+    command->add_option("--seconds", options->seconds,
+                        "length of the video (default: until escape has "
+                        "faded the show out)");
+    command->add_option("--fps", options->fps, "frames per second, such as 25, 29.97 or 30000/1001")
+        ->capture_default_str();
+    command->add_option("--size", options->size, "frame size WIDTHxHEIGHT")->capture_default_str();
+    command->add_option("--script", options->script,
+                        "timed user actions, lines 'SECONDS ACTION' with ACTION one of escape, pageup, "
+                        "pagedown, stop, play, pause, previous, next");
+    command->callback([options, &exitCode] { exitCode = RunRender(*options); });
+}
