@@ -275,7 +275,7 @@ def frame_section(out):
         "two interleaved rounds, medians of the last. Target: within 1.15 times.",
         "",
     ]
-    lines += frame_pair(demo.get("BM_DemoSceneFrame/min_time:2.000"), demo.get("BM_DemoMinimalFrame/min_time:2.000"))
+    lines += frame_pair(demo.get("BM_DemoSceneFrame/min_time:2.000/real_time"), demo.get("BM_DemoMinimalFrame/min_time:2.000/real_time"))
     lines += [
         "",
         "The scene renderer against the minimal display-list renderer drawing the same triangles with the",

@@ -152,10 +152,10 @@ void BM_DemoMinimalFrame(benchmark::State& state)
 }
 
 // Two rounds, interleaved, so that a busy machine shows in both.
-BENCHMARK(BM_DemoSceneFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_DemoMinimalFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_DemoSceneFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_DemoMinimalFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DemoSceneFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_DemoMinimalFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_DemoSceneFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_DemoMinimalFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 } // namespace
 
 BENCHMARK_MAIN();
