@@ -23,6 +23,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://musicshow.example.org/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # And libGL.so.1, which SDL opens by name for its GLX context.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libgl1")
+# showtool render makes MP4 videos through the ffmpeg program; PNG frames need nothing more.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS ffmpeg)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "music show player with a 3D scene, tracker music and slides")
 # The body only: CPack puts the summary above it and indents it as Debian wants.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
@@ -32,5 +34,6 @@ follow the music's spectrum, camera cuts on the music's sync points and a
 control panel used with the mouse.
 
 The package holds the player, the show author's tool showtool (sync points,
-archive packing, scene inspection) and a demo show.")
+archive packing, scene inspection, show checks, model conversion, rendering a
+show into a video) and a demo show.")
 include(CPack)

@@ -13,7 +13,8 @@ class RenderProgress
 public:
     // total: the frames the render will have; 0 when it is not known yet.
     explicit RenderProgress(uint64_t total) : m_total(total) {}
-    void SetTotal(uint64_t total) { m_total = total; }
+    // The clock starts with the first frame, so that the show's loading does not count.
+    void Start() { m_start = m_lastShown = Clock::now(); }
     void FrameDone(uint64_t framesDone);
     // The last line, ended; the speed over the whole render.
     void Finish(uint64_t framesDone);

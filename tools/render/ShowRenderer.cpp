@@ -57,6 +57,8 @@ public:
     {
         m_target.Bind();
         const uint64_t frame = m_clock.Frame();
+        if (frame == 0)
+            m_progress.Start();
         const size_t samples = m_settings.rate.SamplesOf(frame, AUDIO_RATE);
         m_audio.resize(samples * 2);
         GetSoundSystem()->GetMixer().Mix(m_audio.data(), samples);

@@ -3,6 +3,7 @@
 #include "platform/vfs/ArchivePath.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <physfs.h>
 #include <string>
@@ -13,8 +14,6 @@ namespace platform
 {
 namespace
 {
-constexpr PHYSFS_sint64 LARGEST_FILE = UINT32_MAX - 16;
-
 std::string Join(const std::string& folder, const std::string& name)
 {
     return folder.empty() ? name : folder + "/" + name;
@@ -65,11 +64,21 @@ bool IsRegularFile(const std::string& path)
     return PHYSFS_stat(path.c_str(), &stat) != 0 && stat.filetype == PHYSFS_FILETYPE_REGULAR;
 }
 
-bool ReadAll(PHYSFS_File* file, std::vector<unsigned char>& bytes)
+// The size comes from the archive's directory, so a damaged or hostile archive can claim anything:
+// refuse what no show file needs before allocating for it.
+bool ReadAll(PHYSFS_File* file, const std::string& path, std::vector<unsigned char>& bytes)
 {
     PHYSFS_sint64 length = PHYSFS_fileLength(file);
-    if (length < 0 || length > LARGEST_FILE)
+    if (length < 0)
         return false;
+    if (uint64_t(length) > MAX_FILE_BYTES)
+    {
+        std::fprintf(stderr,
+                     "VFS: %s holds %lld bytes, more than the %llu MiB a file of the archive may have\n",
+                     path.c_str(), static_cast<long long>(length),
+                     static_cast<unsigned long long>(MAX_FILE_BYTES >> 20));
+        return false;
+    }
     bytes.resize(static_cast<size_t>(length));
     return PHYSFS_readBytes(file, bytes.data(), bytes.size()) == length;
 }
@@ -106,7 +115,7 @@ bool ReadArchiveFile(const char* path, std::vector<unsigned char>& bytes)
     PHYSFS_File* file = PHYSFS_openRead(resolved.c_str());
     if (!file)
         return false;
-    bool read = ReadAll(file, bytes);
+    bool read = ReadAll(file, resolved, bytes);
     PHYSFS_close(file);
     if (!read)
         bytes.clear();

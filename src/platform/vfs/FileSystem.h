@@ -2,6 +2,7 @@
 // authored, mounted read-only. Files are read whole into memory; names inside match without regard
 // to ASCII letter case, as the engine's content was written for a file system that ignores it.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 namespace platform
@@ -10,7 +11,11 @@ bool StartFileSystem(); // true also when it is running already
 void StopFileSystem();  // unmounts everything
 // hostPath: a ZIP file or folder, relative to the working directory or absolute.
 bool MountArchive(const char* hostPath);
+// The largest file read whole: far above any scene, picture or track, far below what a damaged
+// archive's directory may claim.
+constexpr uint64_t MAX_FILE_BYTES = uint64_t(256) << 20;
+
 // Reads a whole file of the mounted archives (path as ArchivePath.h takes it). False when it does not
-// exist, is a folder, is too large for memory, or cannot be read.
+// exist, is a folder, cannot be read, or is larger than MAX_FILE_BYTES (said on standard error).
 bool ReadArchiveFile(const char* path, std::vector<unsigned char>& bytes);
 } // namespace platform
