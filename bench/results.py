@@ -230,6 +230,18 @@ def startup_section(out):
     return "\n".join(lines)
 
 
+def frame_pair(engine, minimal):
+    """The table rows of an engine frame against a minimal renderer's frame."""
+    rows = ["| engine frame ms | minimal frame ms | ratio | target 1.15x | allocs/frame |", "|---|---|---|---|---|"]
+    if engine and minimal and "error" not in engine and "error" not in minimal:
+        ratio = engine["real_time"] / minimal["real_time"]
+        rows.append(f"| {fmt(engine['real_time'])} | {fmt(minimal['real_time'])} | {fmt(ratio)} | "
+                    f"{verdict(ratio, 1.15)} | {fmt(engine.get('allocs/frame'))} |")
+    else:
+        rows.append("| not run | | | | |")
+    return rows
+
+
 def frame_section(out):
     drawn = keyvalues(os.path.join(out, "drawn.txt"))
     renderer = load(out, "bench_renderer")
@@ -254,23 +266,24 @@ def frame_section(out):
                       ", ".join(f"{name} x{int(count)}" for name, count in redundant) + "."]
     else:
         lines.append("| not run | | |")
-    engine = renderer.get("BM_EngineFrame/min_time:2.000")
-    minimal = renderer.get("BM_MinimalFrame/min_time:2.000")
+    demo = load(out, "bench_demo_render")
+    lines += [
+        "",
+        "The demo show's scene as the show task sets it up (UpdateTime, Evaluate, Render, then glFinish)",
+        "against a minimal renderer drawing the same visible groups from the same display lists with the",
+        "state set once and one texture bound (bench/engine/DemoRenderBench.cpp), at 1024x768 on llvmpipe;",
+        "two interleaved rounds, medians of the last. Target: within 1.15 times.",
+        "",
+    ]
+    lines += frame_pair(demo.get("BM_DemoSceneFrame/min_time:2.000/real_time"), demo.get("BM_DemoMinimalFrame/min_time:2.000/real_time"))
     lines += [
         "",
         "The scene renderer against the minimal display-list renderer drawing the same triangles with the",
         "state set once (bench/renderer: 200 meshes of 500 triangles, 150 opaque and textured, 50 transparent).",
         "Target: within 1.15 times.",
         "",
-        "| engine frame ms | minimal frame ms | ratio | target 1.15x | allocs/frame |",
-        "|---|---|---|---|---|",
     ]
-    if engine and minimal and "error" not in engine and "error" not in minimal:
-        ratio = engine["real_time"] / minimal["real_time"]
-        lines.append(f"| {fmt(engine['real_time'])} | {fmt(minimal['real_time'])} | {fmt(ratio)} | "
-                     f"{verdict(ratio, 1.15)} | {fmt(engine.get('allocs/frame'))} |")
-    else:
-        lines.append("| not run | | | | |")
+    lines += frame_pair(renderer.get("BM_EngineFrame/min_time:2.000"), renderer.get("BM_MinimalFrame/min_time:2.000"))
     return "\n".join(lines)
 
 
