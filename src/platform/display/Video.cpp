@@ -8,18 +8,19 @@ namespace platform
 {
 namespace
 {
-// SDL falls back to a driver without a screen when it reaches no window system; say so, since
-// everything after it (no display modes, no windows) only makes sense with that known.
-void ReportDriverWithoutScreen()
+// SDL falls back to a driver without a screen when it reaches no window system. Unless that driver
+// was asked for by name, such a start is no display at all: a show drawn there would run unseen,
+// with no way for the user to end it.
+bool FellBackToNoScreen()
 {
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (!std::getenv("SDL_VIDEODRIVER") && driver &&
-        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))
-    {
-        const char* display = std::getenv("DISPLAY");
-        std::fprintf(stderr, "platform: no window system reached (DISPLAY=%s); SDL uses its '%s' driver\n",
-                     display ? display : "", driver);
-    }
+    if (std::getenv("SDL_VIDEODRIVER") || !driver ||
+        (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0))
+        return false;
+    const char* display = std::getenv("DISPLAY");
+    std::fprintf(stderr, "platform: no window system reached (DISPLAY=%s), so there is no display\n",
+                 display ? display : "");
+    return true;
 }
 } // namespace
 
@@ -27,13 +28,17 @@ bool StartVideo()
 {
     static const bool started = []
     {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         {
-            ReportDriverWithoutScreen();
-            return true;
+            std::fprintf(stderr, "platform: no video: %s\n", SDL_GetError());
+            return false;
         }
-        std::fprintf(stderr, "platform: no video: %s\n", SDL_GetError());
-        return false;
+        if (FellBackToNoScreen())
+        {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return false;
+        }
+        return true;
     }();
     return started;
 }

@@ -4,6 +4,8 @@
 
 namespace platform
 {
-// True when the video subsystem runs; the first failure is written to standard error.
+// True when the video subsystem runs on a window system; the first failure is written to standard
+// error. A screenless driver SDL falls back to by itself counts as a failure (no display); one named
+// in SDL_VIDEODRIVER is taken as asked.
 bool StartVideo();
 } // namespace platform
