@@ -85,7 +85,7 @@ void AddEqualizer(gl3dw::Scene& scene)
 {
     for (int i = 0; i < 48; ++i)
     {
-        char name[8];
+        char name[24]; // room for any int, so the compiler can prove no cut
         std::snprintf(name, sizeof name, "Box%02d", i + 1);
         gl3dw::Mesh& box = scene.AddMesh(name);
         MakeBox(box, {-4.5f, 0, -4.5f}, {4.5f, 5, 4.5f}, kBox);
@@ -115,7 +115,7 @@ void AddHierarchy(gl3dw::Scene& scene)
     uint16_t firstOrbiter = 0;
     for (int i = 0; i < 4; ++i)
     {
-        char name[16];
+        char name[24];
         std::snprintf(name, sizeof name, "Orbiter%02d", i + 1);
         gl3dw::Mesh& orbiter = scene.AddMesh(name);
         MakeOctahedron(orbiter, 14, kGlow);
