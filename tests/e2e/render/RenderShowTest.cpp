@@ -24,7 +24,7 @@ constexpr double PAUSE_SECONDS = 2.0;
 constexpr int SYNC_ORDER = 5; // the module's order 5, row 0: well after the fade-in and the Page Down
 constexpr double PAGE_DOWN_SECONDS = 5.0;
 
-const fixtures::ModSpec MODULE{7, 16, 3};
+const fixtures::ModuleShape MODULE{7, 16, 3};
 
 const char* CONFIGURATION = R"(parameters
 {

@@ -61,7 +61,7 @@ public:
 )";
         std::ofstream(dir / "Brisalta.vfs" / "tone.txt") << "A steady tone\r\n";
         std::ofstream(dir / "Brisalta.vfs" / "module.sync.txt") << "1 0\n";
-        fixtures::ToneSpec tone;
+        fixtures::ToneShape tone;
         tone.frequency = kToneBin * 44100.0 / 512;
         tone.amplitude = 1.0;
         tone.frames = 44100 * 4;

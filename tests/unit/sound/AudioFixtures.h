@@ -14,7 +14,7 @@
 
 namespace fixtures
 {
-struct ModSpec
+struct ModuleShape
 {
     int orders = 3;          // every order plays pattern 0
     int rowsPerPattern = 16; // rows after the last one are cut by a pattern break
@@ -23,14 +23,14 @@ struct ModSpec
 
 constexpr int FRAMES_PER_TICK = 882;
 
-inline int FramesPerRow(const ModSpec& spec)
+inline int FramesPerRow(const ModuleShape& shape)
 {
-    return spec.speed * FRAMES_PER_TICK;
+    return shape.speed * FRAMES_PER_TICK;
 }
 
-inline int ModuleFrames(const ModSpec& spec)
+inline int ModuleFrames(const ModuleShape& shape)
 {
-    return spec.orders * spec.rowsPerPattern * FramesPerRow(spec);
+    return shape.orders * shape.rowsPerPattern * FramesPerRow(shape);
 }
 
 inline void PutBigEndian16(std::vector<uint8_t>& out, size_t at, uint16_t value)
@@ -39,7 +39,7 @@ inline void PutBigEndian16(std::vector<uint8_t>& out, size_t at, uint16_t value)
     out[at + 1] = static_cast<uint8_t>(value & 0xFF);
 }
 
-inline std::vector<uint8_t> MakeModule(const ModSpec& spec = {})
+inline std::vector<uint8_t> MakeModule(const ModuleShape& shape = {})
 {
     constexpr size_t HEADER = 1084, PATTERN = 64 * 4 * 4, SAMPLE_BYTES = 512;
     std::vector<uint8_t> out(HEADER + PATTERN + SAMPLE_BYTES, 0);
@@ -52,11 +52,11 @@ inline std::vector<uint8_t> MakeModule(const ModSpec& spec = {})
     PutBigEndian16(out, sample + 28, SAMPLE_BYTES / 2);
     for (int s = 1; s < 31; ++s)
         PutBigEndian16(out, 20 + 30 * s + 28, 1);
-    out[950] = static_cast<uint8_t>(spec.orders);
+    out[950] = static_cast<uint8_t>(shape.orders);
     out[951] = 127;
     std::memcpy(&out[1080], "M.K.", 4);
     auto cell = [&](int row, int channel) { return &out[HEADER + (row * 4 + channel) * 4]; };
-    for (int row = 0; row < spec.rowsPerPattern; ++row)
+    for (int row = 0; row < shape.rowsPerPattern; ++row)
     {
         uint8_t* note = cell(row, 0); // C-2, sample 1, retriggered every row
         note[0] = 0x00 | (214 >> 8);
@@ -65,9 +65,9 @@ inline std::vector<uint8_t> MakeModule(const ModSpec& spec = {})
     }
     uint8_t* speed = cell(0, 1);
     speed[2] = 0x0F;
-    speed[3] = static_cast<uint8_t>(spec.speed);
-    if (spec.rowsPerPattern < 64)
-        cell(spec.rowsPerPattern - 1, 2)[2] = 0x0D;
+    speed[3] = static_cast<uint8_t>(shape.speed);
+    if (shape.rowsPerPattern < 64)
+        cell(shape.rowsPerPattern - 1, 2)[2] = 0x0D;
     for (size_t i = 0; i < SAMPLE_BYTES; ++i)
         out[HEADER + PATTERN + i] = (i / 16) % 2 ? 0x60 : 0xA0;
     return out;
@@ -83,7 +83,7 @@ inline void WriteBytes(const std::filesystem::path& path, const std::vector<uint
     std::fclose(file);
 }
 
-struct ToneSpec
+struct ToneShape
 {
     int rate = 44100;
     int channels = 1;
@@ -94,23 +94,23 @@ struct ToneSpec
 };
 
 // Writes a sine through libsndfile; false when libsndfile refuses the format.
-inline bool WriteTone(const std::filesystem::path& path, const ToneSpec& spec)
+inline bool WriteTone(const std::filesystem::path& path, const ToneShape& shape)
 {
     SF_INFO info = {};
-    info.samplerate = spec.rate;
-    info.channels = spec.channels;
-    info.format = spec.format;
+    info.samplerate = shape.rate;
+    info.channels = shape.channels;
+    info.format = shape.format;
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
     if (file == nullptr)
         return false;
-    std::vector<float> frames(static_cast<size_t>(spec.frames * spec.channels));
-    for (int i = 0; i < spec.frames; ++i)
-        for (int c = 0; c < spec.channels; ++c)
-            frames[static_cast<size_t>(i * spec.channels + c)] = static_cast<float>(
-                spec.amplitude * std::sin(2.0 * std::numbers::pi * spec.frequency * i / spec.rate));
-    sf_count_t written = sf_writef_float(file, frames.data(), spec.frames);
+    std::vector<float> frames(static_cast<size_t>(shape.frames * shape.channels));
+    for (int i = 0; i < shape.frames; ++i)
+        for (int c = 0; c < shape.channels; ++c)
+            frames[static_cast<size_t>(i * shape.channels + c)] = static_cast<float>(
+                shape.amplitude * std::sin(2.0 * std::numbers::pi * shape.frequency * i / shape.rate));
+    sf_count_t written = sf_writef_float(file, frames.data(), shape.frames);
     sf_close(file);
-    return written == spec.frames;
+    return written == shape.frames;
 }
 
 // A fresh folder under the build tree for one test's files.

@@ -46,12 +46,12 @@ protected:
     {
         dir = fixtures::MakeScratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
         modulePath = (dir / "tone.mod").string();
-        fixtures::WriteBytes(modulePath, fixtures::MakeModule(spec));
+        fixtures::WriteBytes(modulePath, fixtures::MakeModule(shape));
         streamPath = (dir / "tone.wav").string();
         fixtures::WriteTone(streamPath, {.rate = 22050, .frames = 11025});
     }
 
-    fixtures::ModSpec spec;
+    fixtures::ModuleShape shape;
     std::filesystem::path dir;
     std::string modulePath, streamPath;
     Mixer mixer;
@@ -64,10 +64,10 @@ TEST_F(MixerTest, ModuleEndSyncFiresAfterExactlyItsLength)
     ASSERT_NE(module, 0u);
     SyncHandle end = mixer.SetSync(module, SyncKind::End, 0, Record, &fired);
     ASSERT_TRUE(mixer.PlayModule(module, 0, 0));
-    Pulled pulled = Pull(mixer, fixtures::ModuleFrames(spec) + 10000);
+    Pulled pulled = Pull(mixer, fixtures::ModuleFrames(shape) + 10000);
     ASSERT_EQ(fired.size(), 1u);
     EXPECT_EQ(fired[0].sync, end);
-    EXPECT_EQ(fired[0].frame, static_cast<uint64_t>(fixtures::ModuleFrames(spec)));
+    EXPECT_EQ(fired[0].frame, static_cast<uint64_t>(fixtures::ModuleFrames(shape)));
     EXPECT_GT(pulled.peak, 0.1f);
     EXPECT_FALSE(mixer.IsPlaying(module));
 }
@@ -99,7 +99,7 @@ TEST_F(MixerTest, PositionSyncsFireWhereTheirRowBeginsInRegistrationOrder)
             if (std::ranges::count(cases[i].rowsFromStart, row))
                 expected.push_back({handles[i], row});
     mixer.PlayModule(module, 0, 0);
-    Pull(mixer, fixtures::ModuleFrames(spec) + 4096, 4096);
+    Pull(mixer, fixtures::ModuleFrames(shape) + 4096, 4096);
 
     ASSERT_EQ(fired.size(), expected.size());
     for (size_t i = 0; i < fired.size(); ++i)
@@ -107,7 +107,7 @@ TEST_F(MixerTest, PositionSyncsFireWhereTheirRowBeginsInRegistrationOrder)
         SCOPED_TRACE(i);
         EXPECT_EQ(fired[i].sync, expected[i].first);
         EXPECT_EQ(fired[i].position, MakePosition(expected[i].second / 16, expected[i].second % 16));
-        uint64_t rowStart = static_cast<uint64_t>(expected[i].second) * fixtures::FramesPerRow(spec);
+        uint64_t rowStart = static_cast<uint64_t>(expected[i].second) * fixtures::FramesPerRow(shape);
         EXPECT_GT(fired[i].frame, rowStart);
         EXPECT_LE(fired[i].frame, rowStart + Mixer::MODULE_SLICE_FRAMES);
     }
@@ -119,10 +119,10 @@ TEST_F(MixerTest, PlayFromAnOrderAndRowStartsThere)
     mixer.SetSync(module, SyncKind::Position, MakePosition(2, 0), Record, &fired);
     mixer.SetSync(module, SyncKind::End, 0, Record, &fired);
     mixer.PlayModule(module, 2, 0);
-    Pull(mixer, fixtures::ModuleFrames(spec));
+    Pull(mixer, fixtures::ModuleFrames(shape));
     ASSERT_EQ(fired.size(), 2u);
     EXPECT_LE(fired[0].frame, Mixer::MODULE_SLICE_FRAMES);
-    EXPECT_EQ(fired[1].frame, static_cast<uint64_t>(fixtures::ModuleFrames(spec) / 3));
+    EXPECT_EQ(fired[1].frame, static_cast<uint64_t>(fixtures::ModuleFrames(shape) / 3));
 }
 
 TEST_F(MixerTest, NoticesWaitForDeliveryAndDieWithTheirSyncOrChannel)
@@ -160,15 +160,15 @@ TEST_F(MixerTest, PauseHoldsThePlacePauseAndStopAreSilent)
     EXPECT_EQ(Pull(mixer, 500000).peak, 0.0f);
     EXPECT_TRUE(fired.empty());
     mixer.Resume(module);
-    Pull(mixer, fixtures::ModuleFrames(spec) - 50000);
+    Pull(mixer, fixtures::ModuleFrames(shape) - 50000);
     ASSERT_EQ(fired.size(), 1u);
-    EXPECT_EQ(fired[0].frame, static_cast<uint64_t>(fixtures::ModuleFrames(spec)));
+    EXPECT_EQ(fired[0].frame, static_cast<uint64_t>(fixtures::ModuleFrames(shape)));
 
     mixer.PlayModule(module, 0, 0);
     EXPECT_GT(Pull(mixer, 10000).peak, 0.1f) << "a module that ended plays again";
     mixer.Stop(module);
     mixer.Resume(module); // a stopped channel is not paused
-    EXPECT_EQ(Pull(mixer, fixtures::ModuleFrames(spec)).peak, 0.0f);
+    EXPECT_EQ(Pull(mixer, fixtures::ModuleFrames(shape)).peak, 0.0f);
     EXPECT_EQ(fired.size(), 1u);
 }
 
@@ -233,7 +233,7 @@ TEST_F(MixerTest, AmplificationFiftyIsUnityAndAppliesToModulesOnly)
 
 TEST_F(MixerTest, FilesThatAreNeitherModuleNorStreamDoNotLoad)
 {
-    std::vector<uint8_t> module = fixtures::MakeModule(spec);
+    std::vector<uint8_t> module = fixtures::MakeModule(shape);
     std::vector<uint8_t> random(4096);
     uint32_t seed = 12345;
     for (auto& byte : random)

@@ -24,8 +24,8 @@ protected:
         std::filesystem::current_path(dir);
         std::filesystem::create_directories("music");
         std::filesystem::create_directories("show.vfs/music");
-        fixtures::WriteBytes("music/a.mod", fixtures::MakeModule(spec));
-        fixtures::WriteBytes("music/b.mod", fixtures::MakeModule(spec));
+        fixtures::WriteBytes("music/a.mod", fixtures::MakeModule(shape));
+        fixtures::WriteBytes("music/b.mod", fixtures::MakeModule(shape));
         fixtures::WriteTone("music/s.wav", {.rate = 44100, .frames = 4410});
         fixtures::WriteBytes("music/bad.ogg", {'O', 'g', 'g', 'S', 0, 2});
         VFS_Init();
@@ -60,7 +60,7 @@ protected:
         return peak;
     }
 
-    fixtures::ModSpec spec;
+    fixtures::ModuleShape shape;
     std::filesystem::path dir, previous;
     SoundSystem sound;
     std::vector<uint32_t> events;
@@ -139,7 +139,7 @@ TEST_F(SoundSystemTest, TheEndOfATrackStartsTheNextOnDelivery)
         sound.AddTrack(name, 50);
     ASSERT_TRUE(sound.PlayNext());
     std::vector<float> out(2 * 4096);
-    for (int i = 0; i * 4096 < fixtures::ModuleFrames(spec) + 4096; ++i)
+    for (int i = 0; i * 4096 < fixtures::ModuleFrames(shape) + 4096; ++i)
         sound.GetMixer().Mix(out.data(), 4096);
     EXPECT_EQ(sound.GetCurrentIndex(), 0u) << "nothing changes on the audio side";
     sound.DeliverNotices();
@@ -160,7 +160,7 @@ TEST_F(SoundSystemTest, ModulesRaiseTheirSyncPointsStreamsHaveNone)
     ASSERT_TRUE(sound.PlayNext());
     ASSERT_EQ(sound.GetSyncs().size(), 4u);
     EXPECT_EQ(sound.GetSyncs()[1].position, platform::MakePosition(1, 4));
-    Pull(fixtures::ModuleFrames(spec) - 1500);
+    Pull(fixtures::ModuleFrames(shape) - 1500);
     EXPECT_EQ(events, (std::vector<uint32_t>{SOUND_PLAY, SOUND_SYNC, SOUND_SYNC, SOUND_SYNC, SOUND_SYNC}));
 
     events.clear();
@@ -169,7 +169,7 @@ TEST_F(SoundSystemTest, ModulesRaiseTheirSyncPointsStreamsHaveNone)
     Pull(8192); // the stream ends and b follows
     EXPECT_EQ(sound.GetCurrentIndex(), 2u);
     EXPECT_TRUE(sound.GetSyncs().empty()) << "b has no sync file";
-    Pull(fixtures::ModuleFrames(spec) - 8192);
+    Pull(fixtures::ModuleFrames(shape) - 8192);
     EXPECT_EQ(events, (std::vector<uint32_t>{SOUND_PLAY, SOUND_PLAY}));
 }
 
@@ -181,7 +181,7 @@ TEST_F(SoundSystemTest, SyncPointsIgnoreTheNotifyFlag)
     EXPECT_FALSE(sound.PlayNext()); // leaves notify off
     ASSERT_TRUE(sound.LoadMusic(1));
     sound.Play(0, 0, -1);
-    Pull(fixtures::ModuleFrames(spec) / 2);
+    Pull(fixtures::ModuleFrames(shape) / 2);
     EXPECT_EQ(events, (std::vector<uint32_t>{SOUND_SYNC, SOUND_SYNC}));
 }
 

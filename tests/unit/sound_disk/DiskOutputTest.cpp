@@ -22,8 +22,8 @@ std::vector<float> ReadFloats(const std::filesystem::path& path)
 TEST(DiskOutput, PlaysATrackThroughSdlForItsWholeLength)
 {
     std::filesystem::path dir = fixtures::MakeScratchDir("disk-output");
-    const fixtures::ModSpec spec;
-    fixtures::WriteBytes(dir / "a.mod", fixtures::MakeModule(spec));
+    const fixtures::ModuleShape shape;
+    fixtures::WriteBytes(dir / "a.mod", fixtures::MakeModule(shape));
     fixtures::WriteBytes(dir / "end.bin", {1, 2, 3});
     std::filesystem::path output = dir / "out.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
@@ -57,7 +57,7 @@ TEST(DiskOutput, PlaysATrackThroughSdlForItsWholeLength)
     auto last = std::find_if(samples.rbegin(), samples.rend(), audible);
     ASSERT_NE(first, samples.end()) << "the file holds only silence";
     const long frames = (std::distance(first, last.base())) / 2;
-    EXPECT_NEAR(frames, fixtures::ModuleFrames(spec), 8);
+    EXPECT_NEAR(frames, fixtures::ModuleFrames(shape), 8);
     float peak = 0.0f;
     for (auto it = first; it != last.base(); ++it)
         peak = std::max(peak, std::abs(*it));
