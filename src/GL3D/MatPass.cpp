@@ -3,6 +3,7 @@
 #include "core/DefFile.h"
 #include "core/Log.h"
 #include "GL3D/MatPassNames.h"
+#include "OpenGL/SharedState.h"
 #include "OpenGL/Texture.h"
 
 #include <algorithm>
@@ -170,7 +171,7 @@ void GL3D_MATPASS::ComposeTcMods(CDefFile& parser, const CLineRange& block, char
 {
     if (parser.CountKeys("tcMod", &block) <= 0)
         return;
-    glMatrixMode(GL_TEXTURE);
+    glstate::SetMatrixMode(GL_TEXTURE);
     glLoadIdentity();
     parser.SetKeyRange(&block);
     while (parser.NextKey("tcMod"))
@@ -186,7 +187,7 @@ void GL3D_MATPASS::ComposeTcMods(CDefFile& parser, const CLineRange& block, char
             glTranslatef(parser.GetFloat(1), parser.GetFloat(2), 0.0f);
     }
     glGetFloatv(GL_TEXTURE_MATRIX, textureMatrix.m);
-    glMatrixMode(GL_MODELVIEW);
+    glstate::SetMatrixMode(GL_MODELVIEW);
     hasTextureMatrix = 1;
 }
 
