@@ -290,6 +290,7 @@ def frame_section(out):
 def running_section(out):
     drawn = keyvalues(os.path.join(out, "drawn.txt"))
     hidden = keyvalues(os.path.join(out, "hidden.txt"))
+    projectm = keyvalues(os.path.join(out, "projectm.txt"))
     lines = [
         "## CPU time of the running show",
         "",
@@ -297,11 +298,15 @@ def running_section(out):
         "llvmpipe's rasteriser threads included), against the same show whose scene meshes are all hidden",
         "(bench_hidden_scene: evaluated every frame, not drawn). The program asks for no swap interval and",
         "Xvfb has no vertical blank, so neither run is paced by vsync here: both draw as fast as they can.",
+        "The visualiser projectM (Debian's projectm-sdl, its own presets) ran beside them for the same time",
+        "at the same size with its frame rate capped at 60; its capture device is SDL's dummy one, so it",
+        "hears silence, and it draws with OpenGL ES 3 shaders where the show uses the fixed pipeline.",
         "",
         "| run | wall s | CPU s | CPU / wall | frames | frames/s | CPU ms/frame |",
         "|---|---|---|---|---|---|---|",
     ]
-    for label, r in (("scene drawn", drawn), ("scene not drawn", hidden)):
+    runs = [("scene drawn", drawn), ("scene not drawn", hidden), ("projectM, 1024x768", projectm)]
+    for label, r in runs:
         if not r:
             lines.append(f"| {label} | not run | | | | | |")
             continue
