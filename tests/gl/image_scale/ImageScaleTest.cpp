@@ -131,6 +131,38 @@ TEST_F(ImageScale, GivesGlusBytesForEverySizeAndPattern)
             }
 }
 
+// Two source lines whose blend, in GLU's arithmetic, lies just below a multiple of 256 in 16 bits, where
+// a quicker rounding than GLU's would give the next byte up: first rows (or columns) of these values.
+TEST_F(ImageScale, KeepsGlusByteWhereTheBlendLiesOnTheEdgeOfOne)
+{
+    struct
+    {
+        uint32_t lines, newLines;
+        uint8_t first, second;
+    } edges[] = {{2, 19, 117, 250}, {41, 32, 212, 240}};
+    for (const auto& edge : edges)
+        for (bool across : {false, true})
+            for (int components : {3, 4})
+            {
+                Case c = across ? Case{edge.lines, 16, edge.newLines, 16, "columns"}
+                                : Case{16, edge.lines, 16, edge.newLines, "rows"};
+                SCOPED_TRACE(testing::Message() << c.what << " " << edge.lines << " to " << edge.newLines
+                                                << ", " << components << " components");
+                std::vector<uint8_t> source =
+                    MakeImage(c.width, c.height, components,
+                              [&](uint32_t x, uint32_t y, int)
+                              {
+                                  uint32_t line = across ? x : y;
+                                  return line == 0 ? edge.first : line == 1 ? edge.second : uint8_t(line * 5);
+                              });
+                std::vector<uint8_t> ours;
+                ASSERT_TRUE(
+                    ScalePackedImage(components, c.width, c.height, source, c.newWidth, c.newHeight, ours));
+                std::vector<uint8_t> glu = GluScale(components, c, source);
+                EXPECT_TRUE(ours == glu) << FirstDifference(ours, glu, c, components);
+            }
+}
+
 TEST_F(ImageScale, TextureScalingGivesGlusBytesWhateverThePixelStore)
 {
     glPixelStorei(GL_PACK_ALIGNMENT, 8);
