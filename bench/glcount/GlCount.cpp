@@ -37,7 +37,8 @@ struct Counter
     std::vector<double> swapSeconds;     // the first swaps
     std::vector<long> frameMicroseconds; // between swaps
     double lastSwap = 0;
-    long textureBytes = 0;
+    long textureBytes = 0;             // as handed to glTexImage2D
+    long textureStoredBytes = 0;       // as llvmpipe keeps them
     std::map<std::string, long> known; // state name -> value last set
     GLenum activeUnit = GL_TEXTURE0;
 
@@ -114,6 +115,7 @@ struct Counter
                          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6);
         std::fprintf(out, "peak_rss_kib %ld\n", usage.ru_maxrss);
         std::fprintf(out, "texture_bytes %ld\n", textureBytes);
+        std::fprintf(out, "texture_stored_bytes %ld\n", textureStoredBytes);
         std::fprintf(out, "wall_seconds %.3f\n", std::chrono::duration<double>(Clock::now() - start).count());
         for (const auto& [name, count] : lastFrameCalls)
             std::fprintf(out, "last_frame_call %s %ld\n", name.c_str(), count);
@@ -214,7 +216,36 @@ GL_PASS(void, glColorPointer, (GLint a, GLenum b, GLsizei c, const void* d), (a,
 GL_PASS(void, glVertexPointer, (GLint a, GLenum b, GLsizei c, const void* d), (a, b, c, d))
 GL_PASS(void, glTexCoordPointer, (GLint a, GLenum b, GLsizei c, const void* d), (a, b, c, d))
 GL_PASS(void, glNormalPointer, (GLenum a, GLsizei b, const void* c), (a, b, c))
-// Texel bytes handed to OpenGL, mipmap levels included: what the textures weigh as uploaded.
+// Bytes a texel of an internal format takes in llvmpipe's storage (Mesa 22, measured by allocating
+// 1024x1024 textures of each): it has no 3-byte layout, so 8-bit colour takes 4 bytes with or without
+// alpha; the 16-bit formats take 2 and GL_R3_G3_B2 takes 1. Other formats count as handed.
+namespace
+{
+long StoredTexelBytes(GLint internal, long handed)
+{
+    switch (internal)
+    {
+    case 3:
+    case 4:
+    case GL_RGB:
+    case GL_RGBA:
+    case GL_RGB8:
+    case GL_RGBA8:
+        return 4;
+    case GL_RGBA4:
+    case GL_RGB5_A1:
+    case GL_RGB5:
+        return 2;
+    case GL_R3_G3_B2:
+        return 1;
+    default:
+        return handed;
+    }
+}
+} // namespace
+
+// Texel bytes handed to OpenGL, mipmap levels included: what the textures weigh as uploaded, and what
+// the driver keeps of them.
 extern "C" void glTexImage2D(GLenum target, GLint level, GLint internal, GLsizei width, GLsizei height,
                              GLint border, GLenum format, GLenum type, const void* pixels)
 {
@@ -227,7 +258,10 @@ extern "C" void glTexImage2D(GLenum target, GLint level, GLint internal, GLsizei
                             : format == GL_LUMINANCE_ALPHA ? 2
                                                            : 1;
     if (type == GL_UNSIGNED_BYTE)
+    {
         Count().textureBytes += long(width) * height * components;
+        Count().textureStoredBytes += long(width) * height * StoredTexelBytes(internal, components);
+    }
     real(target, level, internal, width, height, border, format, type, pixels);
 }
 
@@ -250,7 +284,28 @@ GL_PASS(void, glFogf, (GLenum a, GLfloat b), (a, b))
 GL_PASS(void, glFogfv, (GLenum a, const GLfloat* b), (a, b))
 GL_PASS(void, glDrawElements, (GLenum a, GLsizei b, GLenum c, const void* d), (a, b, c, d))
 GL_PASS(void, glDrawArrays, (GLenum a, GLint b, GLsizei c), (a, b, c))
-GL_PASS(void, glInterleavedArrays, (GLenum a, GLsizei b, const void* c), (a, b, c))
+// glInterleavedArrays enables and disables the colour, normal, texture-coordinate and vertex arrays by
+// its format: what it leaves is known afterwards, though none of it counts as a redundant change.
+extern "C" void glInterleavedArrays(GLenum format, GLsizei stride, const void* pointer)
+{
+    static auto real = Real<void (*)(GLenum, GLsizei, const void*)>("glInterleavedArrays");
+    Count().Call("glInterleavedArrays");
+    real(format, stride, pointer);
+    if (Count().compiling)
+        return;
+    const bool colour = format == GL_C4UB_V2F || format == GL_C4UB_V3F || format == GL_C3F_V3F ||
+                        format == GL_C4F_N3F_V3F || format == GL_T2F_C4UB_V3F || format == GL_T2F_C3F_V3F ||
+                        format == GL_T2F_C4F_N3F_V3F || format == GL_T4F_C4F_N3F_V4F;
+    const bool normal = format == GL_N3F_V3F || format == GL_C4F_N3F_V3F || format == GL_T2F_N3F_V3F ||
+                        format == GL_T2F_C4F_N3F_V3F || format == GL_T4F_C4F_N3F_V4F;
+    const bool texture = format >= GL_T2F_V3F;
+    auto& known = Count().known;
+    known["array" + Cap(GL_VERTEX_ARRAY)] = 1;
+    known["array" + Cap(GL_COLOR_ARRAY)] = colour;
+    known["array" + Cap(GL_NORMAL_ARRAY)] = normal;
+    known["array" + Cap(GL_TEXTURE_COORD_ARRAY)] = texture;
+}
+
 GL_PASS(void, glClearDepth, (GLclampd a), (a))
 GL_PASS(void, glDeleteTextures, (GLsizei a, const GLuint* b), (a, b))
 GL_PASS(void, glGenTextures, (GLsizei a, GLuint* b), (a, b))
