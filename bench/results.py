@@ -290,6 +290,7 @@ def frame_section(out):
 def running_section(out):
     drawn = keyvalues(os.path.join(out, "drawn.txt"))
     hidden = keyvalues(os.path.join(out, "hidden.txt"))
+    projectm = keyvalues(os.path.join(out, "projectm.txt"))
     lines = [
         "## CPU time of the running show",
         "",
@@ -297,11 +298,15 @@ def running_section(out):
         "llvmpipe's rasteriser threads included), against the same show whose scene meshes are all hidden",
         "(bench_hidden_scene: evaluated every frame, not drawn). The program asks for no swap interval and",
         "Xvfb has no vertical blank, so neither run is paced by vsync here: both draw as fast as they can.",
+        "The visualiser projectM (Debian's projectm-sdl, its own presets) ran beside them for the same time",
+        "at the same size with its frame rate capped at 60; its capture device is SDL's dummy one, so it",
+        "hears silence, and it draws with OpenGL ES 3 shaders where the show uses the fixed pipeline.",
         "",
         "| run | wall s | CPU s | CPU / wall | frames | frames/s | CPU ms/frame |",
         "|---|---|---|---|---|---|---|",
     ]
-    for label, r in (("scene drawn", drawn), ("scene not drawn", hidden)):
+    runs = [("scene drawn", drawn), ("scene not drawn", hidden), ("projectM, 1024x768", projectm)]
+    for label, r in runs:
         if not r:
             lines.append(f"| {label} | not run | | | | | |")
             continue
@@ -312,32 +317,48 @@ def running_section(out):
 
 
 def sync_section(out):
-    drawn = keyvalues(os.path.join(out, "drawn.txt"))
-    frame_ms = drawn.get("median_frame_us", 0) / 1000 if drawn else None
-    buffer_ms = 1024 / 44100 * 1000
+    r = keyvalues(os.path.join(out, "sync.txt"))
+    swaps = {}
+    path = os.path.join(out, "sync.txt")
+    if os.path.exists(path):
+        with open(path) as f:
+            for line in f:
+                parts = line.split()
+                if len(parts) == 3 and parts[0] == "swaps":
+                    swaps[int(parts[1])] = int(parts[2])
     lines = [
-        "## Audio sync point to camera change: a bound, not a measurement",
+        "## Audio sync point to camera change",
         "",
-        "Not measured end to end (no probe sees both the sound leaving the device and the cut on screen). What",
-        "the design gives: the mixer finds a sync point while it mixes the 1,024-frame device buffer holding it",
-        "(in 64-frame slices, so within 1.5 ms of the row); the main loop delivers the notice at the start of",
-        "its next frame, before the show task's Update, which cuts the camera and draws and swaps in that same",
-        "frame. From the mixing of the point to the swap showing the cut: at most the rest of the current frame",
-        "plus one frame. The buffer holding the point starts to sound up to one buffer after it was mixed.",
+        "Measured end to end in the running show (bench/sync, bench_sync_delay): the demo show with a sync point",
+        "every eight rows of each module, played by the program's own start-up, show task and sound system on",
+        "SDL's dummy audio driver, under Xvfb with llvmpipe. A sync point's sound starts when the device buffer",
+        "holding its row starts to play (the dummy driver takes a buffer as its callback returns and asks for the",
+        "next one a buffer's length later), at the row's offset in that buffer (the module decoded again in",
+        "4-frame steps places the row's first frame). The cut is seen when the scene's current camera has changed",
+        "right after the show task's buffer swap returned. Delay: that swap's time less the row's start. Frames:",
+        "the delay over the median frame time; \"swap\" counts swaps from the row's start, 1 being the first swap",
+        "after it, -1 the last before it. Target: at most one frame.",
         "",
-        "| frame ms (measured above) | detection to swap, worst case ms | device buffer ms | target |",
-        "|---|---|---|---|",
+        "| cuts | delay ms median | earliest ms | latest ms | median frames | earliest frames | latest frames | frame ms | buffer ms | target |",
+        "|---|---|---|---|---|---|---|---|---|---|",
     ]
-    if frame_ms:
-        bound = "within one frame by this bound" if frame_ms <= buffer_ms else "not within one frame by this bound"
-        lines.append(f"| {fmt(frame_ms)} | {fmt(2 * frame_ms)} | {fmt(buffer_ms)} | at most one frame: {bound} "
-                     f"(not observed) |")
-    else:
-        lines.append("| not run | | | |")
-    lines += ["", "If the device starts each buffer about one buffer after it was mixed (SDL queues the next one",
-              "while the current one plays), the cut trails the sound by at most two frames less one buffer, and",
-              "may lead it; that stays within one frame whenever a frame is no longer than the buffer (23.2 ms).",
-              "This rests on that assumption and on the code path; it was not observed."]
+    if not r or "delay_ms_median" not in r:
+        lines.append("| not run | | | | | | | | | |")
+        return "\n".join(lines)
+    frame = r["frame_ms_median"]
+    worst = max(abs(r["delay_ms_min"]), abs(r["delay_ms_max"]))
+    lines.append(f"| {fmt(r['points'])} | {fmt(r['delay_ms_median'])} | {fmt(r['delay_ms_min'])} | "
+                 f"{fmt(r['delay_ms_max'])} | {fmt(r['delay_ms_median'] / frame)} | {fmt(r['delay_ms_min'] / frame)} | "
+                 f"{fmt(r['delay_ms_max'] / frame)} | {fmt(frame)} | {fmt(r['buffer_ms_median'])} | "
+                 f"{verdict(worst / frame, 1)} |")
+    if swaps:
+        lines += ["", "Cuts by the swap that showed them: " +
+                  ", ".join(f"swap {k}: {v}" for k, v in sorted(swaps.items())) + "."]
+    lines += ["", f"The notices reached the show task a median {fmt(r.get('delivered_ms_median'))} ms after their row began "
+              "to play (negative: before).",
+              f"{fmt(r.get('unpaired_cuts'))} cuts had no point delivered in their frame, {fmt(r.get('unshown_points'))} "
+              f"points were delivered in a frame whose camera ended unchanged, {fmt(r.get('unplaced_points'))} could",
+              f"not be placed in the output; {fmt(r.get('frames'))} frames, {fmt(r.get('buffers'))} device buffers."]
     return "\n".join(lines)
 
 

@@ -6,6 +6,7 @@
 #   decode.txt     libjpeg-turbo alone decoding the 50 pictures (median of 5), run between start-ups
 #   drawn.txt, hidden.txt   60 s of the running show, with its scene drawn and not drawn: CPU time,
 #                  frames, OpenGL calls and redundant state changes per frame, frame time
+#   projectm.txt   the same 60 s figures of projectM's SDL visualiser, when it is installed
 set -euo pipefail
 build=$1 out=$2
 seconds=${SHOW_SECONDS:-60}
@@ -48,3 +49,23 @@ echo "bench: show running ${seconds} s, scene drawn" >&2
 run show "$seconds" "$out/drawn.txt"
 echo "bench: show running ${seconds} s, scene not drawn" >&2
 run hidden "$seconds" "$out/hidden.txt"
+
+# A visualiser Debian packages (projectm-sdl), drawing at the same size for the same time: its own
+# presets, its frame rate capped at 60, its capture device SDL's dummy one, which records silence.
+# It answers the quit request with exit status 1, so only its counts tell whether it ran.
+if command -v projectMSDL >/dev/null; then
+    echo "bench: projectM running ${seconds} s" >&2
+    mkdir -p "$work/projectm/.projectM"
+    sed -e 's/^\(FPS *= *\)[0-9]*/\160/' -e 's/^\(Window Width *= *\)[0-9]*/\11024/' \
+        -e 's/^\(Window Height *= *\)[0-9]*/\1768/' /usr/share/projectM/config.inp \
+        >"$work/projectm/.projectM/config.inp"
+    (cd "$work/projectm" && HOME=$work/projectm GLCOUNT_OUT=$out/projectm.txt \
+        LD_PRELOAD=$build/bench/libglcount.so SDL_AUDIODRIVER=dummy exec projectMSDL >"$work/stderr" 2>&1) &
+    pid=$!
+    sleep "$seconds"
+    kill -TERM "$pid"
+    for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    wait "$pid" || true
+    pid=
+    [ -s "$out/projectm.txt" ] || { echo "show_figures: projectM did not run; its messages:" >&2; cat "$work/stderr" >&2; }
+fi

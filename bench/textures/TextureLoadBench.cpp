@@ -87,7 +87,7 @@ double ManagerWork(std::vector<std::string>& names, size_t& heldPixelBytes)
     double seconds = SecondsSince(start);
     heldPixelBytes = 0;
     for (const IOpenGLTexture* texture : *GetTextureList())
-        heldPixelBytes += texture->pixels.size();
+        heldPixelBytes += texture->pixels.capacity();
     textures::ReleaseAll();
     return seconds;
 }

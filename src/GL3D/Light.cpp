@@ -2,6 +2,7 @@
 
 #include "core/DefFile.h"
 #include "GL3D/MatPassNames.h"
+#include "GL3D/TextureFlagList.h"
 #include "OpenGL/OpenGLDevice.h"
 #include "OpenGL/Texture.h"
 #include "OpenGL/TextureManager.h"
@@ -22,17 +23,6 @@ constexpr float kFrustumFar = 5000.0f;
 float InverseOrZero(float d)
 {
     return d != 0.0f ? 1.0f / d : 0.0f;
-}
-
-// Names at token positions 0, 2, 4 ...; the tokens between them are separators nobody looks at.
-uint32_t ReadFlagList(const CDefFile& parser, char* word)
-{
-    uint32_t flags = 0;
-    for (int i = 0; parser.GetWord(i, word, CDefFile::VALUE_SIZE); i += 2)
-    {
-        flags |= ParseTextureFlag(word);
-    }
-    return flags;
 }
 
 void ReadColour(const CDefFile& parser, char* text, float out[4])
@@ -85,7 +75,7 @@ bool GL3D_LIGHT::LoadShader(CDefFile& parser, const CLineRange& block, char* scr
     }
     if (has("texFlags"))
     {
-        textureFlags = ReadFlagList(parser, scratch);
+        textureFlags = ReadTextureFlagList(parser, scratch, CDefFile::VALUE_SIZE);
     }
     if (has("linearAtten"))
     {

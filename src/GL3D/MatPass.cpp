@@ -3,6 +3,7 @@
 #include "core/DefFile.h"
 #include "core/Log.h"
 #include "GL3D/MatPassNames.h"
+#include "GL3D/TextureFlagList.h"
 #include "OpenGL/Texture.h"
 
 #include <algorithm>
@@ -22,16 +23,6 @@ const char* NonEmptyString(const CDefFile& parser, char* scratch)
 const char* Word(const CDefFile& parser, int index, char* scratch)
 {
     return parser.GetWord(index, scratch, GL3D_SCRATCH_SIZE);
-}
-
-// The OR of the flag names at positions 0, 2, 4 ... of the value; the words between are separators.
-uint32_t ReadFlagList(const CDefFile& parser, char* scratch)
-{
-    uint32_t flags = 0;
-    const int words = parser.CountWords();
-    for (int i = 0; i < words; i += 2)
-        flags |= ParseTextureFlag(Word(parser, i, scratch));
-    return flags;
 }
 
 struct CombinerKey
@@ -88,9 +79,9 @@ void GL3D_MATPASS::ReadTextureKeys(CDefFile& parser, const CLineRange& block, ch
     if (parser.FindKey("opacity", &block))
         opacity = parser.GetFloat(0);
     if (parser.FindKey("texFlags", &block))
-        textureFlags = ReadFlagList(parser, scratch);
+        textureFlags = ReadTextureFlagList(parser, scratch, GL3D_SCRATCH_SIZE);
     if (parser.FindKey("texFlagsRemove", &block))
-        textureFlagsRemoved = ReadFlagList(parser, scratch);
+        textureFlagsRemoved = ReadTextureFlagList(parser, scratch, GL3D_SCRATCH_SIZE);
     if (parser.FindKey("texFormat", &block))
     {
         const uint32_t format = ParseTextureFormat(Word(parser, 0, scratch));

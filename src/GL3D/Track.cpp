@@ -78,19 +78,16 @@ GL3D_KFTRACK::~GL3D_KFTRACK()
 void GL3D_KFTRACK::AddKey(GL3D_KFKEY* key)
 {
     key->next = nullptr;
-    if (!firstKey)
+    key->previous = m_lastKey;
+    if (m_lastKey)
     {
-        key->previous = nullptr;
+        m_lastKey->next = key;
+    }
+    else
+    {
         firstKey = key;
-        return;
     }
-    GL3D_KFKEY* last = firstKey;
-    while (last->next)
-    {
-        last = last->next;
-    }
-    last->next = key;
-    key->previous = last;
+    m_lastKey = key;
 }
 
 void GL3D_KFTRACK::Finish()
@@ -100,13 +97,8 @@ void GL3D_KFTRACK::Finish()
         firstTime = lastTime = 0;
         return;
     }
-    const GL3D_KFKEY* last = firstKey;
-    while (last->next)
-    {
-        last = last->next;
-    }
     firstTime = static_cast<uint32_t>(firstKey->time);
-    lastTime = static_cast<uint32_t>(last->time);
+    lastTime = static_cast<uint32_t>(m_lastKey->time);
 }
 
 float GL3D_KFTRACK::MapTime(float t) const

@@ -81,6 +81,9 @@ public:
     uint8_t ortAfter = 0;
 
 private:
+    // Where the next key goes: a file's track may hold 65,535 keys.
+    GL3D_KFKEY* m_lastKey = nullptr;
+
     struct Segment
     {
         const GL3D_KFKEY* from;

@@ -237,7 +237,7 @@ bool IOpenGLTexture::Load(const char* fileName, const char* alphaFileName, GLenu
         std::memcpy(pixels.data() + y * rowBytes, surface.Pixels() + size_t(y) * surface.Pitch(), rowBytes);
     if (!ScaleToPowerOfTwo(MaxTextureSize()))
     {
-        pixels = {};
+        FreePixels();
         return false;
     }
     if (flags & TEX_COMPRESS)
@@ -248,6 +248,12 @@ bool IOpenGLTexture::Load(const char* fileName, const char* alphaFileName, GLenu
     name = fileName;
     JoinList();
     return true;
+}
+
+// Assigning {} would only empty the vector and keep its buffer: a whole picture per record.
+void IOpenGLTexture::FreePixels()
+{
+    pixels = std::vector<uint8_t>();
 }
 
 bool IOpenGLTexture::ScaleToPowerOfTwo(uint32_t maxSize)
@@ -300,7 +306,7 @@ bool IOpenGLTexture::Upload()
         return false;
     }
     if (!(flags & TEX_SYSMEMCOPY))
-        pixels = {};
+        FreePixels();
     uploaded = true;
     return true;
 }

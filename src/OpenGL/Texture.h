@@ -73,6 +73,7 @@ public:
 
 private:
     void JoinList();
+    void FreePixels();
 
     std::optional<std::list<IOpenGLTexture*>::iterator> m_node;
 };

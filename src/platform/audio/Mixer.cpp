@@ -235,7 +235,11 @@ void Mixer::Mix(float* interleaved, size_t frames)
 {
     std::lock_guard guard(m_lock);
     for (size_t done = 0; done < frames; done += SCRATCH_FRAMES)
-        MixBlock(interleaved + 2 * done, std::min(SCRATCH_FRAMES, frames - done));
+    {
+        const size_t block = std::min(SCRATCH_FRAMES, frames - done);
+        MixBlock(interleaved + 2 * done, block);
+        m_mixed += block;
+    }
 }
 
 // The first playing channel renders straight into the output, which spares a pass over it; the
@@ -285,19 +289,19 @@ size_t Mixer::RenderChannel(Channel& channel, float* buffer, size_t frames)
                 break;
             got += slice;
             channel.played += slice;
-            CheckModulePosition(channel);
+            CheckModulePosition(channel, m_mixed + got);
         }
     channel.history.Push(buffer, got);
     if (got < frames || (channel.module && channel.module->Ended()))
     {
         channel.state = ChannelState::Stopped;
-        FireEnd(channel);
+        FireEnd(channel, m_mixed + got);
     }
     return got;
 }
 
 // Called after each slice: a change of order or row means a new row began within that slice.
-void Mixer::CheckModulePosition(Channel& channel)
+void Mixer::CheckModulePosition(Channel& channel, uint64_t outputFrame)
 {
     ModulePosition now = channel.module->Position();
     if (now == channel.lastPosition)
@@ -306,16 +310,16 @@ void Mixer::CheckModulePosition(Channel& channel)
     for (const Sync& sync : channel.syncs)
         if (sync.kind == SyncKind::Position && PositionMatches(sync.position, now))
             m_notices.push_back(
-                {sync.handle, channel.handle, channel.played, MakePosition(now.order, now.row)});
+                {sync.handle, channel.handle, channel.played, MakePosition(now.order, now.row), outputFrame});
 }
 
-void Mixer::FireEnd(Channel& channel)
+void Mixer::FireEnd(Channel& channel, uint64_t outputFrame)
 {
     const ModulePosition last = channel.lastPosition;
     const uint32_t position = channel.module ? MakePosition(last.order, last.row) : 0;
     for (const Sync& sync : channel.syncs)
         if (sync.kind == SyncKind::End)
-            m_notices.push_back({sync.handle, channel.handle, channel.played, position});
+            m_notices.push_back({sync.handle, channel.handle, channel.played, position, outputFrame});
 }
 
 void Mixer::DeliverNotices()

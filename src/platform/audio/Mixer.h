@@ -35,8 +35,9 @@ struct SyncEvent
 {
     SyncHandle sync;
     ChannelHandle channel;
-    uint64_t frame;    // how far the channel had played since it was started, in output frames
-    uint32_t position; // a module's order and row where it fired (MakePosition); 0 for a stream
+    uint64_t frame;       // how far the channel had played since it was started, in output frames
+    uint32_t position;    // a module's order and row where it fired (MakePosition); 0 for a stream
+    uint64_t outputFrame; // where in the mixer's output it fired: frames mixed since the mixer was made
 };
 using SyncProcedure = void (*)(const SyncEvent& event, void* user);
 
@@ -94,8 +95,8 @@ private:
     Channel* Find(ChannelHandle handle);
     void MixBlock(float* out, size_t frames);
     size_t RenderChannel(Channel& channel, float* buffer, size_t frames);
-    void CheckModulePosition(Channel& channel);
-    void FireEnd(Channel& channel);
+    void CheckModulePosition(Channel& channel, uint64_t outputFrame);
+    void FireEnd(Channel& channel, uint64_t outputFrame);
 
     const int m_frequency;
     std::mutex m_lock;
@@ -103,6 +104,7 @@ private:
     std::vector<SyncEvent> m_notices;
     std::vector<SyncEvent> m_delivering;
     std::vector<float> m_scratch;
+    uint64_t m_mixed = 0; // output frames mixed before the block being mixed
     ChannelHandle m_nextChannel = 1;
     SyncHandle m_nextSync = 1;
     int m_musicVolume = 100;

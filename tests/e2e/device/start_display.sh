@@ -14,7 +14,8 @@ if [ -z "${INNER:-}" ]; then
 fi
 
 work=$(mktemp -d)
-trap 'kill $pid 2>/dev/null || true; rm -rf "$work"' EXIT
+pid=
+trap '[ -z "$pid" ] || kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 fail() {
   echo "FAIL: $*" >&2
   kill -0 "$pid" 2>/dev/null || echo "(the program has ended)" >&2
@@ -23,34 +24,8 @@ fail() {
   exit 1
 }
 
-# The id of the top-level window whose name is $1, once it is there.
-wait_for_window() { # within 30 s: software rendering on a busy machine starts slowly
-  for _ in $(seq 300); do
-    id=$(xwininfo -root -tree | awk -v name="\"$1\":" '$2 == name && !found { print $1; found = 1 }')
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-
+source "$(dirname "$0")/../lib/user.sh"
 geometry_of() { xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
-
-answer_box() { # caption, key
-  box=$(wait_for_window "$1") || fail "no box captioned $1"
-  xdotool windowfocus "$box"
-  xdotool key "$2"
-}
-
-expect_exit_within_30s() { # exit code
-  for _ in $(seq 300); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && fail "the program is still running"
-  code=0
-  wait "$pid" || code=$?
-  [ "$code" = "$1" ] || fail "exit code $code"
-}
 
 # The window, once the show has loaded and begun to fade in from black (keys pressed while it loads
 # may meet a focus change of the same moment and be dropped with the device's buffer).
@@ -74,7 +49,7 @@ fullscreen)
   check_show_window
   case $(xwininfo -root -tree) in *'"COpenGLDevice"'*) fail "a question was asked" ;; esac
   xdotool key Escape
-  expect_exit_within_30s 0
+  expect_exit 0
   ;;
 focus_away_and_back)
   check_show_window
@@ -87,19 +62,19 @@ focus_away_and_back)
   sleep 0.5
   [ "$(geometry_of "$window")" = 1024x768 ] || fail "window is $(geometry_of "$window") after the focus came back"
   xdotool key Escape
-  expect_exit_within_30s 0
+  expect_exit 0
   ;;
 small_screen_yes)
   answer_box COpenGLDevice Return
   check_show_window
   grep -q "The Requested Fullscreen Mode Is Not Supported By" "$work/stderr" || fail "question text"
   xdotool key Escape
-  expect_exit_within_30s 0
+  expect_exit 0
   ;;
 small_screen_no)
   answer_box COpenGLDevice Escape
   answer_box "Error:" Return
-  expect_exit_within_30s 255
+  expect_exit 255
   grep -q "The display could not be set up" "$work/stderr" || fail "no message"
   ;;
 esac

@@ -14,23 +14,7 @@ cp "$demo_show"/*.mod "$demo_show"/*.ogg "$work/show/"
 cp -r "$demo_archive" "$work/show/Brisalta.vfs"
 
 start() { (cd "$work/show" && exec "$program" --windowed) 2>"$work/stderr" & pid=$!; }
-window_named() { xwininfo -root -tree | awk -v name="\"$1\":" '$2 == name && !found { print $1; found = 1 }'; }
-wait_for_window() {
-  for _ in $(seq 300); do
-    id=$(window_named "$1")
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-expect_exit() { # code
-  for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && fail "the program is still running"
-  code=0
-  wait "$pid" || code=$?
-  pid=
-  [ "$code" = "$1" ] || fail "exit code $code, not $1"
-}
+source "$(dirname "$0")/../lib/user.sh"
 expect_message() { grep -qF "$1" "$work/stderr" || fail "no message '$1'"; }
 
 case $case in

@@ -15,6 +15,8 @@ fail() {
   exit 1
 }
 
+source "$(dirname "$0")/../lib/user.sh"
+
 # The top-level 1024x768 window, whatever its caption, once it is there (software GL starts slowly).
 wait_for_show_window() {
   for _ in $(seq 300); do
@@ -42,13 +44,5 @@ xwininfo -root | grep -q 'geometry 1280x1024+0+0' || fail "the screen's size cha
 kill -0 "$pid" 2>/dev/null || fail "the program ended by itself"
 xdotool windowfocus "$window"
 xdotool key Escape
-for _ in $(seq 300); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the program is still running 30 s after Escape"
-code=0
-wait "$pid" || code=$?
-pid=
-[ "$code" = 0 ] || fail "exit code $code"
+expect_exit 0
 echo "PASS: windowed"

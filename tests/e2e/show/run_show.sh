@@ -24,30 +24,7 @@ config() { sed -i "s/^\( *$1 *\)[0-9.]*/\1$2/" "$work/show/Brisalta.vfs/musicsho
 # Same-length renaming keeps every chunk of the scene file intact.
 rename_in_scene() { perl -pi -e "s/$1/$2/g" "$work/show/Brisalta.vfs/scene.kvf"; }
 
-wait_for_window() { # caption; within 30 s
-  for _ in $(seq 300); do
-    id=$(xwininfo -root -tree | awk -v name="\"$1\":" '$2 == name && !found { print $1; found = 1 }')
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-answer_box() { # caption, key
-  box=$(wait_for_window "$1") || fail "no box captioned $1"
-  xdotool windowfocus "$box"
-  xdotool key "$2"
-}
-expect_exit_within_30s() { # exit code
-  for _ in $(seq 300); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && fail "the program is still running"
-  code=0
-  wait "$pid" || code=$?
-  pid=
-  [ "$code" = "$1" ] || fail "exit code $code, not $1"
-}
+source "$(dirname "$0")/../lib/user.sh"
 
 shot() { import -window root "$work/$1.png"; }
 brightness() { convert "$work/$1.png" -colorspace gray -format '%[fx:mean]' info:; }
@@ -128,7 +105,7 @@ fade_in_and_first_track)
   shot fading_out
   above "$(brightness playing)" "$(awk -v b="$(brightness fading_out)" 'BEGIN { print b + 0.03 }')" ||
     fail "Escape does not fade the picture out"
-  expect_exit_within_30s 0
+  expect_exit 0
   ;;
 buttons_notes_and_credits)
   make_show
@@ -152,7 +129,7 @@ buttons_notes_and_credits)
   shot stopped_again
   above 0.03 "$(difference stopped stopped_again $TEXT_BOX)" || fail "stop does not show the credits again"
   xdotool key Escape
-  expect_exit_within_30s 0
+  expect_exit 0
   ;;
 page_down_changes_camera)
   make_show
@@ -173,7 +150,7 @@ page_down_changes_camera)
   done
   above "$cut" "$limit" || fail "Page Down changed the picture by $cut, the animation alone by $still"
   xdotool key Escape
-  expect_exit_within_30s 0
+  expect_exit 0
   ;;
 missing_archive)
   make_show
@@ -185,7 +162,7 @@ missing_archive)
   case $(xwininfo -root -tree) in *"\"$caption\""*) fail "the show's window was opened" ;; esac
   xdotool windowfocus "$box"
   xdotool key Return
-  expect_exit_within_30s 255
+  expect_exit 255
   grep -q "Failed to open resource file" "$work/stderr" || fail "no message"
   ;;
 scene_without_box17)
@@ -193,7 +170,7 @@ scene_without_box17)
   rename_in_scene Box17 BoxZZ
   start_show
   answer_box "Error:" Return
-  expect_exit_within_30s 255
+  expect_exit 255
   grep -q "Can't find equalizer mesh 'Box17'" "$work/stderr" || fail "no message"
   ;;
 check_demo)

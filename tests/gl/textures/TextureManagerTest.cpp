@@ -230,7 +230,7 @@ TEST_F(TextureManager, FlagsChooseMipmapsWrapAndTheSystemCopy)
 {
     IOpenGLTexture* plain = Load("Textures\\square.tga");
     ASSERT_NE(plain, nullptr);
-    EXPECT_TRUE(plain->pixels.empty()) << "the pixel copy is freed after upload";
+    EXPECT_EQ(plain->pixels.capacity(), 0u) << "the pixel copy's memory is given back after upload";
     EXPECT_EQ(TextureValue(plain, GL_TEXTURE_MIN_FILTER), GL_LINEAR);
     EXPECT_EQ(TextureValue(plain, GL_TEXTURE_MAG_FILTER), GL_LINEAR);
     EXPECT_EQ(TextureValue(plain, GL_TEXTURE_WRAP_S), GL_REPEAT);

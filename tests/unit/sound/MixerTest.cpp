@@ -125,6 +125,31 @@ TEST_F(MixerTest, PlayFromAnOrderAndRowStartsThere)
     EXPECT_EQ(fired[1].frame, static_cast<uint64_t>(fixtures::ModuleFrames(shape) / 3));
 }
 
+// A channel started later counts its own frames from its start; the output frame counts from the
+// mixer's first frame, so the two differ by the frames mixed before the start, whatever the buffers.
+TEST_F(MixerTest, NoticesTellWhereInTheOutputTheyFired)
+{
+    ChannelHandle module = mixer.LoadModule(modulePath.c_str());
+    ChannelHandle stream = mixer.LoadStream(streamPath.c_str());
+    mixer.SetSync(module, SyncKind::Position, MakePosition(0, 1), Record, &fired);
+    mixer.SetSync(module, SyncKind::End, 0, Record, &fired);
+    mixer.SetSync(stream, SyncKind::End, 0, Record, &fired);
+    Pull(mixer, 1000 + 700, 1000);
+    mixer.PlayModule(module, 0, 0);
+    Pull(mixer, 4096, 512);
+    mixer.PlayStream(stream);
+    Pull(mixer, fixtures::ModuleFrames(shape), 1024);
+    ASSERT_EQ(fired.size(), 3u);
+    const uint64_t streamStart = 1700 + 4096;
+    const uint64_t started[] = {1700, streamStart, 1700};
+    for (size_t i = 0; i < fired.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(fired[i].outputFrame, started[i] + fired[i].frame);
+    }
+    EXPECT_EQ(fired[1].channel, stream);
+}
+
 TEST_F(MixerTest, NoticesWaitForDeliveryAndDieWithTheirSyncOrChannel)
 {
     ChannelHandle module = mixer.LoadModule(modulePath.c_str());

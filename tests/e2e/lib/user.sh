@@ -1,0 +1,38 @@
+# Sourced by the end-to-end scripts that act as the user of a program running on an X screen. The
+# script defines fail MESSAGE and keeps the program's process id in pid. Waits are long (30 s) because
+# software rendering on a busy machine starts and draws slowly.
+
+# The id of the top-level window captioned $1, if there is one now.
+window_named() { xwininfo -root -tree | awk -v name="\"$1\":" '$2 == name && !found { print $1; found = 1 }'; }
+
+# The id of the top-level window captioned $1, once it is there.
+wait_for_window() {
+  local id
+  for _ in $(seq 300); do
+    id=$(window_named "$1")
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# Answers the message box captioned $1 with key $2.
+answer_box() {
+  local box
+  box=$(wait_for_window "$1") || fail "no box captioned $1"
+  xdotool windowfocus "$box"
+  xdotool key "$2"
+}
+
+# Waits for the program to end and checks its exit code is $1.
+expect_exit() {
+  for _ in $(seq 300); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && fail "the program is still running 30 s later"
+  local code=0
+  wait "$pid" || code=$?
+  pid=
+  [ "$code" = "$1" ] || fail "exit code $code, not $1"
+}
