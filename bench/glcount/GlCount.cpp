@@ -250,7 +250,28 @@ GL_PASS(void, glFogf, (GLenum a, GLfloat b), (a, b))
 GL_PASS(void, glFogfv, (GLenum a, const GLfloat* b), (a, b))
 GL_PASS(void, glDrawElements, (GLenum a, GLsizei b, GLenum c, const void* d), (a, b, c, d))
 GL_PASS(void, glDrawArrays, (GLenum a, GLint b, GLsizei c), (a, b, c))
-GL_PASS(void, glInterleavedArrays, (GLenum a, GLsizei b, const void* c), (a, b, c))
+// glInterleavedArrays enables and disables the colour, normal, texture-coordinate and vertex arrays by
+// its format: what it leaves is known afterwards, though none of it counts as a redundant change.
+extern "C" void glInterleavedArrays(GLenum format, GLsizei stride, const void* pointer)
+{
+    static auto real = Real<void (*)(GLenum, GLsizei, const void*)>("glInterleavedArrays");
+    Count().Call("glInterleavedArrays");
+    real(format, stride, pointer);
+    if (Count().compiling)
+        return;
+    const bool colour = format == GL_C4UB_V2F || format == GL_C4UB_V3F || format == GL_C3F_V3F ||
+                        format == GL_C4F_N3F_V3F || format == GL_T2F_C4UB_V3F || format == GL_T2F_C3F_V3F ||
+                        format == GL_T2F_C4F_N3F_V3F || format == GL_T4F_C4F_N3F_V4F;
+    const bool normal = format == GL_N3F_V3F || format == GL_C4F_N3F_V3F || format == GL_T2F_N3F_V3F ||
+                        format == GL_T2F_C4F_N3F_V3F || format == GL_T4F_C4F_N3F_V4F;
+    const bool texture = format >= GL_T2F_V3F;
+    auto& known = Count().known;
+    known["array" + Cap(GL_VERTEX_ARRAY)] = 1;
+    known["array" + Cap(GL_COLOR_ARRAY)] = colour;
+    known["array" + Cap(GL_NORMAL_ARRAY)] = normal;
+    known["array" + Cap(GL_TEXTURE_COORD_ARRAY)] = texture;
+}
+
 GL_PASS(void, glClearDepth, (GLclampd a), (a))
 GL_PASS(void, glDeleteTextures, (GLsizei a, const GLuint* b), (a, b))
 GL_PASS(void, glGenTextures, (GLsizei a, GLuint* b), (a, b))

@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "GL3D/MatPassNames.h"
 #include "GL3D/TextureFlagList.h"
+#include "OpenGL/SharedState.h"
 #include "OpenGL/Texture.h"
 
 #include <algorithm>
@@ -161,7 +162,7 @@ void GL3D_MATPASS::ComposeTcMods(CDefFile& parser, const CLineRange& block, char
 {
     if (parser.CountKeys("tcMod", &block) <= 0)
         return;
-    glMatrixMode(GL_TEXTURE);
+    glstate::SetMatrixMode(GL_TEXTURE);
     glLoadIdentity();
     parser.SetKeyRange(&block);
     while (parser.NextKey("tcMod"))
@@ -177,7 +178,7 @@ void GL3D_MATPASS::ComposeTcMods(CDefFile& parser, const CLineRange& block, char
             glTranslatef(parser.GetFloat(1), parser.GetFloat(2), 0.0f);
     }
     glGetFloatv(GL_TEXTURE_MATRIX, textureMatrix.m);
-    glMatrixMode(GL_MODELVIEW);
+    glstate::SetMatrixMode(GL_MODELVIEW);
     hasTextureMatrix = 1;
 }
 

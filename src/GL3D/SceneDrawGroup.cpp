@@ -7,6 +7,7 @@
 #include "GL3D/StateCache.h"
 #include "OpenGL/Extensions.h"
 #include "OpenGL/OpenGLDevice.h"
+#include "OpenGL/SharedState.h"
 #include "OpenGL/Texture.h"
 
 #include <algorithm>
@@ -62,12 +63,12 @@ void ApplyTextureMatrix(const GL3D_MATPASS& pass, uint32_t unit)
     Cache& cache = g_stateCache;
     if (!pass.hasTextureMatrix && !cache.IsOn(Cache::TEXTURE_MATRIX, unit))
         return;
-    glMatrixMode(GL_TEXTURE);
+    glstate::SetMatrixMode(GL_TEXTURE);
     if (pass.hasTextureMatrix)
         glLoadMatrixf(pass.textureMatrix.m);
     else
         glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
+    glstate::SetMatrixMode(GL_MODELVIEW);
     cache.Mark(Cache::TEXTURE_MATRIX, pass.hasTextureMatrix != 0, unit);
 }
 
@@ -290,7 +291,7 @@ void GL3D_SCENE::DrawGroupMultiTexture(COpenGLDevice* device, GL3D_MESH* mesh, G
     }
     DrawGroupElements(*group);
 
-    glMatrixMode(GL_TEXTURE);
+    glstate::SetMatrixMode(GL_TEXTURE);
     for (uint32_t i = 1; i < passCount; ++i)
     {
         glext::glActiveTextureARB(GL_TEXTURE0_ARB + i);
@@ -302,7 +303,7 @@ void GL3D_SCENE::DrawGroupMultiTexture(COpenGLDevice* device, GL3D_MESH* mesh, G
         glext::glClientActiveTextureARB(GL_TEXTURE0_ARB + i);
         cache.DisableTexCoordArray(i);
     }
-    glMatrixMode(GL_MODELVIEW);
+    glstate::SetMatrixMode(GL_MODELVIEW);
     glext::glClientActiveTextureARB(GL_TEXTURE0_ARB);
     glext::glActiveTextureARB(GL_TEXTURE0_ARB);
     glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
@@ -332,9 +333,9 @@ void GL3D_SCENE::DrawBumpPass(COpenGLDevice* device, GL3D_MESH* mesh, GL3D_MATGR
     const bool lit = cache.IsOn(Cache::LIGHTING);
     const bool coloured = cache.IsOn(Cache::COLOR_ARRAY);
     if (lit)
-        glDisable(GL_LIGHTING);
+        glstate::SetEnabled(glstate::LIGHTING, false);
     if (!coloured)
-        glEnableClientState(GL_COLOR_ARRAY);
+        glstate::SetEnabled(glstate::COLOR_ARRAY, true);
     if (combiners)
         SetUpRegisterCombiners();
     else
@@ -347,7 +348,7 @@ void GL3D_SCENE::DrawBumpPass(COpenGLDevice* device, GL3D_MESH* mesh, GL3D_MATGR
     else
         glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     if (lit)
-        glEnable(GL_LIGHTING);
+        glstate::SetEnabled(glstate::LIGHTING, true);
     if (!coloured)
-        glDisableClientState(GL_COLOR_ARRAY);
+        glstate::SetEnabled(glstate::COLOR_ARRAY, false);
 }

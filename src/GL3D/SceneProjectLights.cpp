@@ -4,6 +4,7 @@
 #include "GL3D/Scene.h"
 #include "GL3D/SceneRender.h"
 #include "GL3D/StateCache.h"
+#include "OpenGL/SharedState.h"
 #include "OpenGL/Texture.h"
 
 #include <GL/gl.h>
@@ -85,11 +86,11 @@ void GL3D_SCENE::ProjectLights(COpenGLDevice*)
     // A texture matrix left by a pass would move the projection with that pass's animation.
     if (cache.IsOn(Cache::TEXTURE_MATRIX, 0))
     {
-        glMatrixMode(GL_TEXTURE);
+        glstate::SetMatrixMode(GL_TEXTURE);
         glLoadIdentity();
         cache.Mark(Cache::TEXTURE_MATRIX, false, 0);
     }
-    glMatrixMode(GL_MODELVIEW);
+    glstate::SetMatrixMode(GL_MODELVIEW);
     for (GL3D_LIGHT* light : lights)
     {
         if (!light->doProjectMap || !light->projectedTexture || light->distance <= 0.0f)

@@ -7,6 +7,7 @@
 #include "GL3D/Material.h"
 #include "GL3D/Mesh.h"
 #include "GL3D/StateCache.h"
+#include "OpenGL/SharedState.h"
 
 #include <GL/gl.h>
 
@@ -27,15 +28,16 @@ uint32_t KeyOf(float value)
     return std::bit_cast<uint32_t>(value);
 }
 
+// What other code may have left; the shared mirror skips what it knows already holds.
 void ResetFrameState()
 {
-    glMatrixMode(GL_TEXTURE);
+    glstate::SetMatrixMode(GL_TEXTURE);
     glLoadIdentity();
-    glDisable(GL_FOG);
-    glDisable(GL_BLEND);
-    glDisable(GL_ALPHA_TEST);
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
+    glstate::SetEnabled(glstate::FOG, false);
+    glstate::SetEnabled(glstate::BLEND, false);
+    glstate::SetEnabled(glstate::ALPHA_TEST, false);
+    glstate::SetEnabled(glstate::TEXTURE_GEN_S, false);
+    glstate::SetEnabled(glstate::TEXTURE_GEN_T, false);
 }
 
 // Returns whether the scene is drawn lit.
@@ -44,16 +46,16 @@ bool SetUpLights(const GL3D_SCENE& scene, const CMatrix4& view)
     if (scene.lights.empty() || !scene.lighting)
     {
         static const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-        glDisable(GL_LIGHTING);
+        glstate::SetEnabled(glstate::LIGHTING, false);
         glLightModelfv(GL_LIGHT_MODEL_AMBIENT, kWhite);
         return false;
     }
     for (int i = 0; i < kMaxLights; ++i)
         glDisable(GL_LIGHT0 + i);
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, scene.ambient);
-    glMatrixMode(GL_MODELVIEW);
+    glstate::SetMatrixMode(GL_MODELVIEW);
     glLoadMatrixf(view.m);
-    glEnable(GL_LIGHTING);
+    glstate::SetEnabled(glstate::LIGHTING, true);
     int k = 0;
     for (GL3D_LIGHT* light : scene.lights)
     {
@@ -68,10 +70,8 @@ bool SetUpLights(const GL3D_SCENE& scene, const CMatrix4& view)
 
 void SwitchFog(bool on, bool& fogOn)
 {
-    if (on && !fogOn)
-        glEnable(GL_FOG);
-    else if (!on && fogOn)
-        glDisable(GL_FOG);
+    if (on != fogOn)
+        glstate::SetEnabled(glstate::FOG, on);
     fogOn = on;
 }
 
@@ -109,25 +109,24 @@ struct Frame
     uint32_t sorted; // meshes deferred to the sorted pass
 };
 
+// Back faces culled and lit as front faces, or both faces drawn and lit; a run of groups of one kind
+// changes nothing.
+void SetSides(bool twoSided)
+{
+    glstate::SetEnabled(glstate::CULL_FACE, !twoSided);
+    glstate::SetTwoSidedLighting(twoSided);
+}
+
+// Leaves the group's sidedness on: the steps after a run of groups set one-sided again.
 void DrawWithSides(Frame& frame, GL3D_MESH& mesh, GL3D_MATGROUP& group)
 {
-    const bool twoSided = group.material->flags & GL3D_MATERIAL_TWOSIDED;
-    if (twoSided)
-    {
-        glDisable(GL_CULL_FACE);
-        glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
-    }
+    SetSides(group.material->flags & GL3D_MATERIAL_TWOSIDED);
     frame.scene.DrawGroup(frame.device, &mesh, &group);
-    if (twoSided)
-    {
-        glEnable(GL_CULL_FACE);
-        glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 0);
-    }
 }
 
 void BeginMesh(const Frame& frame, const GL3D_MESH& mesh)
 {
-    glMatrixMode(GL_MODELVIEW);
+    glstate::SetMatrixMode(GL_MODELVIEW);
     glLoadMatrixf(mesh.modelViewMatrix.m);
     SetMeshLighting(mesh, frame.lightingOn);
     SetMeshPointers(mesh);
@@ -234,15 +233,17 @@ void DrawSorted(Frame& frame)
 }
 
 // The cache starts believing everything off; OpenGL is made to match, and what the earlier steps set
-// for certain (vertex and normal arrays, lighting, depth writes) is recorded as it is.
+// for certain (vertex and normal arrays, lighting, depth writes, and the functions the shared mirror
+// knows) is recorded as it is.
 void ResetCache(bool lightingOn)
 {
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_NORMAL_ARRAY);
+    glstate::SetEnabled(glstate::VERTEX_ARRAY, true);
+    glstate::SetEnabled(glstate::NORMAL_ARRAY, true);
     Cache& cache = g_stateCache;
     cache.Reset();
-    glDisable(GL_TEXTURE_2D);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    cache.AdoptSharedFunctions();
+    glstate::SetEnabled(glstate::TEXTURE_2D, false);
+    glstate::SetEnabled(glstate::TEXCOORD_ARRAY, false);
     cache.Mark(Cache::DEPTH_MASK, true);
     cache.Mark(Cache::NORMAL_ARRAY, true);
     cache.Mark(Cache::LIGHTING, lightingOn);
@@ -352,7 +353,7 @@ void GL3D_SCENE::Render(COpenGLDevice* device)
     DecideVisibility(meshes, *camera);
     if (shadows)
         RenderShadowMaps(device);
-    glMatrixMode(GL_PROJECTION);
+    glstate::SetMatrixMode(GL_PROJECTION);
     glLoadMatrixf(camera->projectionMatrix.m);
     Frame frame{*this, device, SetUpLights(*this, camera->viewMatrix), false, 0};
     if (clearCallback)
@@ -360,14 +361,14 @@ void GL3D_SCENE::Render(COpenGLDevice* device)
     else
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     ResetCache(frame.lightingOn);
-    glEnable(GL_CULL_FACE);
-    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 0);
+    SetSides(false);
     glFogi(GL_FOG_MODE, GLint(fogMode));
     glFogfv(GL_FOG_COLOR, fogColour);
     glFogf(GL_FOG_DENSITY, fogDensity);
     SwitchFog(fogPasses & 1, frame.fogOn);
 
     DrawOpaqueRuns(frame);
+    SetSides(false);
     if (frame.lightingOn)
         g_stateCache.SetEnabled(GL3D_STATECACHE::LIGHTING, false);
     ProjectLights(device);
@@ -376,6 +377,7 @@ void GL3D_SCENE::Render(COpenGLDevice* device)
     DrawEffects(frame);
     SwitchFog(fogPasses & 4, frame.fogOn);
     DrawSorted(frame);
-    glMatrixMode(GL_TEXTURE);
+    SetSides(false);
+    glstate::SetMatrixMode(GL_TEXTURE);
     glLoadIdentity();
 }

@@ -1,6 +1,7 @@
 #include "GL3D/StateCache.h"
 
 #include "GL3D/MatPassNames.h"
+#include "OpenGL/SharedState.h"
 
 #include <algorithm>
 #include <iterator>
@@ -32,6 +33,38 @@ GLenum CapabilityName(GL3D_STATECACHE::Capability capability)
     }
 }
 
+// The mirror's name of a state the cache changed on the given unit; CAPABILITY_COUNT when the mirror
+// does not hold it.
+glstate::Capability Shared(GL3D_STATECACHE::Capability capability, uint32_t unit)
+{
+    switch (capability)
+    {
+    case GL3D_STATECACHE::LIGHTING:
+        return glstate::LIGHTING;
+    case GL3D_STATECACHE::BLEND:
+        return glstate::BLEND;
+    case GL3D_STATECACHE::ALPHA_TEST:
+        return glstate::ALPHA_TEST;
+    case GL3D_STATECACHE::COLOR_ARRAY:
+        return glstate::COLOR_ARRAY;
+    case GL3D_STATECACHE::NORMAL_ARRAY:
+        return glstate::NORMAL_ARRAY;
+    case GL3D_STATECACHE::TEXTURE_2D:
+        return unit == 0 ? glstate::TEXTURE_2D : glstate::CAPABILITY_COUNT;
+    case GL3D_STATECACHE::TEXCOORD_ARRAY:
+        return unit == 0 ? glstate::TEXCOORD_ARRAY : glstate::CAPABILITY_COUNT;
+    default:
+        return glstate::CAPABILITY_COUNT;
+    }
+}
+
+void Tell(GL3D_STATECACHE::Capability capability, bool on, uint32_t unit)
+{
+    const glstate::Capability shared = Shared(capability, unit);
+    if (shared != glstate::CAPABILITY_COUNT)
+        glstate::RecordEnabled(shared, on);
+}
+
 GLint GenerationMode(uint32_t mode)
 {
     switch (mode)
@@ -57,6 +90,23 @@ void GL3D_STATECACHE::Reset()
     alphaReference = 0.0f;
 }
 
+void GL3D_STATECACHE::AdoptSharedFunctions()
+{
+    GLenum source = 0, destination = 0;
+    if (glstate::BlendFunc(source, destination))
+    {
+        blendSource = source;
+        blendDestination = destination;
+    }
+    GLenum function = 0;
+    float reference = 0.0f;
+    if (glstate::AlphaFunc(function, reference))
+    {
+        alphaFunction = function;
+        alphaReference = reference;
+    }
+}
+
 void GL3D_STATECACHE::SetEnabled(Capability capability, bool on, uint32_t unit)
 {
     if (IsOn(capability, unit) == on)
@@ -66,6 +116,7 @@ void GL3D_STATECACHE::SetEnabled(Capability capability, bool on, uint32_t unit)
     else
         glDisable(CapabilityName(capability));
     Mark(capability, on, unit);
+    Tell(capability, on, unit);
 }
 
 void GL3D_STATECACHE::SetClientArray(Capability capability, bool on, uint32_t unit)
@@ -77,6 +128,7 @@ void GL3D_STATECACHE::SetClientArray(Capability capability, bool on, uint32_t un
     else
         glDisableClientState(CapabilityName(capability));
     Mark(capability, on, unit);
+    Tell(capability, on, unit);
 }
 
 void GL3D_STATECACHE::SetDepthMask(bool on)
@@ -100,6 +152,7 @@ void GL3D_STATECACHE::SetBlendFunc(GLenum source, GLenum destination)
     if (blendSource == source && blendDestination == destination)
         return;
     glBlendFunc(source, destination);
+    glstate::RecordBlendFunc(source, destination);
     blendSource = source;
     blendDestination = destination;
 }
@@ -110,6 +163,7 @@ void GL3D_STATECACHE::SetAlphaTest(bool enable, GLenum function, float reference
     if (!enable || (alphaFunction == function && alphaReference == reference))
         return;
     glAlphaFunc(function, reference);
+    glstate::RecordAlphaFunc(function, reference);
     alphaFunction = function;
     alphaReference = reference;
 }
@@ -134,4 +188,9 @@ void GL3D_STATECACHE::SetTexGen(uint32_t unit, uint32_t mode)
         glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GenerationMode(mode));
     }
     texGen[unit] = mode;
+    if (unit == 0 && mode <= GL3D_TCGEN_SPHERE)
+    {
+        glstate::RecordEnabled(glstate::TEXTURE_GEN_S, mode != GL3D_TCGEN_NONE);
+        glstate::RecordEnabled(glstate::TEXTURE_GEN_T, mode != GL3D_TCGEN_NONE);
+    }
 }

@@ -1,7 +1,9 @@
 // The render-state cache: a mirror of the OpenGL state the scene renderer changes (capabilities and
 // client arrays per texture unit, bound textures, texture generation, blend and alpha functions), so
 // that a call is issued only when OpenGL does not already hold the value. It stays truthful only while
-// every such change goes through it. One global instance, used on the thread that owns the context.
+// every such change goes through it. What it issues for the states the 2D layer shares (OpenGL/
+// SharedState.h: the capabilities without a unit, unit 0's, the functions) it also tells that mirror.
+// One global instance, used on the thread that owns the context.
 #pragma once
 #include <GL/gl.h>
 
@@ -31,6 +33,8 @@ public:
 
     // Forgets everything: the cache then believes every capability off and no texture bound.
     void Reset();
+    // Takes the blend and alpha functions the shared mirror knows OpenGL holds.
+    void AdoptSharedFunctions();
 
     bool IsOn(Capability capability, uint32_t unit = 0) const { return flags[capability][unit] != 0; }
     // Records a value without any OpenGL call, for state a caller has set itself.

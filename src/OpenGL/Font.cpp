@@ -2,6 +2,7 @@
 
 #include "OpenGL/OpenGLDevice.h"
 #include "OpenGL/ScreenSpace.h"
+#include "OpenGL/SharedState.h"
 #include "OpenGL/Texture.h"
 #include "platform/glyphs/GlyphFace.h"
 
@@ -189,12 +190,12 @@ void CFont::BeginText()
 {
     COpenGLDevice* device = GetDeviceIfAny();
     BeginScreenSpace(device ? float(device->width) : 1.0f, device ? float(device->height) : 1.0f, 1.0f);
-    glEnable(GL_TEXTURE_2D);
+    glstate::SetEnabled(glstate::TEXTURE_2D, true);
     glBindTexture(GL_TEXTURE_2D, textureName);
-    glEnable(GL_ALPHA_TEST);
-    glAlphaFunc(GL_GREATER, 0);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glstate::SetEnabled(glstate::ALPHA_TEST, true);
+    glstate::SetAlphaFunc(GL_GREATER, 0);
+    glstate::SetEnabled(glstate::BLEND, true);
+    glstate::SetBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     // The y-down projection turns the triangles' winding around.
     glCullFace(GL_FRONT);
 }
@@ -235,6 +236,7 @@ int CFont::DrawText(float x, float y, const float colour[4], const char* text, u
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glInterleavedArrays(GL_T2F_V3F, sizeof(FONT_VERTEX), vertices.data());
+    glstate::RecordInterleavedArrays(GL_T2F_V3F);
     glColor4fv(colour);
     float penX = x * float(device->width), penY = y * float(device->height);
     const float lineStart = penX;

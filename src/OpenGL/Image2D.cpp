@@ -3,25 +3,22 @@
 #include "OpenGL/Extensions.h"
 #include "OpenGL/OpenGLDevice.h"
 #include "OpenGL/ScreenSpace.h"
+#include "OpenGL/SharedState.h"
 #include "OpenGL/Texture.h"
 
 namespace
 {
 void Blend(GLenum source, GLenum destination)
 {
-    glEnable(GL_BLEND);
-    glBlendFunc(source, destination);
+    glstate::SetEnabled(glstate::BLEND, true);
+    glstate::SetBlendFunc(source, destination);
 }
 
 void AlphaTest(bool on)
 {
-    if (!on)
-    {
-        glDisable(GL_ALPHA_TEST);
-        return;
-    }
-    glEnable(GL_ALPHA_TEST);
-    glAlphaFunc(GL_GREATER, 0);
+    glstate::SetEnabled(glstate::ALPHA_TEST, on);
+    if (on)
+        glstate::SetAlphaFunc(GL_GREATER, 0);
 }
 } // namespace
 
@@ -106,7 +103,7 @@ void CImage2D::SetBlending(int mode, bool textureHasAlpha)
             AlphaTest(true);
             break;
         }
-        glDisable(GL_BLEND);
+        glstate::SetEnabled(glstate::BLEND, false);
         AlphaTest(false);
         break;
     }
@@ -117,12 +114,14 @@ void CImage2D::Begin2D(int mode)
     BeginScreenSpace(screenWidth, screenHeight, screenWidth + 100);
     if (texture)
     {
-        glEnable(GL_TEXTURE_2D);
+        glstate::SetEnabled(glstate::TEXTURE_2D, true);
         glBindTexture(GL_TEXTURE_2D, texture->glName);
         SetBlending(mode, texture->dataFormat == GL_RGBA);
     }
-    cullFaceWasEnabled = glIsEnabled(GL_CULL_FACE);
-    glDisable(GL_CULL_FACE);
+    const glstate::Known culling = glstate::IsEnabled(glstate::CULL_FACE);
+    cullFaceWasEnabled =
+        culling == glstate::Known::UNKNOWN ? glIsEnabled(GL_CULL_FACE) : culling == glstate::Known::ON;
+    glstate::SetEnabled(glstate::CULL_FACE, false);
 }
 
 void CImage2D::Draw(float x, float y)
@@ -143,7 +142,7 @@ void CImage2D::End2D()
 {
     EndScreenSpace();
     if (cullFaceWasEnabled)
-        glEnable(GL_CULL_FACE);
+        glstate::SetEnabled(glstate::CULL_FACE, true);
     if (blendEquationChanged && glext::glBlendEquation)
     {
         glext::glBlendEquation(GL_FUNC_ADD);

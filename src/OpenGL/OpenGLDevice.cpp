@@ -2,6 +2,7 @@
 #include "core/Log.h"
 #include "OpenGL/Extensions.h"
 #include "OpenGL/OpenGLWindow.h"
+#include "OpenGL/SharedState.h"
 #include "platform/display/Cursor.h"
 #include "platform/display/DisplayModes.h"
 #include "platform/message_box/MessageBox.h"
@@ -267,10 +268,12 @@ void COpenGLDevice::ReleaseContext()
 
 void COpenGLDevice::SetDefaultState()
 {
+    // A new context holds OpenGL's initial state, not what the mirror saw set in the last one.
+    glstate::Forget();
     glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
+    glstate::SetMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
+    glstate::SetMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glShadeModel(GL_SMOOTH);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -278,8 +281,8 @@ void COpenGLDevice::SetDefaultState()
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-    glDisable(GL_FOG);
-    glDisable(GL_BLEND);
+    glstate::SetEnabled(glstate::FOG, false);
+    glstate::SetEnabled(glstate::BLEND, false);
 }
 
 void COpenGLDevice::OnActiveChange(bool active)

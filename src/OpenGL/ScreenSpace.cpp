@@ -1,18 +1,20 @@
 #include "OpenGL/ScreenSpace.h"
 
+#include "OpenGL/SharedState.h"
+
 #include <GL/gl.h>
 
 void BeginScreenSpace(float width, float height, float depth)
 {
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
-    glDisable(GL_LIGHTING);
+    glstate::SetEnabled(glstate::TEXTURE_GEN_S, false);
+    glstate::SetEnabled(glstate::TEXTURE_GEN_T, false);
+    glstate::SetEnabled(glstate::LIGHTING, false);
     glDepthMask(GL_FALSE);
     glDisable(GL_DEPTH_TEST);
-    glMatrixMode(GL_PROJECTION);
+    glstate::SetMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0, width, height, 0, -depth, depth);
-    glMatrixMode(GL_MODELVIEW);
+    glstate::SetMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 }
 
@@ -20,6 +22,6 @@ void EndScreenSpace()
 {
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
-    glDisable(GL_ALPHA_TEST);
-    glDisable(GL_BLEND);
+    glstate::SetEnabled(glstate::ALPHA_TEST, false);
+    glstate::SetEnabled(glstate::BLEND, false);
 }

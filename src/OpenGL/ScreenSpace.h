@@ -1,6 +1,7 @@
 // The 2D state that screen-space pictures and text share: no texture generation, lighting or depth, an
 // orthographic projection with y down and (0, 0) at the top left, and its undoing. Needs a current
-// OpenGL context.
+// OpenGL context; the states the scene renderer also changes go through the shared mirror
+// (OpenGL/SharedState.h), so that a run of pictures and text sets each of them once.
 #pragma once
 
 // Depth runs from -depth to +depth.

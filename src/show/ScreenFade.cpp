@@ -1,4 +1,5 @@
 #include "show/ScreenFade.h"
+#include "OpenGL/SharedState.h"
 #include <GL/gl.h>
 
 bool CScreenFade::Step(float frameScale)
@@ -29,15 +30,14 @@ void CScreenFade::Draw() const
 {
     // x and y from 0..1 over the whole viewport, y growing downwards.
     static const GLfloat projection[16] = {2, 0, 0, 0, 0, -2, 0, 0, 0, 0, -1, 0, -1, 1, 0, 1};
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
-    glDisable(GL_LIGHTING);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glstate::SetEnabled(glstate::TEXTURE_2D, false);
+    glstate::SetEnabled(glstate::LIGHTING, false);
+    glstate::SetEnabled(glstate::BLEND, true);
+    glstate::SetBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(0.0f, 0.0f, 0.0f, level);
-    glMatrixMode(GL_PROJECTION);
+    glstate::SetMatrixMode(GL_PROJECTION);
     glLoadMatrixf(projection);
-    glMatrixMode(GL_MODELVIEW);
+    glstate::SetMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     // The flipped y axis turns the quad's winding around.
     glCullFace(GL_FRONT);
@@ -48,5 +48,5 @@ void CScreenFade::Draw() const
     glVertex3f(1.0f, 0.0f, 0.0f);
     glEnd();
     glCullFace(GL_BACK);
-    glDisable(GL_BLEND);
+    glstate::SetEnabled(glstate::BLEND, false);
 }

@@ -5,6 +5,7 @@
 #include "input/KelvoInput.h"
 #include "OpenGL/Font.h"
 #include "OpenGL/OpenGLDevice.h"
+#include "OpenGL/SharedState.h"
 #include "platform/clock/Clock.h"
 #include "show/Equalizer.h"
 #include "show/TrackNotes.h"
@@ -105,7 +106,7 @@ void CShowTask::Update(float frameScale)
     ++frameCounter;
     const uint32_t now = Now();
     StepAutoPlay(now);
-    glDisable(GL_FOG);
+    glstate::SetEnabled(glstate::FOG, false);
     COpenGLDevice* device = GetDevice();
     slideShow.Step(frameScale, now);
     scene->Evaluate(scene->UpdateTime());

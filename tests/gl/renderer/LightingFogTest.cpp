@@ -150,11 +150,12 @@ TEST_F(RendererTest, AFrameOfSharedStateIssuesEachChangeOnce)
     EXPECT_EQ(log.Count("glBindTexture", name), 1);
     // On for the textured quads (the projected-light pass finds it on), off for the glass.
     EXPECT_EQ(log.Count("glEnable", GL_TEXTURE_2D), 1);
-    EXPECT_EQ(log.Count("glDisable", GL_TEXTURE_2D), 2); // the frame's reset, then the glass
-    EXPECT_EQ(log.Count("glEnable", GL_BLEND), 1);       // the projected-light pass; the glass keeps it
-    EXPECT_EQ(log.Count("glBlendFunc"), 2);              // additive, then the glass's
+    // The frame's reset finds texturing off, as the glass of the frame before left it: only the glass.
+    EXPECT_EQ(log.Count("glDisable", GL_TEXTURE_2D), 1);
+    EXPECT_EQ(log.Count("glEnable", GL_BLEND), 1); // the projected-light pass; the glass keeps it
+    EXPECT_EQ(log.Count("glBlendFunc"), 2);        // additive, then the glass's
     EXPECT_EQ(log.Count("glEnable", GL_ALPHA_TEST), 1);
-    EXPECT_EQ(log.Count("glAlphaFunc"), 1);
+    EXPECT_EQ(log.Count("glAlphaFunc"), 0); // the frame before set the same function
     EXPECT_EQ(log.Count("glEnableClientState", GL_TEXTURE_COORD_ARRAY), 1);
 }
 } // namespace

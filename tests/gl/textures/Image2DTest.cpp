@@ -1,6 +1,7 @@
 #include "OpenGL/Image2D.h"
 #include "DeviceFixture.h"
 #include "OpenGL/Extensions.h"
+#include "OpenGL/SharedState.h"
 #include "OpenGL/Texture.h"
 #include "unit/image/ImageFixtures.h"
 
@@ -145,6 +146,7 @@ TEST_F(Image2D, EndRestoresFaceCullingOnlyWhenItWasOn)
     for (bool culling : {true, false})
     {
         culling ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+        glstate::Forget(); // as code that changes state behind the shared mirror must
         image.Begin2D(CImage2D::BLEND_ALPHA);
         EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
         EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
