@@ -295,10 +295,10 @@ def peak_memory_readings(runs, rss, none):
         lines += [
             "",
             "| peak with no pictures MiB | textures stored with no pictures MiB | peak added by the pictures MiB "
-            "| their textures as stored MiB | added / stored |",
+            "| their textures as stored MiB | added - stored MiB |",
             "|---|---|---|---|---|",
             f"| {fmt(none_rss)} | {fmt(none['texture_stored_bytes'] / MIB)} | {fmt(rss - none_rss)} | "
-            f"{fmt(added_stored)} | {fmt((rss - none_rss) / added_stored if added_stored else None)} |",
+            f"{fmt(added_stored)} | {rss - none_rss - added_stored:+,.1f} |",
         ]
     return lines
 
