@@ -408,9 +408,10 @@ def sync_section(out):
         "holding its row starts to play (the dummy driver takes a buffer as its callback returns and asks for the",
         "next one a buffer's length later), at the row's offset in that buffer (the module decoded again in",
         "4-frame steps places the row's first frame). The cut is seen when the scene's current camera has changed",
-        "right after the show task's buffer swap returned. Delay: that swap's time less the row's start. Frames:",
-        "the delay over the median frame time; \"swap\" counts swaps from the row's start, 1 being the first swap",
-        "after it, -1 the last before it. Target: at most one frame.",
+        "right after the show task's buffer swap returned. Delay: that swap's time less the row's start. In frames",
+        "two ways: the delay over the median frame time, and as the swap that showed the cut, counted from the",
+        "row's start (1: the first swap after it, -1: the last one before it). Target: at most one frame, met by",
+        "swaps when every cut came on swap 1 or -1, by time when no delay is longer than the median frame.",
         "",
         "How the program keeps a cut on the frame of its sound: the device's callback mixes one buffer ahead, so",
         "a sync point is found a buffer (23.2 ms) before it plays; its notice says where in the output its row",
@@ -420,24 +421,25 @@ def sync_section(out):
         "cuts, draws and swaps. The delays spread with the frames' unevenness, which other work on the machine",
         "adds.",
         "",
-        "| cuts | delay ms median | earliest ms | latest ms | median frames | earliest frames | latest frames | frame ms | buffer ms | target |",
-        "|---|---|---|---|---|---|---|---|---|---|",
+        "| cuts | delay ms median | earliest ms | latest ms | frame ms | median frames | earliest frames | latest frames | swaps | on swap 1 or -1 | target |",
+        "|---|---|---|---|---|---|---|---|---|---|---|",
     ]
     if not r or "delay_ms_median" not in r:
-        lines.append("| not run | | | | | | | | | |")
+        lines.append("| not run | | | | | | | | | | |")
         return "\n".join(lines)
     frame = r["frame_ms_median"]
     worst = max(abs(r["delay_ms_min"]), abs(r["delay_ms_max"]))
+    within = swaps.get(1, 0) + swaps.get(-1, 0)
+    counted = sum(swaps.values())
     lines.append(f"| {fmt(r['points'])} | {fmt(r['delay_ms_median'])} | {fmt(r['delay_ms_min'])} | "
-                 f"{fmt(r['delay_ms_max'])} | {fmt(r['delay_ms_median'] / frame)} | {fmt(r['delay_ms_min'] / frame)} | "
-                 f"{fmt(r['delay_ms_max'] / frame)} | {fmt(frame)} | {fmt(r['buffer_ms_median'])} | "
-                 f"median {verdict(abs(r['delay_ms_median']) / frame, 1)}, worst {verdict(worst / frame, 1)} |")
-    if swaps:
-        within = swaps.get(1, 0) + swaps.get(-1, 0)
-        lines += ["", "Cuts by the swap that showed them: " +
-                  ", ".join(f"swap {k}: {v}" for k, v in sorted(swaps.items())) + ";",
-                  f"{within} of {sum(swaps.values())} were shown by the swap next to the row's start (swap 1 or -1). "
-                  f"Load average at the end of the run: {fmt(r.get('load_average'))}."]
+                 f"{fmt(r['delay_ms_max'])} | {fmt(frame)} | {fmt(r['delay_ms_median'] / frame)} | "
+                 f"{fmt(r['delay_ms_min'] / frame)} | {fmt(r['delay_ms_max'] / frame)} | "
+                 f"{min(swaps, default=0)} to {max(swaps, default=0)} | {within} of {counted} | "
+                 f"by swaps {'met' if counted and within == counted else 'MISSED'}, by time {verdict(worst / frame, 1)} |")
+    lines += ["", "Cuts by the swap that showed them: " +
+              ", ".join(f"swap {k}: {v}" for k, v in sorted(swaps.items())) +
+              f". Device buffers of {fmt(r.get('buffer_ms_median'))} ms (median); load average at the end of the run: "
+              f"{fmt(r.get('load_average'))}."]
     lines += ["", f"The notices reached the show task a median {fmt(r.get('delivered_ms_median'))} ms after their row "
               "began to play (negative: before).",
               f"{fmt(r.get('unpaired_cuts'))} cuts had no point delivered in their frame, {fmt(r.get('unshown_points'))} "
