@@ -295,10 +295,10 @@ def peak_memory_readings(runs, rss, none):
         lines += [
             "",
             "| peak with no pictures MiB | textures stored with no pictures MiB | peak added by the pictures MiB "
-            "| their textures as stored MiB | added / stored |",
+            "| their textures as stored MiB | added - stored MiB |",
             "|---|---|---|---|---|",
             f"| {fmt(none_rss)} | {fmt(none['texture_stored_bytes'] / MIB)} | {fmt(rss - none_rss)} | "
-            f"{fmt(added_stored)} | {fmt((rss - none_rss) / added_stored if added_stored else None)} |",
+            f"{fmt(added_stored)} | {rss - none_rss - added_stored:+,.1f} |",
         ]
     return lines
 
@@ -412,6 +412,14 @@ def sync_section(out):
         "the delay over the median frame time; \"swap\" counts swaps from the row's start, 1 being the first swap",
         "after it, -1 the last before it. Target: at most one frame.",
         "",
+        "How the program keeps a cut on the frame of its sound: the device's callback mixes one buffer ahead, so",
+        "a sync point is found a buffer (23.2 ms) before it plays; its notice says where in the output its row",
+        "began (from the start of the 256-frame slice it was found after); the sound system, called once a frame",
+        "before the show task's update, hands a notice over in the first frame whose swap is expected (now plus",
+        "the median of the last five frames) to come once the device plays that output frame; the update then",
+        "cuts, draws and swaps. The delays spread with the frames' unevenness, which other work on the machine",
+        "adds.",
+        "",
         "| cuts | delay ms median | earliest ms | latest ms | median frames | earliest frames | latest frames | frame ms | buffer ms | target |",
         "|---|---|---|---|---|---|---|---|---|---|",
     ]
@@ -423,15 +431,19 @@ def sync_section(out):
     lines.append(f"| {fmt(r['points'])} | {fmt(r['delay_ms_median'])} | {fmt(r['delay_ms_min'])} | "
                  f"{fmt(r['delay_ms_max'])} | {fmt(r['delay_ms_median'] / frame)} | {fmt(r['delay_ms_min'] / frame)} | "
                  f"{fmt(r['delay_ms_max'] / frame)} | {fmt(frame)} | {fmt(r['buffer_ms_median'])} | "
-                 f"{verdict(worst / frame, 1)} |")
+                 f"median {verdict(abs(r['delay_ms_median']) / frame, 1)}, worst {verdict(worst / frame, 1)} |")
     if swaps:
+        within = swaps.get(1, 0) + swaps.get(-1, 0)
         lines += ["", "Cuts by the swap that showed them: " +
-                  ", ".join(f"swap {k}: {v}" for k, v in sorted(swaps.items())) + "."]
-    lines += ["", f"The notices reached the show task a median {fmt(r.get('delivered_ms_median'))} ms after their row began "
-              "to play (negative: before).",
+                  ", ".join(f"swap {k}: {v}" for k, v in sorted(swaps.items())) + ";",
+                  f"{within} of {sum(swaps.values())} were shown by the swap next to the row's start (swap 1 or -1). "
+                  f"Load average at the end of the run: {fmt(r.get('load_average'))}."]
+    lines += ["", f"The notices reached the show task a median {fmt(r.get('delivered_ms_median'))} ms after their row "
+              "began to play (negative: before).",
               f"{fmt(r.get('unpaired_cuts'))} cuts had no point delivered in their frame, {fmt(r.get('unshown_points'))} "
-              f"points were delivered in a frame whose camera ended unchanged, {fmt(r.get('unplaced_points'))} could",
-              f"not be placed in the output; {fmt(r.get('frames'))} frames, {fmt(r.get('buffers'))} device buffers."]
+              "points were delivered in a frame whose camera ended",
+              f"unchanged, {fmt(r.get('unplaced_points'))} could not be placed in the output; {fmt(r.get('frames'))} "
+              f"frames, {fmt(r.get('buffers'))} device buffers."]
     return "\n".join(lines)
 
 

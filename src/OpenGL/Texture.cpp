@@ -183,6 +183,27 @@ bool IOpenGLTexture::Matches(const char* fileName, const char* alphaFileName) co
 bool IOpenGLTexture::Load(const char* fileName, const char* alphaFileName, GLenum requestedFormat,
                           uint32_t requestedFlags, bool canCompress)
 {
+    if (!DecodeToPixels(fileName, alphaFileName, requestedFormat))
+        return false;
+    flags = requestedFlags;
+    if (!ScaleToPowerOfTwo(MaxTextureSize()))
+    {
+        FreePixels();
+        return false;
+    }
+    if (flags & TEX_COMPRESS)
+    {
+        flags &= ~TEX_COMPRESS;
+        ChooseCompression(canCompress);
+    }
+    name = fileName;
+    JoinList();
+    return true;
+}
+
+// The decoded picture lives only here, so that it is gone before scaling makes a copy of its own.
+bool IOpenGLTexture::DecodeToPixels(const char* fileName, const char* alphaFileName, GLenum requestedFormat)
+{
     platform::UI_Surface surface;
     if (!DecodeFile(fileName, surface, false))
         return false;
@@ -192,7 +213,6 @@ bool IOpenGLTexture::Load(const char* fileName, const char* alphaFileName, GLenu
             return false;
         alphaName = alphaFileName;
     }
-    flags = requestedFlags;
     internalFormat = requestedFormat;
     dataFormat = TextureDataFormat(surface.HasAlpha(), surface.BitsPerPixel());
     if (dataFormat == GL_RGB)
@@ -214,18 +234,6 @@ bool IOpenGLTexture::Load(const char* fileName, const char* alphaFileName, GLenu
     pixels.resize(rowBytes * height);
     for (uint32_t y = 0; y < height; ++y)
         std::memcpy(pixels.data() + y * rowBytes, surface.Pixels() + size_t(y) * surface.Pitch(), rowBytes);
-    if (!ScaleToPowerOfTwo(MaxTextureSize()))
-    {
-        FreePixels();
-        return false;
-    }
-    if (flags & TEX_COMPRESS)
-    {
-        flags &= ~TEX_COMPRESS;
-        ChooseCompression(canCompress);
-    }
-    name = fileName;
-    JoinList();
     return true;
 }
 

@@ -74,6 +74,7 @@ public:
     bool uploaded = false;
 
 private:
+    bool DecodeToPixels(const char* fileName, const char* alphaFileName, GLenum requestedFormat);
     void JoinList();
     void FreePixels();
 
