@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""results.py OUT_DIR RESULTS.md: turns the benchmark output that scripts/bench gathered in OUT_DIR
+"""results.py OUT_DIR RESULTS.md [NAME...]: turns the benchmark output that scripts/bench gathered in OUT_DIR
 into the sections of RESULTS.md that scripts/bench owns. A section is the text between the markers
 <!-- bench:NAME --> and <!-- /bench:NAME -->; sections with other names, and any text outside the
-markers, are kept as they stand, so that other benchmarks' sections can live in the same file."""
+markers, are kept as they stand, so that other benchmarks' sections can live in the same file. Given
+NAMEs, only those sections are written, from a partial run, and the stamp of the last whole run stays."""
 import json
 import os
 import re
@@ -184,7 +185,7 @@ def keyvalues(path):
         for line in f:
             parts = line.split()
             if len(parts) >= 2:
-                key = parts[0] if parts[0] not in ("swap", "last_frame_call", "last_frame_redundant") else \
+                key = parts[0] if parts[0] not in ("swap", "last_frame_call", "last_frame_redundant", "resident_kib") else \
                     parts[0] + " " + " ".join(parts[1:-1])
                 try:
                     values[key] = float(parts[-1])
@@ -227,7 +228,79 @@ def startup_section(out):
     ratio = first / decode["decode_seconds"]
     lines.append(f"| {fmt(first)} | {fmt(decode['decode_seconds'])} | {fmt(ratio)} | {verdict(ratio, 1.3)} | "
                  f"{fmt(rss)} | {fmt(textures)} | {fmt(rss - textures)} | {verdict(rss - textures, 40)} |")
+    lines += peak_memory_readings(runs, rss, keyvalues(os.path.join(out, "startup.none.txt")))
+    lines += resident_breakdown(out)
     return "\n".join(lines)
+
+
+RESIDENT_KINDS = (
+    ("heap", "malloc heap (llvmpipe keeps its textures here)"),
+    ("llvm", "LLVM library (code, constants, data)"),
+    ("mesa_driver", "Mesa's driver library (swrast_dri.so)"),
+    ("libraries", "other libraries and the program"),
+    ("anonymous", "anonymous mappings (thread stacks, JIT code, large allocations)"),
+    ("x_shm_image", "X shared-memory image of the window"),
+)
+
+
+def resident_breakdown(out):
+    """Resident memory by kind of mapping at the end of the start-ups, with 50 pictures and with none."""
+    def kinds(names):
+        runs = [keyvalues(os.path.join(out, f"startup.{n}.resident.txt")) for n in names]
+        return {kind: median([r.get("resident_kib " + kind) for r in runs]) for kind, _ in RESIDENT_KINDS}
+
+    pictures, none = kinds((1, 2, 3)), kinds(("none",))
+    if None in pictures.values() or None in none.values():
+        return []
+    lines = [
+        "",
+        "Where the resident memory is, by kind of mapping (bench/show/resident.py, /proc/PID/smaps), just",
+        "before each start-up's program is told to quit; with 50 pictures the median of the three start-ups.",
+        "",
+        "| mapping | no pictures MiB | 50 pictures MiB | added by the pictures MiB |",
+        "|---|---|---|---|",
+    ]
+    for kind, label in RESIDENT_KINDS + (("total", "total"),):
+        if kind == "total":
+            a, b = sum(none.values()), sum(pictures.values())
+        else:
+            a, b = none[kind], pictures[kind]
+        lines.append(f"| {label} | {a / 1024:,.1f} | {b / 1024:,.1f} | {(b - a) / 1024:+,.1f} |")
+    return lines
+
+
+def peak_memory_readings(runs, rss, none):
+    """The peak against the textures counted as handed and as the driver stores them, and against the
+    same show started with no pictures."""
+    stored = median([r.get("texture_stored_bytes") for r in runs])
+    if stored is None:
+        return []
+    stored /= MIB
+    textures = median([r.get("texture_bytes") for r in runs]) / MIB
+    lines = [
+        "",
+        "The same peak against the two sizes of the textures: as handed to glTexImage2D, and as llvmpipe",
+        "stores them (4 bytes an 8-bit texel, alpha or not; bench/glcount), which is what they occupy in the",
+        "process. Beside it, one start-up of the same show with no pictures (numSlidePics 0): the memory the",
+        "program takes whatever the pictures, and what the 50 pictures add to the peak.",
+        "",
+        "| textures counted | textures MiB | peak - textures MiB | target +40 MiB |",
+        "|---|---|---|---|",
+        f"| as handed to glTexImage2D | {fmt(textures)} | {fmt(rss - textures)} | {verdict(rss - textures, 40)} |",
+        f"| as llvmpipe stores them | {fmt(stored)} | {fmt(rss - stored)} | {verdict(rss - stored, 40)} |",
+    ]
+    if "peak_rss_kib" in none and "texture_stored_bytes" in none:
+        none_rss = none["peak_rss_kib"] * 1024 / MIB
+        added_stored = stored - none["texture_stored_bytes"] / MIB
+        lines += [
+            "",
+            "| peak with no pictures MiB | textures stored with no pictures MiB | peak added by the pictures MiB "
+            "| their textures as stored MiB | added - stored MiB |",
+            "|---|---|---|---|---|",
+            f"| {fmt(none_rss)} | {fmt(none['texture_stored_bytes'] / MIB)} | {fmt(rss - none_rss)} | "
+            f"{fmt(added_stored)} | {rss - none_rss - added_stored:+,.1f} |",
+        ]
+    return lines
 
 
 def frame_pair(engine, minimal):
@@ -364,6 +437,14 @@ def sync_section(out):
         "the delay over the median frame time; \"swap\" counts swaps from the row's start, 1 being the first swap",
         "after it, -1 the last before it. Target: at most one frame.",
         "",
+        "How the program keeps a cut on the frame of its sound: the device's callback mixes one buffer ahead, so",
+        "a sync point is found a buffer (23.2 ms) before it plays; its notice says where in the output its row",
+        "began (from the start of the 256-frame slice it was found after); the sound system, called once a frame",
+        "before the show task's update, hands a notice over in the first frame whose swap is expected (now plus",
+        "the median of the last five frames) to come once the device plays that output frame; the update then",
+        "cuts, draws and swaps. The delays spread with the frames' unevenness, which other work on the machine",
+        "adds.",
+        "",
         "| cuts | delay ms median | earliest ms | latest ms | median frames | earliest frames | latest frames | frame ms | buffer ms | target |",
         "|---|---|---|---|---|---|---|---|---|---|",
     ]
@@ -375,15 +456,19 @@ def sync_section(out):
     lines.append(f"| {fmt(r['points'])} | {fmt(r['delay_ms_median'])} | {fmt(r['delay_ms_min'])} | "
                  f"{fmt(r['delay_ms_max'])} | {fmt(r['delay_ms_median'] / frame)} | {fmt(r['delay_ms_min'] / frame)} | "
                  f"{fmt(r['delay_ms_max'] / frame)} | {fmt(frame)} | {fmt(r['buffer_ms_median'])} | "
-                 f"{verdict(worst / frame, 1)} |")
+                 f"median {verdict(abs(r['delay_ms_median']) / frame, 1)}, worst {verdict(worst / frame, 1)} |")
     if swaps:
+        within = swaps.get(1, 0) + swaps.get(-1, 0)
         lines += ["", "Cuts by the swap that showed them: " +
-                  ", ".join(f"swap {k}: {v}" for k, v in sorted(swaps.items())) + "."]
-    lines += ["", f"The notices reached the show task a median {fmt(r.get('delivered_ms_median'))} ms after their row began "
-              "to play (negative: before).",
+                  ", ".join(f"swap {k}: {v}" for k, v in sorted(swaps.items())) + ";",
+                  f"{within} of {sum(swaps.values())} were shown by the swap next to the row's start (swap 1 or -1). "
+                  f"Load average at the end of the run: {fmt(r.get('load_average'))}."]
+    lines += ["", f"The notices reached the show task a median {fmt(r.get('delivered_ms_median'))} ms after their row "
+              "began to play (negative: before).",
               f"{fmt(r.get('unpaired_cuts'))} cuts had no point delivered in their frame, {fmt(r.get('unshown_points'))} "
-              f"points were delivered in a frame whose camera ended unchanged, {fmt(r.get('unplaced_points'))} could",
-              f"not be placed in the output; {fmt(r.get('frames'))} frames, {fmt(r.get('buffers'))} device buffers."]
+              "points were delivered in a frame whose camera ended",
+              f"unchanged, {fmt(r.get('unplaced_points'))} could not be placed in the output; {fmt(r.get('frames'))} "
+              f"frames, {fmt(r.get('buffers'))} device buffers."]
     return "\n".join(lines)
 
 
@@ -398,10 +483,11 @@ SECTIONS = {
 }
 
 
-def merge(path, sections, stamp):
+def merge(path, sections, stamp=None):
     text = open(path).read() if os.path.exists(path) else (
         "# Benchmark results\n\n<!-- bench:stamp -->\n<!-- /bench:stamp -->\n")
-    sections = dict(sections, stamp=stamp)
+    if stamp is not None:
+        sections = dict(sections, stamp=stamp)
     for name, body in sections.items():
         block = f"<!-- bench:{name} -->\n{body}\n<!-- /bench:{name} -->"
         pattern = re.compile(rf"<!-- bench:{name} -->.*?<!-- /bench:{name} -->", re.S)
@@ -414,7 +500,10 @@ def merge(path, sections, stamp):
 
 
 def main():
-    out, path = sys.argv[1], sys.argv[2]
+    out, path, names = sys.argv[1], sys.argv[2], sys.argv[3:]
+    if names:
+        merge(path, {name: SECTIONS[name](out) for name in names})
+        return
     load_avg = os.getloadavg()
     stamp = (f"Written by scripts/bench on {time.strftime('%Y-%m-%d %H:%M UTC', time.gmtime())}, "
              f"{os.cpu_count()} CPUs, load average {load_avg[0]:.0f} at the end. Wall-clock figures are medians "

@@ -37,7 +37,8 @@ struct Counter
     std::vector<double> swapSeconds;     // the first swaps
     std::vector<long> frameMicroseconds; // between swaps
     double lastSwap = 0;
-    long textureBytes = 0;
+    long textureBytes = 0;             // as handed to glTexImage2D
+    long textureStoredBytes = 0;       // as llvmpipe keeps them
     std::map<std::string, long> known; // state name -> value last set
     GLenum activeUnit = GL_TEXTURE0;
 
@@ -114,6 +115,7 @@ struct Counter
                          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6);
         std::fprintf(out, "peak_rss_kib %ld\n", usage.ru_maxrss);
         std::fprintf(out, "texture_bytes %ld\n", textureBytes);
+        std::fprintf(out, "texture_stored_bytes %ld\n", textureStoredBytes);
         std::fprintf(out, "wall_seconds %.3f\n", std::chrono::duration<double>(Clock::now() - start).count());
         for (const auto& [name, count] : lastFrameCalls)
             std::fprintf(out, "last_frame_call %s %ld\n", name.c_str(), count);
@@ -214,7 +216,36 @@ GL_PASS(void, glColorPointer, (GLint a, GLenum b, GLsizei c, const void* d), (a,
 GL_PASS(void, glVertexPointer, (GLint a, GLenum b, GLsizei c, const void* d), (a, b, c, d))
 GL_PASS(void, glTexCoordPointer, (GLint a, GLenum b, GLsizei c, const void* d), (a, b, c, d))
 GL_PASS(void, glNormalPointer, (GLenum a, GLsizei b, const void* c), (a, b, c))
-// Texel bytes handed to OpenGL, mipmap levels included: what the textures weigh as uploaded.
+// Bytes a texel of an internal format takes in llvmpipe's storage (Mesa 22, measured by allocating
+// 1024x1024 textures of each): it has no 3-byte layout, so 8-bit colour takes 4 bytes with or without
+// alpha; the 16-bit formats take 2 and GL_R3_G3_B2 takes 1. Other formats count as handed.
+namespace
+{
+long StoredTexelBytes(GLint internal, long handed)
+{
+    switch (internal)
+    {
+    case 3:
+    case 4:
+    case GL_RGB:
+    case GL_RGBA:
+    case GL_RGB8:
+    case GL_RGBA8:
+        return 4;
+    case GL_RGBA4:
+    case GL_RGB5_A1:
+    case GL_RGB5:
+        return 2;
+    case GL_R3_G3_B2:
+        return 1;
+    default:
+        return handed;
+    }
+}
+} // namespace
+
+// Texel bytes handed to OpenGL, mipmap levels included: what the textures weigh as uploaded, and what
+// the driver keeps of them.
 extern "C" void glTexImage2D(GLenum target, GLint level, GLint internal, GLsizei width, GLsizei height,
                              GLint border, GLenum format, GLenum type, const void* pixels)
 {
@@ -227,7 +258,10 @@ extern "C" void glTexImage2D(GLenum target, GLint level, GLint internal, GLsizei
                             : format == GL_LUMINANCE_ALPHA ? 2
                                                            : 1;
     if (type == GL_UNSIGNED_BYTE)
+    {
         Count().textureBytes += long(width) * height * components;
+        Count().textureStoredBytes += long(width) * height * StoredTexelBytes(internal, components);
+    }
     real(target, level, internal, width, height, border, format, type, pixels);
 }
 

@@ -24,3 +24,5 @@ cp "$build/demo-show"/*.mod "$build/demo-show"/*.ogg "$work/show/"
 echo "bench: sync points to camera cuts, ${seconds} s" >&2
 (cd "$work/show" && SDL_AUDIODRIVER=dummy "$build/bench/bench_sync_delay" "$seconds" "$out/sync.txt") \
     2>"$work/stderr" || { echo "sync_figures: the show failed; its messages:" >&2; cat "$work/stderr" >&2; exit 1; }
+# Other work on the machine makes frames uneven, which the delays follow; the load is kept beside them.
+awk '{ print "load_average", $1 }' /proc/loadavg >>"$out/sync.txt"

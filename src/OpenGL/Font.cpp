@@ -134,7 +134,7 @@ bool CFont::PackAtlas()
             return true;
         });
     for (FONT_GLYPH& glyph : glyphs)
-        glyph.bitmap = {};
+        glyph.bitmap = std::vector<uint8_t>(); // not {}: that would keep the buffer
     return fits;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "core/VFS.h"
+#include "OpenGL/ImageScale.h"
 #include "platform/image/Surface.h"
 
 #include <GL/glu.h>
@@ -65,26 +66,6 @@ size_t BytesPerTexel(GLenum dataFormat)
     return dataFormat == GL_RGBA ? 4 : 3;
 }
 
-// GLU reads and writes with the pixel-store alignment; the copies here have rows without gaps.
-class PackedRowsScope
-{
-public:
-    PackedRowsScope()
-    {
-        glGetIntegerv(GL_PACK_ALIGNMENT, &m_pack);
-        glGetIntegerv(GL_UNPACK_ALIGNMENT, &m_unpack);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    }
-    ~PackedRowsScope()
-    {
-        glPixelStorei(GL_PACK_ALIGNMENT, m_pack);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, m_unpack);
-    }
-
-private:
-    GLint m_pack = 4, m_unpack = 4;
-};
 } // namespace
 
 uint32_t ParseTextureFlag(const char* word)
@@ -142,10 +123,8 @@ bool ScalePixelsToPowerOfTwo(GLenum dataFormat, uint32_t& width, uint32_t& heigh
     uint32_t newHeight = PowerOfTwoSize(height, maxSize);
     if (newWidth == width && newHeight == height)
         return true;
-    std::vector<uint8_t> scaled(BytesPerTexel(dataFormat) * newWidth * newHeight);
-    PackedRowsScope packedRows;
-    if (gluScaleImage(dataFormat, GLint(width), GLint(height), GL_UNSIGNED_BYTE, pixels.data(),
-                      GLint(newWidth), GLint(newHeight), GL_UNSIGNED_BYTE, scaled.data()) != 0)
+    std::vector<uint8_t> scaled;
+    if (!ScalePackedImage(int(BytesPerTexel(dataFormat)), width, height, pixels, newWidth, newHeight, scaled))
         return false;
     pixels = std::move(scaled);
     width = newWidth;
@@ -204,6 +183,27 @@ bool IOpenGLTexture::Matches(const char* fileName, const char* alphaFileName) co
 bool IOpenGLTexture::Load(const char* fileName, const char* alphaFileName, GLenum requestedFormat,
                           uint32_t requestedFlags, bool canCompress)
 {
+    if (!DecodeToPixels(fileName, alphaFileName, requestedFormat))
+        return false;
+    flags = requestedFlags;
+    if (!ScaleToPowerOfTwo(MaxTextureSize()))
+    {
+        FreePixels();
+        return false;
+    }
+    if (flags & TEX_COMPRESS)
+    {
+        flags &= ~TEX_COMPRESS;
+        ChooseCompression(canCompress);
+    }
+    name = fileName;
+    JoinList();
+    return true;
+}
+
+// The decoded picture lives only here, so that it is gone before scaling makes a copy of its own.
+bool IOpenGLTexture::DecodeToPixels(const char* fileName, const char* alphaFileName, GLenum requestedFormat)
+{
     platform::UI_Surface surface;
     if (!DecodeFile(fileName, surface, false))
         return false;
@@ -213,7 +213,6 @@ bool IOpenGLTexture::Load(const char* fileName, const char* alphaFileName, GLenu
             return false;
         alphaName = alphaFileName;
     }
-    flags = requestedFlags;
     internalFormat = requestedFormat;
     dataFormat = TextureDataFormat(surface.HasAlpha(), surface.BitsPerPixel());
     if (dataFormat == GL_RGB)
@@ -235,18 +234,6 @@ bool IOpenGLTexture::Load(const char* fileName, const char* alphaFileName, GLenu
     pixels.resize(rowBytes * height);
     for (uint32_t y = 0; y < height; ++y)
         std::memcpy(pixels.data() + y * rowBytes, surface.Pixels() + size_t(y) * surface.Pitch(), rowBytes);
-    if (!ScaleToPowerOfTwo(MaxTextureSize()))
-    {
-        FreePixels();
-        return false;
-    }
-    if (flags & TEX_COMPRESS)
-    {
-        flags &= ~TEX_COMPRESS;
-        ChooseCompression(canCompress);
-    }
-    name = fileName;
-    JoinList();
     return true;
 }
 

@@ -1,8 +1,9 @@
 // IOpenGLTexture: one OpenGL 2D texture with the picture it was made from, shared by name through the
 // global texture list and counted by its users. Records decode TGA and JPEG files read through the
 // virtual file system (platform/image), take an optional alpha mask from a second file, scale to
-// powers of two with GLU, pick their internal format and upload, with or without mipmaps. They need a
-// current OpenGL context for scaling and upload. Also here: the flag and format words of materials.
+// powers of two (OpenGL/ImageScale, GLU's bytes), pick their internal format and upload, with or without
+// mipmaps. They need a current OpenGL context for the maximum size and upload. Also here: the flag and format
+// words of materials.
 #pragma once
 #include <GL/gl.h>
 
@@ -34,8 +35,9 @@ GLenum AlphaInternalFormat(GLenum requested);              // what a picture wit
 GLenum CompressedInternalFormat(GLenum internalFormat);
 uint32_t PowerOfTwoSize(uint32_t size, uint32_t maxSize); // smallest power of two >= min(size, maxSize)
 
-// Scales packed rows of GL_RGB or GL_RGBA bytes to power-of-two sizes with gluScaleImage (needs a
-// current context). On failure the pixels and sizes stay as they were.
+// Scales packed rows of GL_RGB or GL_RGBA bytes to power-of-two sizes, to the bytes gluScaleImage would
+// give, whatever the pixel-store modes. On failure (pixels of another length than the sizes say, no
+// memory) the pixels and sizes stay as they were.
 bool ScalePixelsToPowerOfTwo(GLenum dataFormat, uint32_t& width, uint32_t& height,
                              std::vector<uint8_t>& pixels, uint32_t maxSize);
 uint32_t MaxTextureSize(); // of the current context
@@ -72,6 +74,7 @@ public:
     bool uploaded = false;
 
 private:
+    bool DecodeToPixels(const char* fileName, const char* alphaFileName, GLenum requestedFormat);
     void JoinList();
     void FreePixels();
 

@@ -209,7 +209,12 @@ const char* SoundSystem::GetTrackName() const
 
 void SoundSystem::DeliverNotices()
 {
-    m_mixer->DeliverNotices();
+    const auto now = FramePace::Clock::now();
+    m_pace.Mark(now);
+    if (m_output && m_output->IsOpen())
+        m_mixer->DeliverNotices(m_output->FramePlayedAt(now + m_pace.Frame()));
+    else
+        m_mixer->DeliverNotices();
 }
 
 void SoundSystem::OnTrackEnd(const platform::SyncEvent&, void* user)

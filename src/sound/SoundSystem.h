@@ -8,6 +8,7 @@
 #pragma once
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/Mixer.h"
+#include "sound/FramePace.h"
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -67,7 +68,10 @@ public:
     const char* GetTrackName() const;
 
     // Hands the audio thread's notices (track ends, sync points) over: call once per frame on the
-    // main thread, before the show task's update.
+    // main thread, before the show task's update. With an audio device, a notice waits for the frame
+    // that is shown after its sound has begun: a frame is taken to be shown as long after this call as
+    // frames have lately lasted (FramePace), and the device to play what SDL was handed (see
+    // PlaybackClock). Without one (audio pulled by the caller), every notice is handed over at once.
     void DeliverNotices();
 
     // The sync points of the loaded module (see SyncFile.h).
@@ -111,6 +115,7 @@ private:
     void* m_callbackUser = nullptr;
     std::unique_ptr<platform::Mixer> m_mixer;
     std::unique_ptr<platform::AudioOutput> m_output;
+    FramePace m_pace;
 };
 
 // The one sound system of the program.

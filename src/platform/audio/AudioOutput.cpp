@@ -1,4 +1,5 @@
 #include "platform/audio/AudioOutput.h"
+#include <cstring>
 #include <SDL2/SDL.h>
 
 namespace platform
@@ -26,6 +27,8 @@ bool AudioOutput::Open(int device)
     wanted.callback = Pull;
     wanted.userdata = this;
     // SDL converts from this format to the device's, so what SDL obtained is of no concern here.
+    m_ahead.assign(2 * BUFFER_FRAMES, 0.0f);
+    m_primed = false;
     const char* name = device >= 0 ? SDL_GetAudioDeviceName(device, 0) : nullptr;
     if (device < 0 || name != nullptr)
         m_device = SDL_OpenAudioDevice(name, 0, &wanted, nullptr, 0);
@@ -49,9 +52,26 @@ void AudioOutput::Close()
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+// SDL asks for buffers of the size it was given; anything else is mixed straight into the device's.
 void AudioOutput::Pull(void* user, uint8_t* stream, int length)
 {
     auto* output = static_cast<AudioOutput*>(user);
-    output->m_mixer.Mix(reinterpret_cast<float*>(stream), static_cast<size_t>(length) / (2 * sizeof(float)));
+    auto* out = reinterpret_cast<float*>(stream);
+    const size_t frames = static_cast<size_t>(length) / (2 * sizeof(float));
+    std::vector<float>& ahead = output->m_ahead;
+    uint64_t first;
+    if (2 * frames != ahead.size())
+        first = output->m_mixer.Mix(out, frames);
+    else
+    {
+        if (!output->m_primed)
+            output->m_aheadFirst = output->m_mixer.Mix(ahead.data(), frames);
+        output->m_primed = true;
+        std::memcpy(out, ahead.data(), ahead.size() * sizeof(float));
+        first = output->m_aheadFirst;
+        output->m_aheadFirst = output->m_mixer.Mix(ahead.data(), frames);
+    }
+    // SDL hands the buffer to the driver as soon as this returns.
+    output->m_clock.Handed(first, frames, PlaybackClock::TimePoint::clock::now());
 }
 } // namespace platform

@@ -231,15 +231,17 @@ bool Mixer::GetSpectrum(ChannelHandle handle, float* magnitudes)
     return true;
 }
 
-void Mixer::Mix(float* interleaved, size_t frames)
+uint64_t Mixer::Mix(float* interleaved, size_t frames)
 {
     std::lock_guard guard(m_lock);
+    const uint64_t first = m_mixed;
     for (size_t done = 0; done < frames; done += SCRATCH_FRAMES)
     {
         const size_t block = std::min(SCRATCH_FRAMES, frames - done);
         MixBlock(interleaved + 2 * done, block);
         m_mixed += block;
     }
+    return first;
 }
 
 // The first playing channel renders straight into the output, which spares a pass over it; the
@@ -289,7 +291,7 @@ size_t Mixer::RenderChannel(Channel& channel, float* buffer, size_t frames)
                 break;
             got += slice;
             channel.played += slice;
-            CheckModulePosition(channel, m_mixed + got);
+            CheckModulePosition(channel, m_mixed + got, slice);
         }
     channel.history.Push(buffer, got);
     if (got < frames || (channel.module && channel.module->Ended()))
@@ -301,7 +303,7 @@ size_t Mixer::RenderChannel(Channel& channel, float* buffer, size_t frames)
 }
 
 // Called after each slice: a change of order or row means a new row began within that slice.
-void Mixer::CheckModulePosition(Channel& channel, uint64_t outputFrame)
+void Mixer::CheckModulePosition(Channel& channel, uint64_t outputFrame, size_t slice)
 {
     ModulePosition now = channel.module->Position();
     if (now == channel.lastPosition)
@@ -310,7 +312,8 @@ void Mixer::CheckModulePosition(Channel& channel, uint64_t outputFrame)
     for (const Sync& sync : channel.syncs)
         if (sync.kind == SyncKind::Position && PositionMatches(sync.position, now))
             m_notices.push_back(
-                {sync.handle, channel.handle, channel.played, MakePosition(now.order, now.row), outputFrame});
+                {{sync.handle, channel.handle, channel.played, MakePosition(now.order, now.row), outputFrame},
+                 outputFrame - slice});
 }
 
 void Mixer::FireEnd(Channel& channel, uint64_t outputFrame)
@@ -319,17 +322,21 @@ void Mixer::FireEnd(Channel& channel, uint64_t outputFrame)
     const uint32_t position = channel.module ? MakePosition(last.order, last.row) : 0;
     for (const Sync& sync : channel.syncs)
         if (sync.kind == SyncKind::End)
-            m_notices.push_back({sync.handle, channel.handle, channel.played, position, outputFrame});
+            m_notices.push_back(
+                {{sync.handle, channel.handle, channel.played, position, outputFrame}, outputFrame});
 }
 
-void Mixer::DeliverNotices()
+void Mixer::DeliverNotices(uint64_t played)
 {
     {
         std::lock_guard guard(m_lock);
-        m_delivering.swap(m_notices);
+        auto due = [played](const Notice& notice) { return notice.due <= played; };
+        std::ranges::copy_if(m_notices, std::back_inserter(m_delivering), due);
+        std::erase_if(m_notices, due);
     }
-    for (const SyncEvent& notice : m_delivering)
+    for (const Notice& entry : m_delivering)
     {
+        const SyncEvent& notice = entry.event;
         SyncProcedure procedure = nullptr;
         void* user = nullptr;
         {

@@ -83,26 +83,34 @@ public:
     // SPECTRUM_BINS magnitudes of the channel's last SPECTRUM_SAMPLES frames; false for no such channel.
     bool GetSpectrum(ChannelHandle channel, float* magnitudes);
 
-    // Overwrites `frames` stereo frames with the mix of every playing channel.
-    void Mix(float* interleaved, size_t frames);
-    // Calls the procedures of the syncs that fired, in firing order.
-    void DeliverNotices();
+    // Overwrites `frames` stereo frames with the mix of every playing channel; returns where in the
+    // output they begin.
+    uint64_t Mix(float* interleaved, size_t frames);
+    // Calls the procedures of the syncs that fired, in firing order: all of them, or those that fired
+    // by the output frame `played` (a position sync counts from the start of the slice it was found
+    // after, since its row began somewhere in that slice); the others wait.
+    void DeliverNotices(uint64_t played = UINT64_MAX);
 
 private:
     struct Channel;
+    struct Notice
+    {
+        SyncEvent event;
+        uint64_t due; // the output frame from which it may be delivered
+    };
 
     ChannelHandle Add(std::unique_ptr<Channel> channel);
     Channel* Find(ChannelHandle handle);
     void MixBlock(float* out, size_t frames);
     size_t RenderChannel(Channel& channel, float* buffer, size_t frames);
-    void CheckModulePosition(Channel& channel, uint64_t outputFrame);
+    void CheckModulePosition(Channel& channel, uint64_t outputFrame, size_t slice);
     void FireEnd(Channel& channel, uint64_t outputFrame);
 
     const int m_frequency;
     std::mutex m_lock;
     std::vector<std::unique_ptr<Channel>> m_channels;
-    std::vector<SyncEvent> m_notices;
-    std::vector<SyncEvent> m_delivering;
+    std::vector<Notice> m_notices;
+    std::vector<Notice> m_delivering;
     std::vector<float> m_scratch;
     uint64_t m_mixed = 0; // output frames mixed before the block being mixed
     ChannelHandle m_nextChannel = 1;

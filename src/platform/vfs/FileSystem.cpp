@@ -79,6 +79,9 @@ bool ReadAll(PHYSFS_File* file, const std::string& path, std::vector<unsigned ch
                      static_cast<unsigned long long>(MAX_FILE_BYTES >> 20));
         return false;
     }
+    // Room for the zero byte the engine's streams put after a file, so that adding it does not move
+    // the whole file into a buffer twice its size.
+    bytes.reserve(static_cast<size_t>(length) + 1);
     bytes.resize(static_cast<size_t>(length));
     return PHYSFS_readBytes(file, bytes.data(), bytes.size()) == length;
 }

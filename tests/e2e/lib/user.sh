@@ -1,4 +1,4 @@
-# Sourced by the end-to-end scripts that act as the user of a program running on an X screen. The
+# Sourced by the end-to-end scripts and the soak, which act as the user of a program on an X screen. The
 # script defines fail MESSAGE and keeps the program's process id in pid. Waits are long (30 s) because
 # software rendering on a busy machine starts and draws slowly.
 

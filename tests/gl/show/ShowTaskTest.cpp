@@ -3,14 +3,12 @@
 // pause, the equalizer from a known tone, camera changes by key and on sync points, and the stop
 // button. The audio is pulled from the mixer by the test, as the audio thread would.
 #include "show/ShowTask.h"
-#include "core/Log.h"
-#include "core/VFS.h"
+#include "gl/ShowStage.h"
 #include "GL3D/Camera.h"
 #include "GL3D/Mesh.h"
 #include "GL3D/Scene.h"
 #include "input/KelvoInput.h"
 #include "OpenGL/OpenGLDevice.h"
-#include "OpenGL/OpenGLWindow.h"
 #include "platform/clock/Clock.h"
 #include "sound/SoundSystem.h"
 #include "ui/ControlPanel.h"
@@ -18,23 +16,15 @@
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
-#include <SDL.h>
 
 #include <fstream>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace
 {
 namespace fs = std::filesystem;
 constexpr int kToneBin = 10; // the tone sits on this bin of the 512-sample spectrum
 constexpr uint32_t kFrameMs = 100;
-
-class QuietSink : public CLogSink
-{
-protected:
-    void WriteText(const char*) override {}
-};
 
 // One device and one show folder for the whole program: the demo's archive content with a
 // configuration and music of the test's own.
@@ -43,11 +33,10 @@ class ShowEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        GetLog()->SetPrimarySink(&sink);
         platform::SetClock(&clock);
-        dir = fixtures::MakeScratchDir("show-task-" + std::to_string(getpid()));
-        fs::copy(fs::path(MS_BINARY_DIR) / "demo-archive", dir / "Brisalta.vfs", fs::copy_options::recursive);
-        std::ofstream(dir / "Brisalta.vfs" / "musicshow.txt") << R"(parameters
+        stage.Open("show-task");
+        const fs::path archive = stage.Archive();
+        std::ofstream(archive / "musicshow.txt") << R"(parameters
 {
     autoSecPause 2.0
     slideShowTime 1.0
@@ -59,36 +48,23 @@ public:
     }
 }
 )";
-        std::ofstream(dir / "Brisalta.vfs" / "tone.txt") << "A steady tone\r\n";
-        std::ofstream(dir / "Brisalta.vfs" / "module.sync.txt") << "1 0\n";
+        std::ofstream(archive / "tone.txt") << "A steady tone\r\n";
+        std::ofstream(archive / "module.sync.txt") << "1 0\n";
         fixtures::ToneShape tone;
         tone.frequency = kToneBin * 44100.0 / 512;
         tone.amplitude = 1.0;
         tone.frames = 44100 * 4;
-        if (!fixtures::WriteTone(dir / "tone.wav", tone))
+        if (!fixtures::WriteTone(stage.Folder() / "tone.wav", tone))
             throw std::runtime_error("cannot write the tone");
-        fixtures::WriteBytes(dir / "module.mod", fixtures::MakeModule());
-        fs::current_path(dir);
-        VFS_Init();
-        if (!VFS_AddResourceFile("Brisalta.vfs", 1))
-            throw std::runtime_error("cannot mount the show");
-        CreateServer();
-        if (!GetDevice()->CreateWindowed(nullptr, 1024, 768, 24, 0, nullptr))
-            throw std::runtime_error("no OpenGL device");
+        fixtures::WriteBytes(stage.Folder() / "module.mod", fixtures::MakeModule());
     }
     void TearDown() override
     {
-        DestroyDevice();
-        DestroyServer();
-        VFS_Shutdown();
-        fs::current_path(MS_BINARY_DIR);
-        fs::remove_all(dir);
+        stage.Close();
         platform::SetClock(nullptr);
-        GetLog()->SetPrimarySink(nullptr);
     }
-    QuietSink sink;
+    fixtures::ShowStage stage;
     platform::ManualClock clock;
-    fs::path dir;
 };
 
 ShowEnvironment* const g_environment =
@@ -147,11 +123,8 @@ protected:
     // and releases the left button there.
     void Click(int x, int y)
     {
-        int left = 0, top = 0;
-        GetDevice()->GetWindow()->GetHandle()->Position(left, top);
-        SDL_WarpMouseGlobal(left + x, top + y);
-        Frame();
-        GetServer()->SendEvent(EVENT_INPUT, INPUT_LBUTTONUP, x, y);
+        fixtures::ShowStage::Click(
+            x, y, [this] { Frame(); }, [] {});
     }
     GL3D_MESH& Box(int index) const { return *task->Objects().boxes[index]; }
     int CameraCount() const { return static_cast<int>(task->Scene()->cameras.size()); }

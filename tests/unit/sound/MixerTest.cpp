@@ -150,6 +150,43 @@ TEST_F(MixerTest, NoticesTellWhereInTheOutputTheyFired)
     EXPECT_EQ(fired[1].channel, stream);
 }
 
+// A row began somewhere in the slice after which its sync was found, so its notice is due from the
+// slice's first frame; a channel's end is due from the frame after its last.
+TEST_F(MixerTest, NoticesAskedForUpToAnOutputFrameAreThoseDueByThenInFiringOrder)
+{
+    ChannelHandle module = mixer.LoadModule(modulePath.c_str());
+    SyncHandle rows[] = {mixer.SetSync(module, SyncKind::Position, MakePosition(0, 1), Record, &fired),
+                         mixer.SetSync(module, SyncKind::Position, MakePosition(0, 2), Record, &fired)};
+    SyncHandle end = mixer.SetSync(module, SyncKind::End, 0, Record, &fired);
+    std::vector<float> out(2 * 1024);
+    mixer.Mix(out.data(), 1024);
+    mixer.PlayModule(module, 0, 0);
+    for (int i = 0; i < fixtures::ModuleFrames(shape) / 1024 + 2; ++i)
+        mixer.Mix(out.data(), 1024);
+    const uint64_t slice = Mixer::MODULE_SLICE_FRAMES;
+    auto sliceStart = [&](int row) { return 1024 + row * fixtures::FramesPerRow(shape) / slice * slice; };
+    const uint64_t ended = 1024 + fixtures::ModuleFrames(shape);
+    const struct
+    {
+        uint64_t played;
+        std::vector<SyncHandle> fired;
+    } cases[] = {
+        {sliceStart(1) - 1, {}},         {sliceStart(1), {rows[0]}},
+        {sliceStart(2) - 1, {rows[0]}},  {sliceStart(2), {rows[0], rows[1]}},
+        {ended - 1, {rows[0], rows[1]}}, {ended, {rows[0], rows[1], end}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.played);
+        mixer.DeliverNotices(c.played);
+        std::vector<SyncHandle> handles;
+        for (const Fired& f : fired)
+            handles.push_back(f.sync);
+        EXPECT_EQ(handles, c.fired);
+    }
+    EXPECT_EQ(fired[0].outputFrame, sliceStart(1) + slice);
+}
+
 TEST_F(MixerTest, NoticesWaitForDeliveryAndDieWithTheirSyncOrChannel)
 {
     ChannelHandle module = mixer.LoadModule(modulePath.c_str());

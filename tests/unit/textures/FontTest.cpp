@@ -71,7 +71,7 @@ TEST_F(SmallFont, MetricsOfAnElevenPixelFace)
     const FONT_GLYPH& h = font.glyphs['H'];
     EXPECT_EQ(h.width % 4, 0);
     EXPECT_GT(h.originY, 5);
-    EXPECT_TRUE(h.bitmap.empty()) << "bitmaps go once the atlas is packed";
+    EXPECT_EQ(h.bitmap.capacity(), 0u) << "bitmaps go once the atlas is packed";
 }
 
 // Every packed code has its own rectangle inside the atlas; coverage lies only inside rectangles.
