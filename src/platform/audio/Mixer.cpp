@@ -151,7 +151,10 @@ void Mixer::Stop(ChannelHandle handle)
 {
     std::lock_guard guard(m_lock);
     if (Channel* channel = Find(handle))
+    {
         channel->state = ChannelState::Stopped;
+        MakeNoticesDue(handle);
+    }
 }
 
 void Mixer::Pause(ChannelHandle handle)
@@ -159,7 +162,19 @@ void Mixer::Pause(ChannelHandle handle)
     std::lock_guard guard(m_lock);
     Channel* channel = Find(handle);
     if (channel != nullptr && channel->state == ChannelState::Playing)
+    {
         channel->state = ChannelState::Paused;
+        MakeNoticesDue(handle);
+    }
+}
+
+// What the channel played is played out as far as its listeners care: its notices come with the next
+// delivery, before anything that follows the stop or the pause.
+void Mixer::MakeNoticesDue(ChannelHandle handle)
+{
+    for (Notice& notice : m_notices)
+        if (notice.event.channel == handle)
+            notice.due = 0;
 }
 
 void Mixer::Resume(ChannelHandle handle)

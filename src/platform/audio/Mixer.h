@@ -65,6 +65,7 @@ public:
 
     bool PlayModule(ChannelHandle module, int order, int row);
     bool PlayStream(ChannelHandle stream); // from the beginning
+    // Both make the channel's waiting notices due at once (see DeliverNotices).
     void Stop(ChannelHandle channel);
     void Pause(ChannelHandle channel);
     void Resume(ChannelHandle channel); // only a paused channel
@@ -105,6 +106,7 @@ private:
     size_t RenderChannel(Channel& channel, float* buffer, size_t frames);
     void CheckModulePosition(Channel& channel, uint64_t outputFrame, size_t slice);
     void FireEnd(Channel& channel, uint64_t outputFrame);
+    void MakeNoticesDue(ChannelHandle channel);
 
     const int m_frequency;
     std::mutex m_lock;

@@ -187,6 +187,30 @@ TEST_F(MixerTest, NoticesAskedForUpToAnOutputFrameAreThoseDueByThenInFiringOrder
     EXPECT_EQ(fired[0].outputFrame, sliceStart(1) + slice);
 }
 
+TEST_F(MixerTest, PausingOrStoppingAChannelMakesItsWaitingNoticesDueAtOnce)
+{
+    for (void (Mixer::*halt)(ChannelHandle) : {&Mixer::Pause, &Mixer::Stop})
+    {
+        fired.clear();
+        ChannelHandle module = mixer.LoadModule(modulePath.c_str());
+        ChannelHandle other = mixer.LoadModule(modulePath.c_str());
+        for (ChannelHandle channel : {module, other})
+            mixer.SetSync(channel, SyncKind::Position, MakePosition(0, 1), Record, &fired);
+        mixer.PlayModule(module, 0, 0);
+        mixer.PlayModule(other, 0, 0);
+        std::vector<float> out(2 * 8192);
+        const uint64_t start = mixer.Mix(out.data(), 8192);
+        mixer.DeliverNotices(start);
+        EXPECT_TRUE(fired.empty());
+        (mixer.*halt)(module);
+        mixer.DeliverNotices(start);
+        ASSERT_EQ(fired.size(), 1u);
+        EXPECT_EQ(fired[0].channel, module);
+        mixer.Free(module);
+        mixer.Free(other);
+    }
+}
+
 TEST_F(MixerTest, NoticesWaitForDeliveryAndDieWithTheirSyncOrChannel)
 {
     ChannelHandle module = mixer.LoadModule(modulePath.c_str());
