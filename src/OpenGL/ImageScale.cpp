@@ -7,6 +7,7 @@
 #include <exception>
 #include <new>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -191,6 +192,16 @@ void ScaleRowOfWholeColumns(const Box& box, const Tap* rowsBegin, const Tap* row
         out[x] = Narrowed(totals[x], area);
 }
 
+// Spelt out for each component, so that a texel's totals stay in registers.
+template <int C, class Step> void EachComponent(const Step& step)
+{
+    [&]<size_t... K>(std::index_sequence<K...>)
+    {
+        (step(K), ...);
+    }
+    (std::make_index_sequence<C>{});
+}
+
 // For each texel the sum runs over its source rows, then within each over its source columns, with
 // the share and the covered area added up in float, as GLU does.
 template <int C> void ScaleRow(const Box& box, const Tap* rowsBegin, const Tap* rowsEnd, uint8_t* out)
@@ -209,12 +220,10 @@ template <int C> void ScaleRow(const Box& box, const Tap* rowsBegin, const Tap* 
                 float share = column->weight * row->weight;
                 area += share;
                 const uint8_t* texel = line + size_t(column->index) * C;
-                for (int k = 0; k < C; ++k)
-                    totals[k] += Widened(texel[k]) * share;
+                EachComponent<C>([&](size_t k) { totals[k] += Widened(texel[k]) * share; });
             }
         }
-        for (int k = 0; k < C; ++k)
-            out[k] = Narrowed(totals[k], area);
+        EachComponent<C>([&](size_t k) { out[k] = Narrowed(totals[k], area); });
     }
 }
 
