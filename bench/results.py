@@ -315,6 +315,19 @@ def frame_pair(engine, minimal):
     return rows
 
 
+def show_frame_rows(run):
+    """The table rows of the show task's whole frame against the minimal renderer's."""
+    rows = ["| show task frame ms | minimal frame ms | ratio | target 1.15x | allocs/frame | triangles | groups |",
+            "|---|---|---|---|---|---|---|"]
+    if run and "error" not in run:
+        rows.append(f"| {fmt(run.get('engine_ms'))} | {fmt(run.get('minimal_ms'))} | {fmt(run.get('ratio'))} | "
+                    f"{verdict(run.get('ratio'), 1.15)} | {fmt(run.get('allocs/frame'))} | "
+                    f"{fmt(run.get('triangles'))} | {fmt(run.get('groups'))} |")
+    else:
+        rows.append("| not run | | | | | | |")
+    return rows
+
+
 def frame_section(out):
     drawn = keyvalues(os.path.join(out, "drawn.txt"))
     renderer = load(out, "bench_renderer")
@@ -349,6 +362,18 @@ def frame_section(out):
         "",
     ]
     lines += frame_pair(demo.get("BM_DemoSceneFrame/min_time:2.000/real_time"), demo.get("BM_DemoMinimalFrame/min_time:2.000/real_time"))
+    lines += [
+        "",
+        "The show task's whole frame as the player runs it (the build's demo show, its sound system playing",
+        "on SDL's dummy output): CShowTask::Update (auto-play, slide show, scene animation, equalizer, scene,",
+        "panel, text box, buffer swap), then glFinish, against a minimal renderer drawing that frame's visible",
+        "groups from the same display lists once per pass with one texture, the panel's two pictures and the",
+        "text box's lines, with the state set once a frame, and the same swap (bench/engine/ShowFrameBench.cpp),",
+        "at 1024x768 on llvmpipe. Runs of 8 frames of each kind in turn, each frame timed on its own (wall",
+        "clock); the medians of single frames, then the median of the repetitions. Target: within 1.15 times.",
+        "",
+    ]
+    lines += show_frame_rows(load(out, "bench_show_frame").get("BM_ShowFrames/min_time:3.000/real_time"))
     lines += [
         "",
         "The scene renderer against the minimal display-list renderer drawing the same triangles with the",

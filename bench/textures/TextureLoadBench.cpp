@@ -1,16 +1,17 @@
 // Loading 50 JPEG pictures of 1024x768 as textures through the texture manager, against the bare work
-// the manager cannot avoid: libjpeg decoding the same bytes, then gluScaleImage to 1024x1024 and
-// glTexImage2D of the decoded pixels. Both are timed in every iteration; the counters give each part,
-// the ratio manager / bare, the pixel bytes the records still hold after upload, and the peak memory.
+// the manager cannot avoid: libjpeg decoding the same bytes, then scaling to 1024x1024 (with the
+// manager's own scaler, which gives gluScaleImage's bytes) and glTexImage2D of the decoded pixels. Both
+// are timed in every iteration; the counters give each part, the ratio manager / bare, the pixel bytes
+// the records still hold after upload, and the peak memory.
 // Run it under scripts/with-xvfb (it needs an OpenGL context).
 #include "gl/textures/GlFixture.h"
 #include "jpeg/JpegDecode.h"
+#include "OpenGL/ImageScale.h"
 #include "OpenGL/TextureManager.h"
 #include "unit/image/ImageFixtures.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <GL/glu.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -55,7 +56,6 @@ BareTimes BareWork(const std::vector<fixtures::Bytes>& files)
     BareTimes times;
     std::vector<GLuint> names(files.size());
     glGenTextures(GLsizei(names.size()), names.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (size_t i = 0; i < files.size(); ++i)
     {
@@ -64,9 +64,9 @@ BareTimes BareWork(const std::vector<fixtures::Bytes>& files)
         std::vector<uint8_t> pixels = DecodeJpegToRgb(files[i].data(), files[i].size(), width, height);
         times.decode += SecondsSince(start);
         start = Clock::now();
-        std::vector<uint8_t> scaled(size_t(1024) * 1024 * 3);
-        gluScaleImage(GL_RGB, width, height, GL_UNSIGNED_BYTE, pixels.data(), 1024, 1024, GL_UNSIGNED_BYTE,
-                      scaled.data());
+        std::vector<uint8_t> scaled;
+        if (!ScalePackedImage(3, uint32_t(width), uint32_t(height), pixels, 1024, 1024, scaled))
+            throw std::runtime_error("cannot scale");
         glBindTexture(GL_TEXTURE_2D, names[i]);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, 1024, 1024, 0, GL_RGB, GL_UNSIGNED_BYTE, scaled.data());

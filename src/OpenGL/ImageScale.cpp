@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -71,49 +73,29 @@ inline uint8_t Narrowed(float total, float area)
     return uint8_t(uint16_t(int((double(total) + 0.5) / double(area))) >> 8);
 }
 
-// The same byte without a division, in float. The product by the reciprocal carries three roundings of
-// 2^-24 each, so up to 65536 it lies within 3 x 2^-8 of GLU's quotient, and both have the same high byte
-// unless the product lies within 1/32 of a multiple of 256 (or above 65536): then near is set and the
-// caller divides as GLU does.
-inline uint8_t QuicklyNarrowed(float total, float reciprocal, int& near)
+// Four lanes of floats, ints and bytes, as GCC and Clang write vectors, for the rows that keep their
+// width: each lane is one component of one texel.
+using Floats = float __attribute__((vector_size(16)));
+using Ints = int32_t __attribute__((vector_size(16)));
+using Bytes = uint8_t __attribute__((vector_size(4)));
+constexpr size_t kLanes = 4;
+
+// The bytes of four totals without a division, in float. The product by the reciprocal carries three
+// roundings of 2^-24 each, so up to 65536 it lies within 3 x 2^-8 of GLU's quotient, and both have the
+// same high byte unless the product lies within 1/32 of a multiple of 256 (or above 65536): then this
+// returns false and the caller divides as GLU does.
+bool QuicklyNarrowed(Floats totals, float reciprocal, uint8_t* out)
 {
     constexpr float kMargin = 1.0f / 32;
-    float value = (total + 0.5f) * reciprocal;
-    int high = int(value * (1.0f / 256));
-    float rest = value - float(high * 256);
-    near |= (rest < kMargin) | (rest > 256 - kMargin) | (value > 65536.0f);
-    return uint8_t(high);
-}
-
-// The loops over whole rows run in blocks of a fixed length, which the compiler turns into vector code;
-// each lane is one texel's component, so no sum changes its order.
-constexpr size_t kBlock = 8;
-
-void AddAll(const uint8_t* __restrict line, float weight, float* __restrict totals, size_t count)
-{
-    size_t x = 0;
-    for (; x + kBlock <= count; x += kBlock)
-        for (size_t lane = 0; lane < kBlock; ++lane)
-            totals[x + lane] += Widened(line[x + lane]) * weight;
-    for (; x < count; ++x)
-        totals[x] += Widened(line[x]) * weight;
-}
-
-void NarrowAll(const float* __restrict totals, float area, uint8_t* __restrict out, size_t count)
-{
-    float reciprocal = 1.0f / area;
-    size_t x = 0;
-    for (; x + kBlock <= count; x += kBlock)
-    {
-        int near = 0;
-        for (size_t lane = 0; lane < kBlock; ++lane)
-            out[x + lane] = QuicklyNarrowed(totals[x + lane], reciprocal, near);
-        if (near)
-            for (size_t lane = 0; lane < kBlock; ++lane)
-                out[x + lane] = Narrowed(totals[x + lane], area);
-    }
-    for (; x < count; ++x)
-        out[x] = Narrowed(totals[x], area);
+    Floats value = (totals + 0.5f) * reciprocal;
+    Ints high = __builtin_convertvector(value * (1.0f / 256), Ints);
+    Floats rest = value - __builtin_convertvector(high * 256, Floats);
+    Ints near = (rest < kMargin) | (rest > 256 - kMargin) | (value > 65536.0f);
+    if (near[0] | near[1] | near[2] | near[3])
+        return false;
+    Bytes bytes = __builtin_convertvector(high, Bytes);
+    std::memcpy(out, &bytes, sizeof bytes);
+    return true;
 }
 
 // True when every destination column is its own source column taken whole: the width stays.
@@ -137,91 +119,127 @@ struct Box
     size_t targetRowBytes;
 };
 
-// One destination row's sums of GLU's order, built up one source row at a time: for each texel the
-// source rows come one after the other and, within each, its source columns.
-template <int C> class RowSums
+// Sixteen bytes widened to 16 bits, as four vectors of floats: the bytes are interleaved with zeros
+// twice, which compilers turn into unpack instructions.
+void WidenedSixteen(const uint8_t* bytes, Floats (&wide)[4])
 {
-public:
-    explicit RowSums(const Box& box)
-        : m_box(box), m_totals(box.targetRowBytes), m_areas(box.columns.first.size() - 1)
+    using Shorts = uint16_t __attribute__((vector_size(16)));
+    using Sixteen = uint8_t __attribute__((vector_size(16)));
+    Sixteen lanes, zeros = {};
+    std::memcpy(&lanes, bytes, sizeof lanes);
+    Shorts noShorts = {};
+    Shorts halves[2] = {
+        Shorts(__builtin_shufflevector(lanes, zeros, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23)),
+        Shorts(__builtin_shufflevector(lanes, zeros, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15,
+                                       31))};
+    for (int h = 0; h < 2; ++h)
     {
+        Ints low = Ints(__builtin_shufflevector(halves[h], noShorts, 0, 8, 1, 9, 2, 10, 3, 11));
+        Ints high = Ints(__builtin_shufflevector(halves[h], noShorts, 4, 12, 5, 13, 6, 14, 7, 15));
+        wide[2 * h] = __builtin_convertvector(low * 257, Floats);
+        wide[2 * h + 1] = __builtin_convertvector(high * 257, Floats);
     }
+}
 
-    void Clear()
+// The first source row sets the totals: 0 + x is x.
+template <bool First> void AddRow(const uint8_t* line, float weight, float* totals, size_t count)
+{
+    size_t x = 0;
+    for (; x + 16 <= count; x += 16)
     {
-        std::fill(m_totals.begin(), m_totals.end(), 0.0f);
-        std::fill(m_areas.begin(), m_areas.end(), 0.0f);
-    }
-
-    void Add(const Tap& row)
-    {
-        const uint8_t* line = m_box.source.texels + size_t(row.index) * m_box.source.rowBytes;
-        if (m_box.wholeColumns)
-            AddWholeColumns(line, row.weight);
-        else
-            AddColumns(line, row.weight);
-    }
-
-    void Narrow(uint8_t* out) const
-    {
-        if (m_box.wholeColumns)
-            NarrowAll(m_totals.data(), m_areas.front(), out, m_totals.size());
-        else
+        Floats wide[4];
+        WidenedSixteen(line + x, wide);
+        for (int q = 0; q < 4; ++q)
         {
-            const float* totals = m_totals.data();
-            for (float area : m_areas)
-            {
-                int near = 0;
-                float reciprocal = 1.0f / area;
-                for (int k = 0; k < C; ++k)
-                    out[k] = QuicklyNarrowed(totals[k], reciprocal, near);
-                for (int k = 0; near && k < C; ++k)
-                    out[k] = Narrowed(totals[k], area);
-                totals += C;
-                out += C;
-            }
+            Floats sum = {};
+            if (!First)
+                std::memcpy(&sum, totals + x + kLanes * q, sizeof sum);
+            sum += wide[q] * weight;
+            std::memcpy(totals + x + kLanes * q, &sum, sizeof sum);
         }
     }
+    for (; x < count; ++x)
+        totals[x] = (First ? 0.0f : totals[x]) + Widened(line[x]) * weight;
+}
 
-private:
-    // Every share is 1 x the row's weight, the very same float, and every texel covers the same area: the
-    // first texel's stands for all.
-    void AddWholeColumns(const uint8_t* line, float weight)
+// Every share is 1 x the source row's weight, the very same float, so each texel's sum runs down the
+// source rows only and every texel of the row covers the same area.
+void ScaleRowOfWholeColumns(const Box& box, const Tap* rowsBegin, const Tap* rowsEnd, float* totals,
+                            uint8_t* out)
+{
+    size_t count = box.targetRowBytes;
+    float area = 0;
+    for (const Tap* row = rowsBegin; row != rowsEnd; ++row)
     {
-        AddAll(line, weight, m_totals.data(), m_totals.size());
-        m_areas.front() += weight;
+        const uint8_t* line = box.source.texels + size_t(row->index) * box.source.rowBytes;
+        if (row == rowsBegin)
+            AddRow<true>(line, row->weight, totals, count);
+        else
+            AddRow<false>(line, row->weight, totals, count);
+        area += row->weight;
     }
-
-    void AddColumns(const uint8_t* line, float weight)
+    float reciprocal = 1.0f / area;
+    size_t x = 0;
+    for (; x + kLanes <= count; x += kLanes)
     {
-        const Tap* taps = m_box.columns.taps.data();
-        const uint32_t* first = m_box.columns.first.data();
-        float* totals = m_totals.data();
-        for (size_t j = 0; j < m_areas.size(); ++j, totals += C)
-            for (const Tap* column = taps + first[j]; column != taps + first[j + 1]; ++column)
+        Floats lanes;
+        std::memcpy(&lanes, totals + x, sizeof lanes);
+        if (!QuicklyNarrowed(lanes, reciprocal, out + x))
+            for (size_t lane = 0; lane < kLanes; ++lane)
+                out[x + lane] = Narrowed(lanes[lane], area);
+    }
+    for (; x < count; ++x)
+        out[x] = Narrowed(totals[x], area);
+}
+
+// Spelt out for each component, so that a texel's totals stay in registers.
+template <int C, class Step> void EachComponent(const Step& step)
+{
+    [&]<size_t... K>(std::index_sequence<K...>)
+    {
+        (step(K), ...);
+    }
+    (std::make_index_sequence<C>{});
+}
+
+// For each texel the sum runs over its source rows, then within each over its source columns, with
+// the share and the covered area added up in float, as GLU does.
+template <int C> void ScaleRow(const Box& box, const Tap* rowsBegin, const Tap* rowsEnd, uint8_t* out)
+{
+    const Tap* columnTaps = box.columns.taps.data();
+    const uint32_t* first = box.columns.first.data();
+    for (size_t j = 0; j + 1 < box.columns.first.size(); ++j, out += C)
+    {
+        float totals[C] = {};
+        float area = 0;
+        for (const Tap* row = rowsBegin; row != rowsEnd; ++row)
+        {
+            const uint8_t* line = box.source.texels + size_t(row->index) * box.source.rowBytes;
+            for (const Tap* column = columnTaps + first[j]; column != columnTaps + first[j + 1]; ++column)
             {
-                float share = column->weight * weight;
-                m_areas[j] += share;
+                float share = column->weight * row->weight;
+                area += share;
                 const uint8_t* texel = line + size_t(column->index) * C;
-                for (int k = 0; k < C; ++k)
-                    totals[k] += Widened(texel[k]) * share;
+                EachComponent<C>([&](size_t k) { totals[k] += Widened(texel[k]) * share; });
             }
+        }
+        EachComponent<C>([&](size_t k) { out[k] = Narrowed(totals[k], area); });
     }
-
-    const Box& m_box;
-    std::vector<float> m_totals, m_areas;
-};
+}
 
 template <int C> void ScaleBoxRows(const Box& box, uint32_t firstRow, uint32_t endRow)
 {
-    RowSums<C> sums(box);
+    std::vector<float> totals(box.wholeColumns ? box.targetRowBytes : 0);
     const Tap* rowTaps = box.rows.taps.data();
     for (uint32_t i = firstRow; i < endRow; ++i)
     {
-        sums.Clear();
-        for (const Tap* row = rowTaps + box.rows.first[i]; row != rowTaps + box.rows.first[i + 1]; ++row)
-            sums.Add(*row);
-        sums.Narrow(box.target + size_t(i) * box.targetRowBytes);
+        const Tap* rowsBegin = rowTaps + box.rows.first[i];
+        const Tap* rowsEnd = rowTaps + box.rows.first[i + 1];
+        uint8_t* out = box.target + size_t(i) * box.targetRowBytes;
+        if (box.wholeColumns)
+            ScaleRowOfWholeColumns(box, rowsBegin, rowsEnd, totals.data(), out);
+        else
+            ScaleRow<C>(box, rowsBegin, rowsEnd, out);
     }
 }
 

@@ -1,0 +1,309 @@
+// The show task's whole frame at 1024x768 in the current OpenGL (run it under scripts/with-xvfb for
+// llvmpipe): the build's demo show started as the player starts it (its display in a window, its
+// sound system on SDL's audio output, dummy unless SDL_AUDIODRIVER says otherwise), then
+// CShowTask::Update (auto-play, slide show, scene animation, equalizer, scene, panel, text box, swap)
+// and glFinish, against a minimal renderer that draws the same frame's visible groups from the same
+// display lists, each once per pass, the panel's two pictures and the text box's lines with the font,
+// with the state set once a frame, one texture for the scene, and the same swap. The figures are
+// medians of single frames, the two kinds interleaved in short runs. "allocs/frame" counts every
+// global operator new of the show's frames.
+#include "core/Server.h"
+#include "GL3D/Camera.h"
+#include "GL3D/Material.h"
+#include "GL3D/Mesh.h"
+#include "GL3D/Scene.h"
+#include "GL3D/SceneRender.h"
+#include "OpenGL/Font.h"
+#include "OpenGL/OpenGLDevice.h"
+#include "OpenGL/SharedState.h"
+#include "OpenGL/Texture.h"
+#include "show/ShowStartup.h"
+#include "show/ShowTask.h"
+#include "tracks/AllocationCounter.h"
+#include "ui/ControlPanel.h"
+
+#include <benchmark/benchmark.h>
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+constexpr float kScreenWidth = 1024.0f, kScreenHeight = 768.0f;
+// The panel's text box, as the control panel places its lines.
+constexpr int kBoxLeft = 40, kBoxTop = 40, kBoxRight = 205, kBoxBottom = 93;
+
+struct ShowWorld
+{
+    ShowWorld()
+    {
+        if (chdir(MS_BINARY_DIR "/demo-show") != 0)
+            return;
+        MountShow();
+        OpenShowDisplay(true);
+        OpenShowSound();
+        show = StartShow();
+        // Past the fade-in (400 nominal frames), as the show runs nearly all of its time.
+        for (int i = 0; i < 10; ++i)
+            show->Update(50.0f);
+        for (int i = 0; i < 20; ++i)
+            show->Update(1.0f);
+        glFinish();
+        ready = show->Scene() != nullptr && show->Panel() != nullptr;
+    }
+
+    CShowTask* show = nullptr;
+    bool ready = false;
+};
+
+ShowWorld* g_world = nullptr;
+
+ShowWorld& TheWorld()
+{
+    if (!g_world)
+        g_world = new ShowWorld;
+    return *g_world;
+}
+
+struct GroupDraw
+{
+    const GL3D_MESH* mesh;
+    const GL3D_MATGROUP* group;
+    size_t passes;
+};
+
+// The visible groups of the show's last frame, each with its pass count.
+std::vector<GroupDraw> VisibleDraws(const GL3D_SCENE& scene, const IOpenGLTexture*& texture)
+{
+    std::vector<GroupDraw> draws;
+    for (const GL3D_MESH* mesh : scene.meshes)
+    {
+        if (!mesh->visible || !mesh->currentPositions)
+            continue;
+        for (const auto& group : mesh->groups)
+        {
+            const GL3D_MATERIAL* material = group->material;
+            if (!material || material->passes.empty())
+                continue;
+            draws.push_back({mesh, group.get(), material->passes.size()});
+            if (!texture)
+                texture = material->passes[0]->texture;
+        }
+    }
+    return draws;
+}
+
+struct Picture
+{
+    const IOpenGLTexture* texture;
+    float x, y;
+};
+
+void DrawPicture(const Picture& picture)
+{
+    if (!picture.texture)
+        return;
+    const float right = picture.x + float(picture.texture->sourceWidth);
+    const float bottom = picture.y + float(picture.texture->sourceHeight);
+    glBindTexture(GL_TEXTURE_2D, picture.texture->glName);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex3f(picture.x, picture.y, 0);
+    glTexCoord2f(1, 0);
+    glVertex3f(right, picture.y, 0);
+    glTexCoord2f(1, 1);
+    glVertex3f(right, bottom, 0);
+    glTexCoord2f(0, 1);
+    glVertex3f(picture.x, bottom, 0);
+    glEnd();
+}
+
+void SetSceneState(const GL3D_SCENE& scene, const IOpenGLTexture* texture)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(scene.currentCamera->projectionMatrix.m);
+    glMatrixMode(GL_MODELVIEW);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_FOG);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_TEXTURE_2D);
+    if (texture)
+        glBindTexture(GL_TEXTURE_2D, texture->glName);
+    glColor4f(1, 1, 1, 1);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+}
+
+void Set2DState()
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, kScreenWidth, kScreenHeight, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0);
+}
+
+// The minimal renderer of one show frame: what it draws is taken from the show's last frame.
+class MinimalFrame
+{
+public:
+    MinimalFrame()
+        : device(GetDevice()),
+          pictures{{device->FindTexture("Textures\\ui_ctrl.tga", "Textures\\ui_ctrl_a.tga"), 0, 640},
+                   {device->FindTexture("Textures\\ui_text.tga", "Textures\\ui_text_a.tga"), 5, 0}}
+    {
+        if (font.Create("Tahoma", 8, 0, 0, 0))
+            font.UploadTexture();
+    }
+
+    // The visible groups, their modelviews and the text box's lines of the show's last frame.
+    void Take(const CShowTask& show)
+    {
+        scene = show.Scene();
+        texture = nullptr;
+        draws = VisibleDraws(*scene, texture);
+        lines = &show.Panel()->GetLines();
+        const int lineHeight = std::max(font.lineHeight, 1);
+        shownLines =
+            std::min(lines->size(), size_t((kBoxBottom - kBoxTop + lineHeight - 1) / lineHeight + 1));
+        triangles = 0;
+        for (const GroupDraw& draw : draws)
+            triangles += long(draw.group->triangleCount * draw.passes);
+    }
+
+    void Render()
+    {
+        SetSceneState(*scene, texture); // depth writes on before the clear, or it leaves the depths
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        for (const GroupDraw& draw : draws)
+        {
+            glLoadMatrixf(draw.mesh->modelViewMatrix.m);
+            for (size_t pass = 0; pass < draw.passes; ++pass)
+            {
+                if (draw.group->displayList)
+                    glCallList(draw.group->displayList);
+                else
+                {
+                    SetMeshPointers(*draw.mesh);
+                    DrawGroupElements(*draw.group);
+                }
+            }
+        }
+        Set2DState();
+        for (const Picture& picture : pictures)
+            DrawPicture(picture);
+        glBindTexture(GL_TEXTURE_2D, font.textureName);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(kBoxLeft, int(kScreenHeight) - kBoxBottom, kBoxRight - kBoxLeft, kBoxBottom - kBoxTop);
+        static const float kWhite[4] = {1, 1, 1, 1};
+        const int lineHeight = std::max(font.lineHeight, 1);
+        for (size_t k = 0; k < shownLines; ++k)
+            font.DrawText(kBoxLeft / kScreenWidth, float(kBoxTop + int(k) * lineHeight) / kScreenHeight,
+                          kWhite, (*lines)[k].c_str(), CFont::TEXT_LINEAR);
+        device->SwapFrame();
+        glFinish();
+    }
+
+    long triangles = 0;
+    size_t shownLines = 0;
+    std::vector<GroupDraw> draws;
+
+private:
+    COpenGLDevice* device;
+    Picture pictures[2];
+    CFont font;
+    const GL3D_SCENE* scene = nullptr;
+    const IOpenGLTexture* texture = nullptr;
+    const std::vector<std::string>* lines = nullptr;
+};
+
+double Milliseconds(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// Each iteration: a run of the show's frames, then as many minimal frames of the last one, each
+// timed on its own, so that the load of a shared machine falls on both alike. The minimal frames
+// change state behind the shared mirror: the show's first frame after them (forgetting the mirror,
+// setting everything) is not timed, so that the timed ones are the show's frames as it runs.
+void BM_ShowFrames(benchmark::State& state)
+{
+    constexpr int kRun = 8;
+    ShowWorld& world = TheWorld();
+    if (!world.ready)
+        return state.SkipWithError("the demo show did not start (build the demo show first)");
+    MinimalFrame minimal;
+    std::vector<double> engine, reference;
+    long allocations = 0;
+    for (auto _ : state)
+    {
+        glstate::Forget();
+        world.show->Update(1.0f);
+        glFinish();
+        for (int i = 0; i < kRun; ++i)
+        {
+            const long before = AllocationCount();
+            const auto start = std::chrono::steady_clock::now();
+            world.show->Update(1.0f);
+            glFinish();
+            engine.push_back(Milliseconds(start));
+            allocations += AllocationCount() - before;
+        }
+        minimal.Take(*world.show);
+        for (int i = 0; i < kRun; ++i)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            minimal.Render();
+            reference.push_back(Milliseconds(start));
+        }
+    }
+    const double engineMs = Median(engine), minimalMs = Median(reference);
+    state.counters["engine_ms"] = engineMs;
+    state.counters["minimal_ms"] = minimalMs;
+    state.counters["ratio"] = minimalMs > 0 ? engineMs / minimalMs : 0.0;
+    state.counters["allocs/frame"] = engine.empty() ? 0.0 : double(allocations) / double(engine.size());
+    state.counters["triangles"] = double(minimal.triangles);
+    state.counters["groups"] = double(minimal.draws.size());
+    state.counters["text lines"] = double(minimal.shownLines);
+}
+
+BENCHMARK(BM_ShowFrames)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The player's sound system opens the default output; a benchmark plays into SDL's dummy one.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_world && g_world->show)
+        EndShow(g_world->show);
+    delete g_world;
+    return 0;
+}
