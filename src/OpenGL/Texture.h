@@ -1,9 +1,9 @@
 // IOpenGLTexture: one OpenGL 2D texture with the picture it was made from, shared by name through the
 // global texture list and counted by its users. Records decode TGA and JPEG files read through the
-// virtual file system (platform/image), take an optional alpha mask from a second file, scale to
-// powers of two (OpenGL/ImageScale, GLU's bytes), pick their internal format and upload, with or without
-// mipmaps. They need a current OpenGL context for the maximum size and upload. Also here: the flag and format
-// words of materials.
+// virtual file system (platform/image), take an optional alpha mask from a second file, scale to powers
+// of two (OpenGL/ImageScale, GLU's bytes), pick their internal format and upload, with or without
+// mipmaps. They need a current OpenGL context for the maximum size and upload. Also here: the flag and
+// format words of materials.
 #pragma once
 #include <GL/gl.h>
 
