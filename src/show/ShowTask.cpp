@@ -145,7 +145,7 @@ void CShowTask::StepEqualizer()
     SoundSystem& sound = *GetSoundSystem();
     if (!sound.IsPlaying() || frameCounter % EQUALIZER_PERIOD != 0)
         return;
-    if (sound.GetMixer().GetSpectrum(sound.GetChannel(), spectrum.data()))
+    if (sound.GetSpectrum(spectrum.data()))
         ScaleEqualizer(objects.boxes, spectrum.data());
 }
 

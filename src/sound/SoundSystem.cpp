@@ -217,6 +217,13 @@ void SoundSystem::DeliverNotices()
         m_mixer->DeliverNotices();
 }
 
+bool SoundSystem::GetSpectrum(float* magnitudes)
+{
+    const bool device = m_output && m_output->IsOpen();
+    const uint64_t played = device ? m_output->FramePlayedAt(FramePace::Clock::now()) : UINT64_MAX;
+    return m_loaded && m_mixer->GetSpectrum(GetChannel(), magnitudes, played);
+}
+
 void SoundSystem::OnTrackEnd(const platform::SyncEvent&, void* user)
 {
     static_cast<SoundSystem*>(user)->PlayNext();

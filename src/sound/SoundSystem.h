@@ -90,7 +90,10 @@ public:
     platform::ChannelHandle GetModule() const { return m_module; }
     platform::ChannelHandle GetStream() const { return m_stream; }
     platform::ChannelHandle GetChannel() const { return m_isStream ? m_stream : m_module; }
-    // For the spectrum and the music volume of the show, and for pulling audio without a device.
+    // The loaded track's spectrum (SPECTRUM_BINS magnitudes) as it is heard now: with an audio device
+    // the samples the device plays, else the last mixed ones. False when nothing is loaded.
+    bool GetSpectrum(float* magnitudes);
+    // For the music volume of the show, and for pulling audio without a device.
     platform::Mixer& GetMixer() { return *m_mixer; }
 
 private:

@@ -62,6 +62,7 @@ struct Mixer::Channel
     ModulePosition lastPosition;
     std::vector<Sync> syncs;
     SampleHistory history;
+    uint64_t historyEnd = 0; // the output frame after the newest one in history
 };
 
 Mixer::Mixer(int frequency) : m_frequency(frequency), m_scratch(2 * SCRATCH_FRAMES)
@@ -232,7 +233,7 @@ void Mixer::RemoveSync(ChannelHandle handle, SyncHandle sync)
         std::erase_if(channel->syncs, [sync](const Sync& entry) { return entry.handle == sync; });
 }
 
-bool Mixer::GetSpectrum(ChannelHandle handle, float* magnitudes)
+bool Mixer::GetSpectrum(ChannelHandle handle, float* magnitudes, uint64_t played)
 {
     float samples[SPECTRUM_SAMPLES];
     {
@@ -240,7 +241,7 @@ bool Mixer::GetSpectrum(ChannelHandle handle, float* magnitudes)
         Channel* channel = Find(handle);
         if (channel == nullptr)
             return false;
-        channel->history.CopyOut(samples);
+        channel->history.CopyOut(samples, played < channel->historyEnd ? channel->historyEnd - played : 0);
     }
     m_spectrum.Compute(samples, magnitudes);
     return true;
@@ -309,6 +310,7 @@ size_t Mixer::RenderChannel(Channel& channel, float* buffer, size_t frames)
             CheckModulePosition(channel, m_mixed + got, slice);
         }
     channel.history.Push(buffer, got);
+    channel.historyEnd = m_mixed + got;
     if (got < frames || (channel.module && channel.module->Ended()))
     {
         channel.state = ChannelState::Stopped;

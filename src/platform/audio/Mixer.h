@@ -81,8 +81,9 @@ public:
                        void* user);
     void RemoveSync(ChannelHandle channel, SyncHandle sync);
 
-    // SPECTRUM_BINS magnitudes of the channel's last SPECTRUM_SAMPLES frames; false for no such channel.
-    bool GetSpectrum(ChannelHandle channel, float* magnitudes);
+    // SPECTRUM_BINS magnitudes of the channel's SPECTRUM_SAMPLES frames before the output frame
+    // `played` (the last it mixed, when that is later or too far back); false for no such channel.
+    bool GetSpectrum(ChannelHandle channel, float* magnitudes, uint64_t played = UINT64_MAX);
 
     // Overwrites `frames` stereo frames with the mix of every playing channel; returns where in the
     // output they begin.

@@ -15,22 +15,23 @@ void SampleHistory::Clear()
 
 void SampleHistory::Push(const float* interleaved, size_t frames)
 {
-    if (frames > SPECTRUM_SAMPLES)
+    if (frames > KEPT)
     {
-        interleaved += 2 * (frames - SPECTRUM_SAMPLES);
-        frames = SPECTRUM_SAMPLES;
+        interleaved += 2 * (frames - KEPT);
+        frames = KEPT;
     }
-    const size_t first = std::min(frames, SPECTRUM_SAMPLES - m_next);
+    const size_t first = std::min(frames, KEPT - m_next);
     std::memcpy(&m_ring[2 * m_next], interleaved, first * 2 * sizeof(float));
     std::memcpy(&m_ring[0], interleaved + 2 * first, (frames - first) * 2 * sizeof(float));
-    m_next = (m_next + frames) % SPECTRUM_SAMPLES;
+    m_next = (m_next + frames) % KEPT;
 }
 
-void SampleHistory::CopyOut(float* samples) const
+void SampleHistory::CopyOut(float* samples, size_t lag) const
 {
+    const size_t start = m_next + KEPT - SPECTRUM_SAMPLES - std::min(lag, SPECTRUM_LAG_FRAMES);
     for (size_t i = 0; i < SPECTRUM_SAMPLES; ++i)
     {
-        const size_t frame = (m_next + i) % SPECTRUM_SAMPLES;
+        const size_t frame = (start + i) % KEPT;
         samples[i] = 0.5f * (m_ring[2 * frame] + m_ring[2 * frame + 1]);
     }
 }

@@ -371,6 +371,29 @@ TEST_F(MixerTest, SpectrumOfAGeneratedSinePeaksInItsBin)
     EXPECT_FALSE(mixer.GetSpectrum(stream + 100, magnitudes));
 }
 
+// The spectrum as heard: taken before an output frame, it is of the samples mixed before that frame.
+TEST_F(MixerTest, SpectrumBeforeAnOutputFrameIsOfTheSamplesMixedBeforeIt)
+{
+    const int bin = 20;
+    std::filesystem::path sine = dir / "sine.wav";
+    ASSERT_TRUE(fixtures::WriteTone(sine, {.rate = 44100,
+                                           .channels = 2,
+                                           .frames = 44100,
+                                           .frequency = bin * 44100.0 / SPECTRUM_SAMPLES,
+                                           .amplitude = 1.0}));
+    ChannelHandle stream = mixer.LoadStream(sine.c_str());
+    Pull(mixer, 3000);
+    mixer.PlayStream(stream);
+    Pull(mixer, 4096);
+    const uint64_t started = 3000;
+    float magnitudes[SPECTRUM_BINS];
+    ASSERT_TRUE(mixer.GetSpectrum(stream, magnitudes, started));
+    EXPECT_LT(*std::max_element(magnitudes, magnitudes + SPECTRUM_BINS), 1e-6f) << "before the stream began";
+    ASSERT_TRUE(mixer.GetSpectrum(stream, magnitudes, started + 2048));
+    EXPECT_EQ(std::max_element(magnitudes, magnitudes + SPECTRUM_BINS) - magnitudes, bin);
+    EXPECT_NEAR(magnitudes[bin], 1.0f, 0.02f);
+}
+
 TEST(MixerRealModules, DebianModulesPlayToTheirEnd)
 {
     const char* name = "high-score.mod";
