@@ -51,6 +51,18 @@ protected:
         fixtures::WriteTone(streamPath, {.rate = 22050, .frames = 11025});
     }
 
+    // A full-scale stereo sine centred on the spectrum's bin, one second long.
+    ChannelHandle LoadSine(int bin)
+    {
+        std::filesystem::path sine = dir / "sine.wav";
+        fixtures::WriteTone(sine, {.rate = 44100,
+                                   .channels = 2,
+                                   .frames = 44100,
+                                   .frequency = bin * 44100.0 / SPECTRUM_SAMPLES,
+                                   .amplitude = 1.0});
+        return mixer.LoadStream(sine.c_str());
+    }
+
     fixtures::ModuleShape shape;
     std::filesystem::path dir;
     std::string modulePath, streamPath;
@@ -354,13 +366,8 @@ TEST_F(MixerTest, FilesThatAreNeitherModuleNorStreamDoNotLoad)
 TEST_F(MixerTest, SpectrumOfAGeneratedSinePeaksInItsBin)
 {
     const int bin = 20;
-    std::filesystem::path sine = dir / "sine.wav";
-    ASSERT_TRUE(fixtures::WriteTone(sine, {.rate = 44100,
-                                           .channels = 2,
-                                           .frames = 44100,
-                                           .frequency = bin * 44100.0 / SPECTRUM_SAMPLES,
-                                           .amplitude = 1.0}));
-    ChannelHandle stream = mixer.LoadStream(sine.c_str());
+    ChannelHandle stream = LoadSine(bin);
+    ASSERT_NE(stream, 0u);
     mixer.SetVolumes(-1, -1, 10); // the spectrum is of the channel, before the global volume
     mixer.PlayStream(stream);
     Pull(mixer, 4096);
@@ -375,13 +382,8 @@ TEST_F(MixerTest, SpectrumOfAGeneratedSinePeaksInItsBin)
 TEST_F(MixerTest, SpectrumBeforeAnOutputFrameIsOfTheSamplesMixedBeforeIt)
 {
     const int bin = 20;
-    std::filesystem::path sine = dir / "sine.wav";
-    ASSERT_TRUE(fixtures::WriteTone(sine, {.rate = 44100,
-                                           .channels = 2,
-                                           .frames = 44100,
-                                           .frequency = bin * 44100.0 / SPECTRUM_SAMPLES,
-                                           .amplitude = 1.0}));
-    ChannelHandle stream = mixer.LoadStream(sine.c_str());
+    ChannelHandle stream = LoadSine(bin);
+    ASSERT_NE(stream, 0u);
     Pull(mixer, 3000);
     mixer.PlayStream(stream);
     Pull(mixer, 4096);
