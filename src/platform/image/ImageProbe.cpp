@@ -107,11 +107,28 @@ size_t SkipScanData(const uint8_t* bytes, size_t size, size_t pos)
     return size;
 }
 
+bool IsArithmeticCoded(uint8_t frameMarker)
+{
+    return frameMarker >= 0xc9 && frameMarker != 0xcc;
+}
+
+// Huffman coding spends at least a bit on every 8x8 block of the full-size component, so a whole
+// picture cannot take fewer scan bytes than its blocks over eight; this asks for half of that. It
+// refuses the few hundred bytes that claim 64 million texels: the decoder would fill them out, a
+// gigabyte of work. Arithmetic coding has no such floor.
+bool EnoughScanData(uint8_t frameMarker, const ImageProbe& probe, size_t scanBytes)
+{
+    const int64_t blocks = int64_t((probe.width + 7) / 8) * ((probe.height + 7) / 8);
+    return IsArithmeticCoded(frameMarker) || int64_t(scanBytes) >= blocks / 16;
+}
+
 // Walks the segments from the start marker to the end marker; the picture size comes from the frame
 // header, which must come before the first scan.
 bool ProbeJpeg(const uint8_t* bytes, size_t size, ImageProbe& probe)
 {
     bool haveFrame = false;
+    uint8_t frameMarker = 0;
+    size_t scanBytes = 0;
     size_t pos = 2;
     while (pos < size)
     {
@@ -123,7 +140,7 @@ bool ProbeJpeg(const uint8_t* bytes, size_t size, ImageProbe& probe)
             return false;
         uint8_t marker = bytes[pos++];
         if (marker == 0xd9)
-            return haveFrame;
+            return haveFrame && EnoughScanData(frameMarker, probe, scanBytes);
         if (IsStandalone(marker))
             continue;
         if (size - pos < 2)
@@ -140,13 +157,16 @@ bool ProbeJpeg(const uint8_t* bytes, size_t size, ImageProbe& probe)
             if (!SizeAcceptable(probe.width, probe.height))
                 return false;
             haveFrame = true;
+            frameMarker = marker;
         }
         pos += length;
         if (marker == 0xda)
         {
             if (!haveFrame)
                 return false;
-            pos = SkipScanData(bytes, size, pos);
+            const size_t scanEnd = SkipScanData(bytes, size, pos);
+            scanBytes += scanEnd - pos;
+            pos = scanEnd;
         }
     }
     return false;

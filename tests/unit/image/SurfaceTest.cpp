@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 using platform::UI_Surface;
 using namespace fixtures;
@@ -22,6 +23,14 @@ Rgba PixelAt(const UI_Surface& surface, int x, int y)
 bool Load(UI_Surface& surface, const Bytes& bytes)
 {
     return surface.Load(bytes.data(), bytes.size());
+}
+
+Bytes ReadFixture(const char* name)
+{
+    std::ifstream file(std::string(MS_SOURCE_DIR) + "/tests/unit/image/" + name, std::ios::binary);
+    Bytes bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_FALSE(bytes.empty()) << name;
+    return bytes;
 }
 
 struct TgaCase
@@ -179,6 +188,8 @@ TEST(Surface, RefusesBadFiles)
         {"JPEG of zero height", WithBytes(jpeg, sof + 5, {0, 0})},
         {"JPEG of 16000x16000", WithBytes(jpeg, sof + 5, {0x3e, 0x80, 0x3e, 0x80})},
         {"JPEG of 60000x60000", WithBytes(jpeg, sof + 5, {0xea, 0x60, 0xea, 0x60})},
+        {"JPEG of 64x48 claiming 12808x5025", WithBytes(jpeg, sof + 5, {0x13, 0xa1, 0x32, 0x08})},
+        {"431 bytes claiming 12808x5025, found by fuzzing", ReadFixture("claims-64-megapixels-in-431-bytes.jpg")},
     };
     for (const auto& c : cases)
     {
@@ -188,6 +199,15 @@ TEST(Surface, RefusesBadFiles)
     }
     UI_Surface surface;
     EXPECT_FALSE(surface.Load(nullptr, 100));
+}
+
+// A picture of one colour is the least data a JPEG can hold for its size: it must still be taken.
+TEST(Surface, TakesALargeJpegOfOneColour)
+{
+    UI_Surface surface;
+    ASSERT_TRUE(Load(surface, MakeJpeg(2048, 2048, [](int, int) { return Rgba{90, 90, 90, 255}; }, 50)));
+    EXPECT_EQ(surface.Width(), 2048);
+    EXPECT_EQ(surface.Height(), 2048);
 }
 
 TEST(Surface, DecodesAPhotoFromADebianPackage)
