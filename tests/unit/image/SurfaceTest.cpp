@@ -189,7 +189,8 @@ TEST(Surface, RefusesBadFiles)
         {"JPEG of 16000x16000", WithBytes(jpeg, sof + 5, {0x3e, 0x80, 0x3e, 0x80})},
         {"JPEG of 60000x60000", WithBytes(jpeg, sof + 5, {0xea, 0x60, 0xea, 0x60})},
         {"JPEG of 64x48 claiming 12808x5025", WithBytes(jpeg, sof + 5, {0x13, 0xa1, 0x32, 0x08})},
-        {"431 bytes claiming 12808x5025, found by fuzzing", ReadFixture("claims-64-megapixels-in-431-bytes.jpg")},
+        {"431 bytes claiming 12808x5025, found by fuzzing",
+         ReadFixture("claims-64-megapixels-in-431-bytes.jpg")},
     };
     for (const auto& c : cases)
     {
@@ -205,7 +206,12 @@ TEST(Surface, RefusesBadFiles)
 TEST(Surface, TakesALargeJpegOfOneColour)
 {
     UI_Surface surface;
-    ASSERT_TRUE(Load(surface, MakeJpeg(2048, 2048, [](int, int) { return Rgba{90, 90, 90, 255}; }, 50)));
+    ASSERT_TRUE(Load(surface, MakeJpeg(
+                                  2048, 2048,
+                                  [](int, int) {
+                                      return Rgba{90, 90, 90, 255};
+                                  },
+                                  50)));
     EXPECT_EQ(surface.Width(), 2048);
     EXPECT_EQ(surface.Height(), 2048);
 }
