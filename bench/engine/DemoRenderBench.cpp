@@ -5,6 +5,7 @@
 // frames; it must stay 0.
 #include "core/Server.h"
 #include "core/VFS.h"
+#include "engine/MinimalDraw.h"
 #include "GL3D/Camera.h"
 #include "GL3D/Material.h"
 #include "GL3D/Mesh.h"
@@ -84,12 +85,6 @@ void BM_DemoSceneFrame(benchmark::State& state)
 }
 
 // What the last frame drew: each visible mesh's modelview and its groups' triangles.
-struct Draw
-{
-    const GL3D_MESH* mesh;
-    const GL3D_MATGROUP* group;
-};
-
 void BM_DemoMinimalFrame(benchmark::State& state)
 {
     DemoWorld& world = TheWorld();
@@ -98,53 +93,17 @@ void BM_DemoMinimalFrame(benchmark::State& state)
     GL3D_SCENE& scene = world.scene;
     scene.Evaluate(scene.UpdateTime());
     scene.Render(world.device); // visibility and modelviews of this frame
-    std::vector<Draw> draws;
     const IOpenGLTexture* texture = nullptr;
-    for (const GL3D_MESH* mesh : scene.meshes)
-    {
-        if (!mesh->visible || !mesh->currentPositions)
-            continue;
-        for (const auto& group : mesh->groups)
-        {
-            if (!group->material || group->material->passes.empty())
-                continue;
-            draws.push_back({mesh, group.get()});
-            if (!texture)
-                texture = group->material->passes[0]->texture;
-        }
-    }
-    glMatrixMode(GL_PROJECTION);
-    glLoadMatrixf(scene.currentCamera->projectionMatrix.m);
-    glMatrixMode(GL_MODELVIEW);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_BLEND);
-    glDisable(GL_ALPHA_TEST);
-    glDisable(GL_FOG);
-    glEnable(GL_CULL_FACE);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_TEXTURE_2D);
-    if (texture)
-        glBindTexture(GL_TEXTURE_2D, texture->glName);
-    glColor4f(1, 1, 1, 1);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_NORMAL_ARRAY);
+    const std::vector<GroupDraw> draws = VisibleDraws(scene, texture);
+    SetMinimalSceneState(scene, texture);
     long triangles = 0;
-    for (const Draw& draw : draws)
+    for (const GroupDraw& draw : draws)
         triangles += draw.group->triangleCount;
     for (auto _ : state)
     {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        for (const Draw& draw : draws)
-        {
-            glLoadMatrixf(draw.mesh->modelViewMatrix.m);
-            if (draw.group->displayList)
-                glCallList(draw.group->displayList);
-            else
-            {
-                SetMeshPointers(*draw.mesh);
-                DrawGroupElements(*draw.group);
-            }
-        }
+        for (const GroupDraw& draw : draws)
+            DrawMinimal(draw, 1);
         glFinish();
     }
     state.counters["triangles"] = double(triangles);

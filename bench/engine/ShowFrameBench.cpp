@@ -8,6 +8,7 @@
 // medians of single frames, the two kinds interleaved in short runs. "allocs/frame" counts every
 // global operator new of the show's frames.
 #include "core/Server.h"
+#include "engine/MinimalDraw.h"
 #include "GL3D/Camera.h"
 #include "GL3D/Material.h"
 #include "GL3D/Mesh.h"
@@ -70,34 +71,6 @@ ShowWorld& TheWorld()
     return *g_world;
 }
 
-struct GroupDraw
-{
-    const GL3D_MESH* mesh;
-    const GL3D_MATGROUP* group;
-    size_t passes;
-};
-
-// The visible groups of the show's last frame, each with its pass count.
-std::vector<GroupDraw> VisibleDraws(const GL3D_SCENE& scene, const IOpenGLTexture*& texture)
-{
-    std::vector<GroupDraw> draws;
-    for (const GL3D_MESH* mesh : scene.meshes)
-    {
-        if (!mesh->visible || !mesh->currentPositions)
-            continue;
-        for (const auto& group : mesh->groups)
-        {
-            const GL3D_MATERIAL* material = group->material;
-            if (!material || material->passes.empty())
-                continue;
-            draws.push_back({mesh, group.get(), material->passes.size()});
-            if (!texture)
-                texture = material->passes[0]->texture;
-        }
-    }
-    return draws;
-}
-
 struct Picture
 {
     const IOpenGLTexture* texture;
@@ -121,27 +94,6 @@ void DrawPicture(const Picture& picture)
     glTexCoord2f(0, 1);
     glVertex3f(picture.x, bottom, 0);
     glEnd();
-}
-
-void SetSceneState(const GL3D_SCENE& scene, const IOpenGLTexture* texture)
-{
-    glMatrixMode(GL_PROJECTION);
-    glLoadMatrixf(scene.currentCamera->projectionMatrix.m);
-    glMatrixMode(GL_MODELVIEW);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_BLEND);
-    glDisable(GL_ALPHA_TEST);
-    glDisable(GL_FOG);
-    glDisable(GL_SCISSOR_TEST);
-    glEnable(GL_CULL_FACE);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_TEXTURE_2D);
-    if (texture)
-        glBindTexture(GL_TEXTURE_2D, texture->glName);
-    glColor4f(1, 1, 1, 1);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_NORMAL_ARRAY);
 }
 
 void Set2DState()
@@ -190,22 +142,10 @@ public:
 
     void Render()
     {
-        SetSceneState(*scene, texture); // depth writes on before the clear, or it leaves the depths
+        SetMinimalSceneState(*scene, texture); // depth writes on before the clear, or it leaves the depths
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         for (const GroupDraw& draw : draws)
-        {
-            glLoadMatrixf(draw.mesh->modelViewMatrix.m);
-            for (size_t pass = 0; pass < draw.passes; ++pass)
-            {
-                if (draw.group->displayList)
-                    glCallList(draw.group->displayList);
-                else
-                {
-                    SetMeshPointers(*draw.mesh);
-                    DrawGroupElements(*draw.group);
-                }
-            }
-        }
+            DrawMinimal(draw, draw.passes);
         Set2DState();
         for (const Picture& picture : pictures)
             DrawPicture(picture);
