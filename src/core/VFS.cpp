@@ -69,6 +69,13 @@ std::vector<std::string> VFS_ListFolder(const char* folder)
     return names;
 }
 
+std::string VFS_TopFolder()
+{
+    std::string folder;
+    platform::FindTopFolder(folder);
+    return folder;
+}
+
 int VFS_Shutdown()
 {
     platform::StopFileSystem();
