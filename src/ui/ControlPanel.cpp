@@ -7,6 +7,7 @@
 #include "OpenGL/OpenGLWindow.h"
 #include "OpenGL/Texture.h"
 #include "platform/display/Cursor.h"
+#include "ui/TextEncoding.h"
 #include "ui/TextLines.h"
 
 #include <cmath>
@@ -207,7 +208,8 @@ bool CControlPanel::LoadTextFile(const char* name)
         return false;
     }
     currentFile = name;
-    lines = ui::SplitTextLines(data, file->size());
+    const ui::ShownText text = ui::ToShownText(data, file->size());
+    lines = ui::SplitTextLines(text.latin1.data(), text.latin1.size());
     VFS_CloseFile(file);
     ResetScrolling();
     return true;
