@@ -4,10 +4,33 @@
 #include "core/VFS.h"
 #include "sound/SoundSystem.h"
 
+#include <strings.h>
+
 namespace
 {
 constexpr const char* CONFIG_FILE = "musicshow.txt";
 constexpr int32_t DEFAULT_AMPLIFY = 50;
+
+void ReadSlideFit(CDefFile& def, ShowParameters& parameters)
+{
+    struct Word
+    {
+        const char* word;
+        platform::FrameMode mode;
+    };
+    static constexpr Word kWords[] = {{"stretch", platform::FrameMode::Stretch},
+                                      {"fit", platform::FrameMode::Fit},
+                                      {"fill", platform::FrameMode::Fill}};
+    char value[64] = "";
+    def.GetWord(0, value);
+    for (const Word& word : kWords)
+        if (strcasecmp(value, word.word) == 0)
+        {
+            parameters.slideFit = word.mode;
+            return;
+        }
+    GetLog()->Warning("LoadConfig() -> slideFit '%s' is not stretch, fit or fill; stretch is used", value);
+}
 
 void ReadParameters(CDefFile& def, const CLineRange& block, ShowParameters& parameters)
 {
@@ -19,6 +42,8 @@ void ReadParameters(CDefFile& def, const CLineRange& block, ShowParameters& para
         parameters.numSlidePics = def.GetInt(0);
     if (def.FindKey("currentSlide", &block))
         parameters.currentSlide = def.GetInt(0);
+    if (def.FindKey("slideFit", &block))
+        ReadSlideFit(def, parameters);
 }
 
 // Every soundFile line in file order: a quoted name, then an optional amplification.

@@ -3,6 +3,8 @@
 // "audioFiles" block inside it gives the playlist, which goes straight into the sound system.
 // Every structural problem of the file ends the program with its message.
 #pragma once
+#include "platform/image/Frame.h"
+
 #include <cstdint>
 
 class SoundSystem;
@@ -14,6 +16,9 @@ struct ShowParameters
     float slideShowTime = 5.0f; // seconds a picture stays before the cross-fade
     int32_t numSlidePics = 0;   // picture files to try to load
     int32_t currentSlide = 0;   // the picture shown first
+    // slideFit stretch (the picture stretched over the surface), fit (whole, black bars) or fill
+    // (the surface covered, the picture cut to it).
+    platform::FrameMode slideFit = platform::FrameMode::Stretch;
 };
 
 void LoadConfig(ShowParameters& parameters, SoundSystem& sound);
