@@ -3,12 +3,14 @@
 #include "OpenGL/OpenGLDevice.h"
 #include "OpenGL/ScreenSpace.h"
 #include "OpenGL/SharedState.h"
+#include "ui/PanelLayout.h"
 #include <GL/gl.h>
 
 namespace
 {
+using ui::DESIGN_HEIGHT;
+using ui::DESIGN_WIDTH;
 // Design pixels of the 1024x768 picture: the plate's right edge and top, and its margin round the text.
-constexpr float DESIGN_WIDTH = 1024.0f, DESIGN_HEIGHT = 768.0f;
 constexpr float RIGHT = 1004.0f, TOP = 20.0f, MARGIN = 6.0f;
 constexpr float PLATE_OPACITY = 0.6f;
 
