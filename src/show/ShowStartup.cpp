@@ -56,11 +56,12 @@ void OpenShowSound(int volume)
     sound->SetGlobalVolume(volume);
 }
 
-CShowTask* StartShow()
+CShowTask* StartShow(bool virtualClock)
 {
     InitEffects();
     auto* show = new CShowTask();
     show->LoadConfig();
+    show->SetAwaitPictures(virtualClock);
     GetServer()->AddTask(show, "slideshow", -1);
     GetDevice()->DumpTextureList();
     return show;
