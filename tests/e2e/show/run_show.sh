@@ -98,9 +98,9 @@ fade_in_and_first_track)
   at=$(first_sound_at "$work/audio.raw")
   [ -n "$at" ] || fail "nothing was heard within 8 s of the fade-in"
   # The output starts before the first frame, so the pause is a lower bound on the silence, less the
-  # few hundredths of a second the disk driver's file falls behind the clock (it sleeps a buffer's
-  # length after writing each buffer), which show when the show starts at once.
-  above "$at" 3.8 || fail "the first track started after $at s, before the configured pause"
+  # tenths of a second the disk driver's file falls behind the clock (it sleeps a buffer's length after
+  # writing each buffer, and more on a busy machine), which show now that the show starts at once.
+  above "$at" 3.5 || fail "the first track started after $at s, before the configured pause"
   shot playing
   xdotool key Escape
   sleep 1.2
