@@ -37,12 +37,6 @@ bool NameOutputs(const std::string& output, OutputNames& names, std::string& err
 {
     const std::filesystem::path path(output);
     names = {};
-    std::error_code ignored;
-    if (!std::filesystem::is_directory(path.parent_path(), ignored))
-    {
-        error = "the folder " + path.parent_path().string() + " does not exist; create it first";
-        return false;
-    }
     names.frames = output;
     if (path.extension() != ".png")
         return true;
