@@ -3,6 +3,7 @@
 // parse, the scene loads and holds every object the show needs, the pictures and the control-panel
 // images decode. The engine's own loaders do the reading; their fatal reports are recorded instead of
 // ending the program, so every problem is listed, one a line, "error: ..." or "warning: ...".
+#include "Checks.h"
 #include "Commands.h"
 #include "core/Log.h"
 #include "core/VFS.h"
@@ -172,6 +173,7 @@ void CheckScene(CProblemRecorder& recorder)
     }
     ShowSceneObjects objects;
     FindShowObjects(scene, objects);
+    CheckStage(scene);
     if (scene.cameras.size() < 2)
         recorder.Warning("the scene has fewer than two cameras: sync points and Page Up/Down change nothing");
     CheckSceneTextures(scene, recorder);
@@ -225,6 +227,8 @@ void CheckArchiveContent(CProblemRecorder& recorder)
     CheckScene(recorder);
     CheckPictures(parameters, recorder);
     CheckPanelImages(recorder);
+    CheckPanelPictures();
+    CheckNotesText(sound);
 }
 
 int RunCheck(const CheckOptions& options)
