@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "core/VFS.h"
+#include "core/WordTable.h"
 #include "OpenGL/ImageScale.h"
 #include "platform/image/Surface.h"
 
@@ -18,7 +19,7 @@ std::unique_ptr<TextureList> g_textureList;
 
 struct Word
 {
-    const char* text;
+    const char* name;
     uint32_t value;
 };
 
@@ -37,12 +38,8 @@ constexpr Word kFormatWords[] = {
 
 template <size_t N> uint32_t ParseWord(const char* word, const Word (&words)[N])
 {
-    if (!word)
-        return 0;
-    for (const Word& candidate : words)
-        if (strcasecmp(word, candidate.text) == 0)
-            return candidate.value;
-    return 0;
+    const Word* found = FindWord(words, word);
+    return found ? found->value : 0;
 }
 
 bool SameName(const char* a, const char* b)

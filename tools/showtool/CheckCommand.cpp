@@ -120,7 +120,7 @@ void CheckSyncFile(const std::string& track, CProblemRecorder& recorder)
     const std::string name = SyncFileName(track.c_str());
     bool found = false;
     std::vector<char> text = ReadArchiveFile(name.c_str(), found);
-    if (!found)
+    if (!found || text.empty()) // an empty file is one waiting to be filled: the player passes it silently
         return;
     if (ParseSyncFile(text.data(), text.size()).empty())
         recorder.Warning(name + " holds no sync point (a line of two numbers: order and row)");
