@@ -211,7 +211,8 @@ void CheckPanelImages(CProblemRecorder& recorder)
     for (const PanelImage& image : images)
     {
         if (!Decodes(image.file))
-            recorder.Error(std::string("Failed to load '") + image.shortName + "'");
+            recorder.Error(std::string("Failed to load '") + image.shortName + "': " + image.file +
+                           " is missing or does not decode");
         if (image.mask != nullptr && !Decodes(image.mask))
             recorder.Warning(std::string("alpha mask '") + image.mask +
                              "' is missing or does not decode; the picture is drawn opaque");
@@ -229,6 +230,7 @@ void CheckArchiveContent(CProblemRecorder& recorder)
     CheckPanelImages(recorder);
     CheckPanelPictures();
     CheckNotesText(sound);
+    CheckAmplification(sound);
 }
 
 int RunCheck(const CheckOptions& options)

@@ -12,5 +12,7 @@ class SoundSystem;
 void CheckStage(GL3D_SCENE& scene);
 // The control panel's pictures: origin and alpha.
 void CheckPanelPictures();
+// The playlist's amplification levels.
+void CheckAmplification(const SoundSystem& sound);
 // The notes of every track: characters outside Latin-1.
 void CheckNotesText(const SoundSystem& sound);

@@ -172,6 +172,13 @@ TEST_F(CheckAuthor, PanelPicturesAndNotesThatWouldShowWrongly)
     AsImageMagickWritesIt(textures / "ui_ctrl.tga");
     AsImageMagickWritesIt(textures / "ui_ctrl_a.tga");
     WithOwnAlpha(textures / "ui_text.tga");
+    const fs::path config = archive() / "musicshow.txt";
+    Bytes text = ReadBytes(config);
+    const std::string groove = "soundFile \"groove.ogg\" 60";
+    std::string edited(text.begin(), text.end());
+    ASSERT_NE(edited.find(groove), std::string::npos) << edited;
+    edited.replace(edited.find(groove), groove.size(), "soundFile \"groove.ogg\" 150");
+    WriteBytes(config, Bytes(edited.begin(), edited.end()));
     std::ofstream(archive() / "groove.txt", std::ios::binary) << "\xC3\x9C"
                                                                  "ber\r\n5 \xE2\x82\xAC, \xE6\x97\xA5\r\n";
     int exitCode = -1;
@@ -192,9 +199,12 @@ TEST_F(CheckAuthor, PanelPicturesAndNotesThatWouldShowWrongly)
           "replaces: the mask gives the alpha. Save the picture without alpha, or remove the mask to use the "
           "picture's own",
           "warning: groove.txt holds 2 character(s) outside Latin-1, the first on line 2; the text box shows "
-          "each as '?'. Write them with Latin-1 letters or leave them out"})
+          "each as '?'. Write them with Latin-1 letters or leave them out",
+          "warning: musicshow.txt: soundFile \"groove.ogg\" has the amplification 150, outside 0 to 100 (50 "
+          "plays "
+          "a module as recorded, 100 twice as loud); it is played at 100"})
         EXPECT_TRUE(Has(lines, line)) << "no line\n" << line << "\nin\n" << all;
-    EXPECT_EQ(lines.size(), 3u) << all;
+    EXPECT_EQ(lines.size(), 4u) << all;
 }
 
 TEST_F(CheckAuthor, ArchivePackedInsideAFolder)
