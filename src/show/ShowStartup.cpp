@@ -51,11 +51,12 @@ void OpenShowSound()
     sound->SetGlobalVolume(100);
 }
 
-CShowTask* StartShow()
+CShowTask* StartShow(bool virtualClock)
 {
     InitEffects();
     auto* show = new CShowTask();
     show->LoadConfig();
+    show->SetAwaitPictures(virtualClock);
     GetServer()->AddTask(show, "slideshow", -1);
     GetDevice()->DumpTextureList();
     return show;

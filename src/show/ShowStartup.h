@@ -19,8 +19,9 @@ void OpenShowDisplay(bool windowed);
 void OpenShowSound();
 // Seeds the effects' random generator, builds the show from musicshow.txt and registers it as the task
 // "slideshow" (which loads the scene, the pictures, the font and the panel). Needs the device and the
-// sound system.
-CShowTask* StartShow();
+// sound system. virtualClock: frames are made faster or slower than they are shown (the renderer), so
+// the slide show waits for a late picture rather than letting the cross-fade wait.
+CShowTask* StartShow(bool virtualClock = false);
 // After the server's loop has returned: destroys the show (while its textures' context still exists),
 // the effects, the sound system, the device, the input component, the file system and the server.
 void EndShow(CShowTask* show);

@@ -32,6 +32,8 @@ public:
 
     // musicshow.txt into the show's parameters and the sound system's playlist; call before AddTask.
     void LoadConfig();
+    // On a virtual clock: a late picture is waited for (CSlideShow::SetAwaitPictures); before AddTask.
+    void SetAwaitPictures(bool await) { slideShow.SetAwaitPictures(await); }
     // 0: loads the scene, the pictures, the font and the panel (every failure ends the program).
     int Init(int param) override;
     void Update(float frameScale) override;

@@ -195,7 +195,7 @@ int RenderShow(const RenderSettings& settings)
     CFrameStartTask start(loop);
     CFrameEndTask end(loop);
     GetServer()->AddTask(&start, "render frame start", -1);
-    CShowTask* show = StartShow();
+    CShowTask* show = StartShow(true);
     loop.SetShow(show);
     GetServer()->AddTask(&end, "render frame end", -1);
     target->Bind();
