@@ -88,7 +88,7 @@ public:
     RenderProgress& Progress() { return m_progress; }
 
     // Where a user's pointer would be: over the window, away from the panel's buttons.
-    void ParkPointer() { MovePointer(GetDevice()->width - 1, 0); }
+    void ParkPointer() { MovePointer(GetDevice()->clientWidth - 1, 0); }
 
 private:
     void Fail()
@@ -141,6 +141,8 @@ bool OpenDisplay(const RenderSettings& settings, OffscreenFrame& target, std::st
 {
     COpenGLDevice* device = GetDevice();
     device->stencilBits = 0;
+    device->aspectWidth = SHOW_DESIGN_WIDTH;
+    device->aspectHeight = SHOW_DESIGN_HEIGHT;
     if (!device->CreateWindowed(nullptr, settings.width, settings.height, 24, 0, nullptr) ||
         device->GetWindow() == nullptr || device->context == nullptr)
     {
