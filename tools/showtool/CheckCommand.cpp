@@ -219,6 +219,7 @@ void CheckArchiveContent(CProblemRecorder& recorder)
     CheckPanelPictures();
     CheckNotesText(sound);
     CheckAmplification(sound);
+    CheckUnusedPictures(parameters);
 }
 
 int RunCheck(const CheckOptions& options)

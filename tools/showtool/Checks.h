@@ -6,12 +6,15 @@
 
 class GL3D_SCENE;
 class SoundSystem;
+struct ShowParameters;
 
 // The slide surface and the fade mesh (texture coordinates, facing the cameras) and the equalizer
 // boxes (seen by a camera), with the scene evaluated at its start.
 void CheckStage(GL3D_SCENE& scene);
 // The control panel's pictures: origin and alpha.
 void CheckPanelPictures();
+// Files of the Pictures folder that the slide show never loads.
+void CheckUnusedPictures(const ShowParameters& parameters);
 // The playlist's amplification levels.
 void CheckAmplification(const SoundSystem& sound);
 // The notes of every track: characters outside Latin-1.

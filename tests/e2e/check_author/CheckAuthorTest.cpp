@@ -207,6 +207,30 @@ TEST_F(CheckAuthor, PanelPicturesAndNotesThatWouldShowWrongly)
     EXPECT_EQ(lines.size(), 4u) << all;
 }
 
+TEST_F(CheckAuthor, PictureFilesTheShowNeverLoads)
+{
+    const fs::path pictures = archive() / "Pictures";
+    for (const char* name : {"1.jpg", "012.jpg", "003.png"})
+        fs::copy_file(pictures / "000.jpg", pictures / name);
+    int exitCode = -1;
+    const std::vector<std::string> lines = Check(exitCode);
+    std::string all;
+    for (const std::string& line : lines)
+        all += line + "\n";
+    EXPECT_EQ(exitCode, 0) << all;
+    for (const char* line :
+         {"warning: Pictures\\1.jpg is never loaded: the show loads the pictures Pictures\\000.jpg, "
+          "Pictures\\001.jpg and so on (numbers of three digits or more, .jpg or .png); rename it",
+          "warning: Pictures\\012.jpg is never loaded: numSlidePics in musicshow.txt is 12, so the show "
+          "tries the "
+          "numbers below it only; raise numSlidePics",
+          "warning: Pictures\\003.png is never loaded: the JPEG of the same number is loaded in its place; "
+          "remove "
+          "one of the two"})
+        EXPECT_TRUE(Has(lines, line)) << "no line\n" << line << "\nin\n" << all;
+    EXPECT_EQ(lines.size(), 3u) << all;
+}
+
 TEST_F(CheckAuthor, ArchivePackedInsideAFolder)
 {
     fs::rename(archive(), show / "Brisalta");
