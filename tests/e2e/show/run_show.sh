@@ -242,6 +242,17 @@ page_down_changes_camera)
   xdotool key Escape
   expect_exit 0
   ;;
+huge_picture_count)
+  # The pictures are found by listing the archive: a count far past them costs nothing more.
+  make_show
+  config numSlidePics 2000000000
+  timeout 60 "$showtool" check "$work/show" >"$work/out" 2>"$work/stderr" || fail "check failed or hung: $(cat "$work/out")"
+  grep -q "^warning: numSlidePics 2000000000 asks for pictures up to" "$work/out" || fail "no word of the count: $(cat "$work/out")"
+  start_show
+  wait_for_fade_in
+  xdotool key Escape
+  expect_exit 0
+  ;;
 missing_archive)
   make_show
   rm -rf "$work/show/Brisalta.vfs"
