@@ -1,4 +1,6 @@
 #include "show/CommandLine.h"
+#include "core/Licence.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -26,8 +28,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
 {
     CommandLine result;
     bool optionsEnded = false;
-    for (const std::string& arg : args)
+    for (std::size_t i = 0; i < args.size(); ++i)
     {
+        const std::string& arg = args[i];
         if (!optionsEnded && arg == "--")
             optionsEnded = true;
         else if (!optionsEnded && (arg == "--help" || arg == "-h"))
@@ -36,6 +39,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
             result.action = CommandLine::Action::Version;
         else if (!optionsEnded && arg == "--windowed")
             result.windowed = true;
+        else if (!optionsEnded && arg == "--log")
+        {
+            if (++i == args.size() || args[i].empty())
+                return Failure("option '--log' needs a file name");
+            result.logFile = args[i];
+        }
         else if (!optionsEnded && arg.size() > 1 && arg[0] == '-')
             return Failure("unknown option '" + arg + "'");
         else if (!result.showFolder.empty())
@@ -51,18 +60,19 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
 
 std::string CommandLineUsage()
 {
-    return "Usage: musicshow [--windowed] [SHOW-FOLDER]\n"
+    return "Usage: musicshow [--windowed] [--log FILE] [SHOW-FOLDER]\n"
            "Plays the music show in SHOW-FOLDER, or in the working folder when none is given: the\n"
            "archive Brisalta.vfs and the music files beside it. Escape fades the show out and ends it.\n"
            "\n"
            "  --windowed   show the show in a 1024x768 window instead of full screen\n"
+           "  --log FILE   keep the log in FILE instead of ~/.local/state/musicshow/musicshow.log\n"
            "  -h, --help   print this help and exit\n"
            "  --version    print the version and exit\n";
 }
 
 std::string CommandLineVersion()
 {
-    return "musicshow " MS_VERSION "\n";
+    return std::string("musicshow " MS_VERSION "\n") + LICENCE_NOTICE;
 }
 
 std::optional<int> ApplyCommandLine(int argc, char** argv, CommandLine& options)

@@ -1,7 +1,7 @@
-// The player's command line: `musicshow [--windowed] [SHOW-FOLDER]`, with --help and --version. A show
-// folder is made the working folder before anything is opened, so that the archive and the music beside
-// it are found as when the program is started inside the folder. With no argument nothing changes.
-// It relies on the C++ library and POSIX chdir only; the version comes from the build (MS_VERSION).
+// The player's command line: `musicshow [--windowed] [--log FILE] [SHOW-FOLDER]`, with --help and --version.
+// A show folder is made the working folder before anything is opened, so that the archive and the music
+// beside it are found as when the program is started inside the folder. With no argument nothing changes. It
+// relies on the C++ library and POSIX chdir only; the version comes from the build (MS_VERSION).
 #pragma once
 #include <optional>
 #include <string>
@@ -19,6 +19,7 @@ struct CommandLine
     Action action = Action::Run;
     bool windowed = false;
     std::string showFolder; // empty: the working folder
+    std::string logFile;    // empty: the log file in the user's state folder
     std::string error;      // for Action::Error, without the program's name
 };
 

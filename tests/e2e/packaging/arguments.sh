@@ -10,13 +10,15 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 # expected exit code | stdout must contain | stderr must contain | arguments
 cases=(
-  "0|Usage: musicshow [--windowed] [SHOW-FOLDER]||--help"
+  "0|Usage: musicshow [--windowed] [--log FILE] [SHOW-FOLDER]||--help"
   "0|--windowed||-h"
   "0|musicshow $version||--version"
+  "0|License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.||--version"
   "0|Usage: musicshow||--windowed --help"
   "1||cannot open the show folder '$work/none': No such file or directory|$work/none"
   "1||cannot open the show folder '$work/file': Not a directory|--windowed $work/file"
   "2||unknown option '--fullscreen'|--fullscreen"
+  "2||option '--log' needs a file name|$work --log"
   "2||only one show folder can be given ('$work', then '$work')|$work $work"
 )
 touch "$work/file"
