@@ -67,6 +67,8 @@ public:
     // exit code -1 without any of the application's shut-down steps.
     void Error(const char* format, ...) MS_PRINTF_FORMAT(2, 3);
     void Warning(const char* format, ...) MS_PRINTF_FORMAT(2, 3);
+    // The error of a failed check: "Assertion failed! -> File ( file ), Line ( line )".
+    void AssertionFailed(const char* file, int line);
     // Reaches the secondary sink only.
     void Message(const char* format, ...) MS_PRINTF_FORMAT(2, 3);
 
@@ -92,5 +94,5 @@ CLog* GetLog();
     do                                                                                                       \
     {                                                                                                        \
         if (!(condition))                                                                                    \
-            GetLog()->Error("Assertion failed! -> File ( %s ), Line ( %d )", __FILE__, __LINE__);            \
+            GetLog()->AssertionFailed(__FILE__, __LINE__);                                                   \
     } while (0)

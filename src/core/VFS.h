@@ -2,6 +2,7 @@
 // out whole, in memory, as streams. It sits on platform/vfs (PhysicsFS): an archive is a ZIP file or
 // a folder of that name; paths are relative, with backslashes, and match regardless of letter case.
 #pragma once
+#include <string>
 
 class IFileStream
 {
@@ -23,4 +24,7 @@ int VFS_AddResourceFile(const char* name, int flags);
 // absolute or has a ".." part.
 IFileStream* VFS_OpenFile(const char* name, int mode);
 int VFS_CloseFile(IFileStream* stream);
+// The one folder that holds everything of the mounted archive, when its files were packed together
+// with their folder; empty when the archive's files are at its top as they should be.
+std::string VFS_TopFolder();
 int VFS_Shutdown();

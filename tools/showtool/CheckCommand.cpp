@@ -119,7 +119,7 @@ void CheckSyncFile(const std::string& track, CProblemRecorder& recorder)
     const std::string name = SyncFileName(track.c_str());
     bool found = false;
     std::vector<char> text = ReadArchiveFile(name.c_str(), found);
-    if (!found)
+    if (!found || text.empty()) // an empty file is one waiting to be filled: the player passes it silently
         return;
     if (ParseSyncFile(text.data(), text.size()).empty())
         recorder.Warning(name + " holds no sync point (a line of two numbers: order and row)");
@@ -243,7 +243,7 @@ int RunCheck(const CheckOptions& options)
         VFS_Init();
         if (!VFS_AddResourceFile("Brisalta.vfs", 1))
             GetLog()->Error("Failed to open resource file");
-        else
+        else if (!ReportTopFolder())
             CheckArchiveContent(recorder);
         VFS_Shutdown();
     }

@@ -110,4 +110,19 @@ TEST_F(ShowConfigTest, StructuralFaultsAreFatalWithTheirMessages)
         EXPECT_EXIT(LoadConfig(parameters, sound), testing::ExitedWithCode(255), message);
     }
 }
+
+// "zip -r Brisalta.vfs Brisalta" puts the whole show inside a folder of the archive.
+TEST_F(ShowConfigTest, ShowPackedInsideAFolderIsToldHowToPackIt)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string text = "parameters {\n audioFiles {\n  soundFile \"a.mod\"\n }\n}\n";
+    std::filesystem::create_directories(dir / "show.vfs" / "Brisalta");
+    fixtures::WriteBytes(dir / "show.vfs" / "Brisalta" / "musicshow.txt",
+                         std::vector<uint8_t>(text.begin(), text.end()));
+    EXPECT_EXIT(LoadConfig(parameters, sound), testing::ExitedWithCode(255),
+                "Can't open file musicshow.txt: everything in the archive is inside the folder 'Brisalta'.*"
+                "showtool pack Brisalta Brisalta.vfs");
+    Write(text);
+    EXPECT_FALSE(ReportTopFolder()) << "not when the files are at the top";
+}
 } // namespace
