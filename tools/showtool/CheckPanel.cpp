@@ -33,15 +33,18 @@ uint8_t AlphaAt(const platform::UI_Surface& surface, int x, int y)
     return surface.Pixels()[size_t(y) * surface.Pitch() + size_t(x) * 4 + 3];
 }
 
-void CheckOrigin(const ui::PanelPicture& picture, const Bytes& bytes)
+void CheckOrigin(const char* file, const Bytes& bytes)
 {
+    platform::ImageProbe probe;
+    if (!platform::ProbeImage(bytes.data(), bytes.size(), probe) || probe.kind != platform::ImageKind::Tga)
+        return;
     const platform::TgaOrigin origin = platform::ReadTgaOrigin(bytes.data(), bytes.size());
     if (origin.flagBottomLeft && !origin.hasFooter)
         GetLog()->Warning(
             "%s has a bottom-left origin flag without the TGA 2.0 footer, as ImageMagick writes "
             "files whose rows are stored top first: written so, it is drawn upside down. Write it with "
-            "a top-left origin, for example convert IN.png -orient TopLeft %s",
-            picture.file, picture.shortName);
+            "a top-left origin, for example: convert IN.png -orient TopLeft OUT.tga",
+            file);
 }
 
 bool AllClear(const platform::UI_Surface& surface)
@@ -90,8 +93,10 @@ void CheckPicture(const ui::PanelPicture& picture)
             "%s is fully transparent as drawn: its %s is black everywhere. Paint the panel white "
             "(opaque) where it should show",
             picture.file, hasMask ? "mask" : "alpha channel");
-    if (probe.kind == platform::ImageKind::Tga)
-        CheckOrigin(picture, bytes);
+    CheckOrigin(picture.file, bytes);
+    Bytes mask;
+    if (ReadFile(picture.mask, mask))
+        CheckOrigin(picture.mask, mask);
 }
 } // namespace
 

@@ -177,7 +177,9 @@ TEST_F(CheckAuthor, PanelPicturesAndNotesThatWouldShowWrongly)
     const std::string groove = "soundFile \"groove.ogg\" 60";
     std::string edited(text.begin(), text.end());
     ASSERT_NE(edited.find(groove), std::string::npos) << edited;
-    edited.replace(edited.find(groove), groove.size(), "soundFile \"groove.ogg\" 150");
+    // Listed twice, its notes are still one problem.
+    edited.replace(edited.find(groove), groove.size(),
+                   "soundFile \"groove.ogg\" 150\n soundFile \"groove.ogg\"");
     WriteBytes(config, Bytes(edited.begin(), edited.end()));
     std::ofstream(archive() / "groove.txt", std::ios::binary) << "\xC3\x9C"
                                                                  "ber\r\n5 \xE2\x82\xAC, \xE6\x97\xA5\r\n";
@@ -189,11 +191,14 @@ TEST_F(CheckAuthor, PanelPicturesAndNotesThatWouldShowWrongly)
     EXPECT_EQ(exitCode, 0) << all;
     for (const char* line :
          {"warning: Textures\\ui_ctrl.tga has a bottom-left origin flag without the TGA 2.0 footer, as "
+          "ImageMagick "
+          "writes files whose rows are stored top first: written so, it is drawn upside down. Write it with "
+          "a "
+          "top-left origin, for example: convert IN.png -orient TopLeft OUT.tga",
+          "warning: Textures\\ui_ctrl_a.tga has a bottom-left origin flag without the TGA 2.0 footer, as "
           "ImageMagick writes files whose rows are stored top first: written so, it is drawn upside down. "
-          "Write "
-          "it with a top-left origin, for example "
-          "convert "
-          "IN.png -orient TopLeft ui_ctrl.tga",
+          "Write it "
+          "with a top-left origin, for example: convert IN.png -orient TopLeft OUT.tga",
           "warning: Textures\\ui_text.tga has an alpha channel of its own, which its mask "
           "Textures\\ui_text_a.tga "
           "replaces: the mask gives the alpha. Save the picture without alpha, or remove the mask to use the "
@@ -204,7 +209,7 @@ TEST_F(CheckAuthor, PanelPicturesAndNotesThatWouldShowWrongly)
           "plays "
           "a module as recorded, 100 twice as loud); it is played at 100"})
         EXPECT_TRUE(Has(lines, line)) << "no line\n" << line << "\nin\n" << all;
-    EXPECT_EQ(lines.size(), 4u) << all;
+    EXPECT_EQ(lines.size(), 5u) << all;
 }
 
 TEST_F(CheckAuthor, PictureFilesTheShowNeverLoads)
