@@ -1,9 +1,8 @@
 #include "sound/SoundSystem.h"
 #include "core/Log.h"
 #include "core/VFS.h"
-#include "platform/audio/NativePath.h"
+#include "platform/audio/MusicFile.h"
 #include "sound/SyncFile.h"
-#include <cstdio>
 #include <strings.h>
 
 namespace
@@ -12,13 +11,10 @@ constexpr size_t NAME_BUFFER = 512;
 
 SoundSystem* g_soundSystem = nullptr;
 
+// Only a regular file counts: opening a FIFO to see whether it is there would wait for a writer.
 bool FileExists(const std::string& name)
 {
-    std::FILE* file = std::fopen(platform::NativePath(name.c_str()).c_str(), "rb");
-    if (file == nullptr)
-        return false;
-    std::fclose(file);
-    return true;
+    return platform::MusicFileRefusal(name.c_str()).empty();
 }
 
 // The ".mo3" twin of a track, when there is one beside it; else the name as given.
@@ -64,6 +60,7 @@ void SoundSystem::AddTrack(const char* fileName, int32_t amplify)
     if (fileName == nullptr)
         return;
     m_playlist.push_back({PreferredTrackName(fileName), amplify});
+    m_reportedProblems.emplace_back();
 }
 
 void SoundSystem::SetCallback(SoundCallback callback, void* user)
@@ -96,21 +93,7 @@ bool SoundSystem::LoadMusic(uint32_t index)
     if (m_loaded)
         FreeTrack();
     const SoundTrack& track = m_playlist[index];
-    m_module = m_mixer->LoadModule(track.fileName.c_str());
-    m_stream = 0;
-    m_loaded = false;
-    m_isStream = false;
-    if (m_module == 0)
-    {
-        m_stream = m_mixer->LoadStream(track.fileName.c_str());
-        m_loaded = m_isStream = m_stream != 0;
-    }
-    else
-    {
-        m_loaded = true;
-        m_mixer->SetAmplify(m_module, track.amplify);
-    }
-    if (!m_loaded)
+    if (!LoadChannel(track))
     {
         m_currentIndex = SOUND_NO_TRACK;
         return false;
@@ -126,6 +109,26 @@ bool SoundSystem::LoadMusic(uint32_t index)
     if (m_endSync == 0)
         GetLog()->Error("SoundSystem::LoadMusic(%s) -> Can't set sync", track.fileName.c_str());
     return true;
+}
+
+// A module first, then a stream; a file that is no regular file is not opened at all.
+bool SoundSystem::LoadChannel(const SoundTrack& track)
+{
+    const char* name = track.fileName.c_str();
+    m_module = 0;
+    m_stream = 0;
+    m_isStream = false;
+    m_loadProblem = platform::MusicFileRefusal(name);
+    if (m_loadProblem.empty())
+        m_module = m_mixer->LoadModule(name);
+    if (m_module != 0)
+        m_mixer->SetAmplify(m_module, track.amplify);
+    else if (m_loadProblem.empty())
+        m_isStream = (m_stream = m_mixer->LoadStream(name)) != 0;
+    m_loaded = m_module != 0 || m_stream != 0;
+    if (!m_loaded && m_loadProblem.empty())
+        m_loadProblem = "is neither a module nor a stream that can be decoded";
+    return m_loaded;
 }
 
 void SoundSystem::Play(int order, int row, int flags)
@@ -170,18 +173,52 @@ void SoundSystem::Resume()
     m_paused = false;
 }
 
-// Loads and plays another track; a change of track raises only SOUND_PLAY. A failed load leaves the
-// notify flag off, so nothing is raised until the next successful change.
-bool SoundSystem::Step(uint32_t index)
+// Loads and plays another track, from `first` on in the direction given, past every entry that
+// cannot be played; a change of track raises only SOUND_PLAY. When none loads, the notify flag stays
+// off, so nothing is raised until the next successful change.
+bool SoundSystem::Step(uint32_t first, int direction)
 {
-    m_notify = false;
-    if (!LoadMusic(index))
+    const uint32_t count = GetTrackCount();
+    if (first >= count)
         return false;
-    m_notify = true;
-    if (m_output)
-        m_output->Start();
-    Play(0, 0, -1);
-    return true;
+    m_notify = false;
+    uint32_t index = first;
+    for (uint32_t tried = 0; tried < count; ++tried)
+    {
+        if (LoadMusic(index))
+        {
+            m_reportedProblems[index].clear();
+            m_reportedNothingPlayable = false;
+            m_notify = true;
+            if (m_output)
+                m_output->Start();
+            Play(0, 0, -1);
+            return true;
+        }
+        ReportSkipped(index);
+        index = direction > 0 ? (index + 1) % count : (index + count - 1) % count;
+    }
+    ReportNothingPlayable();
+    return false;
+}
+
+void SoundSystem::ReportSkipped(uint32_t index)
+{
+    if (m_reportedProblems[index] == m_loadProblem)
+        return;
+    m_reportedProblems[index] = m_loadProblem;
+    const char* name = m_playlist[index].fileName.c_str();
+    GetLog()->Notice("SoundSystem::LoadMusic(%s) -> %s %s; the track is skipped", name, name,
+                     m_loadProblem.c_str());
+}
+
+void SoundSystem::ReportNothingPlayable()
+{
+    if (m_reportedNothingPlayable)
+        return;
+    m_reportedNothingPlayable = true;
+    GetLog()->Notice("No track of the playlist (%u) can be played: the show goes on without music",
+                     GetTrackCount());
 }
 
 bool SoundSystem::PlayNext()
@@ -189,15 +226,17 @@ bool SoundSystem::PlayNext()
     uint32_t next = m_currentIndex + 1;
     if (next >= GetTrackCount())
         next = 0;
-    return Step(next);
+    return Step(next, +1);
 }
 
+// Before the first track has been loaded the index is SOUND_NO_TRACK, and the one before it is no
+// playlist index: nothing happens then.
 bool SoundSystem::PlayPrev()
 {
     int64_t previous = static_cast<int64_t>(m_currentIndex) - 1;
     if (previous < 0)
         previous = static_cast<int64_t>(GetTrackCount()) - 1;
-    return Step(static_cast<uint32_t>(previous));
+    return Step(static_cast<uint32_t>(previous), -1);
 }
 
 const char* SoundSystem::GetTrackName() const

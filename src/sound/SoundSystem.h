@@ -57,15 +57,21 @@ public:
     void AddTrack(const char* fileName, int32_t amplify);
     void SetCallback(SoundCallback callback, void* user);
 
+    // False when the entry cannot be played; GetLoadProblem then says why.
     bool LoadMusic(uint32_t index);
     void Play(int order, int row, int flags);
     void Stop();
     void Pause();
     void Resume();
+    // Both skip entries that cannot be played (each said once through the log's Notice, until it
+    // plays again), going round the playlist at most once; when none can be played, that is said once.
     bool PlayNext();
     bool PlayPrev();
     // The loaded track's file name; none when nothing is loaded.
     const char* GetTrackName() const;
+    // Why the last LoadMusic failed, as a phrase after the file's name ("does not exist"); empty after
+    // one that succeeded.
+    const std::string& GetLoadProblem() const { return m_loadProblem; }
 
     // Hands the audio thread's notices (track ends, sync points) over: call once per frame on the
     // main thread, before the show task's update. With an audio device, a notice waits for the frame
@@ -101,7 +107,10 @@ private:
     static void OnSyncPoint(const platform::SyncEvent& event, void* user);
     void Raise(uint32_t event);
     void FreeTrack();
-    bool Step(uint32_t index);
+    bool Step(uint32_t first, int direction);
+    bool LoadChannel(const SoundTrack& track);
+    void ReportSkipped(uint32_t index);
+    void ReportNothingPlayable();
 
     std::vector<SoundTrack> m_playlist;
     std::vector<SoundSync> m_syncs;
@@ -114,6 +123,9 @@ private:
     platform::SyncHandle m_endSync = 0;
     bool m_isStream = false;
     bool m_notify = true;
+    std::string m_loadProblem;
+    std::vector<std::string> m_reportedProblems; // per playlist entry: the last problem said of it
+    bool m_reportedNothingPlayable = false;
     SoundCallback m_callback = nullptr;
     void* m_callbackUser = nullptr;
     std::unique_ptr<platform::Mixer> m_mixer;

@@ -5,6 +5,7 @@
 #include "platform/message_box/MessageBox.h"
 #include "unit/sound/AudioFixtures.h"
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -177,8 +178,8 @@ TEST_F(SoundSystemTest, SyncPointsIgnoreTheNotifyFlag)
 {
     WriteSyncFile("music/a.sync.txt", "0 0\n1 0\n");
     sound.AddTrack("music/bad.ogg", 50);
+    EXPECT_FALSE(sound.PlayNext()); // nothing can be played: leaves notify off
     sound.AddTrack("music/a.mod", 50);
-    EXPECT_FALSE(sound.PlayNext()); // leaves notify off
     ASSERT_TRUE(sound.LoadMusic(1));
     sound.Play(0, 0, -1);
     Pull(fixtures::ModuleFrames(shape) / 2);
@@ -268,5 +269,78 @@ TEST(SoundSystemDeathTest, AnAudioOutputThatCannotOpenIsFatal)
         sound.Create(nullptr, 0, -1, 44100);
     };
     EXPECT_EXIT(create(), testing::ExitedWithCode(255), "SoundSystem::Create\\(\\)::BASS_Init\\(\\)");
+}
+} // namespace
+
+namespace
+{
+// Entries that cannot be played, of every kind a playlist may name; each must be refused at once,
+// without waiting on a FIFO or reading a device.
+void MakeUnplayableEntries()
+{
+    std::filesystem::create_directories("music/folder.ogg");
+    ASSERT_EQ(mkfifo("music/pipe.ogg", 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", "music/zero.mod");
+}
+
+TEST_F(SoundSystemTest, EntriesThatCannotBePlayedAreSkippedBothWays)
+{
+    MakeUnplayableEntries();
+    const char* names[] = {"music/missing.mod", "music/folder.ogg", "music/a.mod", "music/pipe.ogg",
+                           "music/zero.mod",    "music/bad.ogg",    "music/s.wav"};
+    for (const char* name : names)
+        sound.AddTrack(name, 50);
+    struct Step
+    {
+        bool next; // else previous
+        uint32_t plays;
+    };
+    const Step steps[] = {{true, 2}, {true, 6}, {true, 2}, {false, 6}, {false, 2}, {false, 6}};
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.plays);
+        events.clear();
+        EXPECT_TRUE(step.next ? sound.PlayNext() : sound.PlayPrev());
+        EXPECT_EQ(sound.GetCurrentIndex(), step.plays);
+        EXPECT_TRUE(sound.IsPlaying());
+        EXPECT_EQ(events, std::vector<uint32_t>{SOUND_PLAY});
+    }
+    const std::string problems[] = {
+        "does not exist", "is a folder, not a music file", "is a FIFO (named pipe), not a music file",
+        "is a device, not a music file", "is neither a module nor a stream that can be decoded"};
+    const uint32_t refused[] = {0, 1, 3, 4, 5};
+    for (size_t i = 0; i < std::size(refused); ++i)
+    {
+        EXPECT_FALSE(sound.LoadMusic(refused[i]));
+        EXPECT_EQ(sound.GetLoadProblem(), problems[i]) << names[refused[i]];
+    }
+}
+
+TEST_F(SoundSystemTest, APlaylistWithNothingPlayableIsSaidOnceAndTheEndOfATrackSkipsToo)
+{
+    MakeUnplayableEntries();
+    sound.AddTrack("music/pipe.ogg", 50);
+    sound.AddTrack("music/zero.mod", 50);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(sound.PlayNext());
+    EXPECT_FALSE(sound.PlayNext());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(
+        said,
+        "Warning: SoundSystem::LoadMusic(music/pipe.ogg) -> music/pipe.ogg is a FIFO (named pipe), not a "
+        "music file; the track is skipped\n"
+        "Warning: SoundSystem::LoadMusic(music/zero.mod) -> music/zero.mod is a device, not a music "
+        "file; the track is skipped\n"
+        "Warning: No track of the playlist (2) can be played: the show goes on without music\n");
+    EXPECT_EQ(sound.GetCurrentIndex(), SOUND_NO_TRACK);
+    EXPECT_TRUE(events.empty());
+
+    sound.AddTrack("music/s.wav", 50);
+    ASSERT_TRUE(sound.PlayNext());
+    EXPECT_EQ(sound.GetCurrentIndex(), 2u);
+    events.clear();
+    Pull(8192); // the stream ends; its end skips both others and starts it again
+    EXPECT_EQ(sound.GetCurrentIndex(), 2u);
+    EXPECT_EQ(events, std::vector<uint32_t>{SOUND_PLAY});
 }
 } // namespace
