@@ -15,6 +15,8 @@ bool MountArchive(const char* hostPath);
 // archive's directory may claim.
 constexpr uint64_t MAX_FILE_BYTES = uint64_t(256) << 20;
 
+// True when the mounted archives hold a file (not a folder) of that path, readable or not.
+bool ArchiveFileExists(const char* path);
 // Reads a whole file of the mounted archives (path as ArchivePath.h takes it). False when it does not
 // exist, is a folder, cannot be read, or is larger than MAX_FILE_BYTES (said on standard error).
 bool ReadArchiveFile(const char* path, std::vector<unsigned char>& bytes);
