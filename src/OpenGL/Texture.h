@@ -54,6 +54,9 @@ public:
     // joins the list. canCompress: the device offers texture compression.
     bool Load(const char* fileName, const char* alphaFileName, GLenum requestedFormat,
               uint32_t requestedFlags, bool canCompress);
+    // The first step of Load alone, which needs no OpenGL context: decodes the file and its mask with
+    // the same verdict as Load, so that a show can be judged before it runs.
+    bool DecodeToPixels(const char* fileName, const char* alphaFileName, GLenum requestedFormat);
     bool ScaleToPowerOfTwo(uint32_t maxSize);
     void ChooseCompression(bool canCompress);
     bool Upload();
@@ -74,7 +77,6 @@ public:
     bool uploaded = false;
 
 private:
-    bool DecodeToPixels(const char* fileName, const char* alphaFileName, GLenum requestedFormat);
     void JoinList();
     void FreePixels();
 

@@ -38,10 +38,10 @@ constexpr ButtonLayout BUTTONS[] = {
     {UI_BUTTON_SCROLL_DOWN, {41, 32, 55, 45}, 202, 99, {203, 99, 217, 112}},
 };
 
-void LoadImage(CImage2D& image, const char* name, const char* alphaName, const char* shortName)
+void LoadImage(CImage2D& image, const UI_PANEL_IMAGE& picture)
 {
-    if (!image.Load(name, alphaName, GL_FORMAT_RGB, 0))
-        GetLog()->Error("Failed to load '%s'", shortName);
+    if (!image.Load(picture.file, picture.mask, GL_FORMAT_RGB, 0))
+        GetLog()->Error("Failed to load '%s'", picture.shortName);
     image.SetScreenSize(DESIGN_WIDTH, DESIGN_HEIGHT);
 }
 
@@ -69,9 +69,9 @@ CControlPanel::~CControlPanel() = default;
 
 bool CControlPanel::Init(CFont* textFont)
 {
-    LoadImage(panelImage, "Textures\\ui_ctrl.tga", "Textures\\ui_ctrl_a.tga", "ui_ctrl.tga");
-    LoadImage(textBoxImage, "Textures\\ui_text.tga", "Textures\\ui_text_a.tga", "ui_text.tga");
-    LoadImage(buttonImage, "Textures\\ui_ctrl_but.tga", nullptr, "ui_ctrl_but.tga");
+    LoadImage(panelImage, UI_PANEL_IMAGES[0]);
+    LoadImage(textBoxImage, UI_PANEL_IMAGES[1]);
+    LoadImage(buttonImage, UI_PANEL_IMAGES[2]);
     for (const ButtonLayout& b : BUTTONS)
         AddButton(b.atlas, b.x, b.y, b.hit, b.id);
 

@@ -39,6 +39,20 @@ enum : int
     UI_BUTTON_SCROLL_DOWN = 6
 };
 
+// The panel's pictures, each with its alpha mask where it has one; a picture that does not load (with
+// its mask) ends the program with "Failed to load '<short name>'".
+struct UI_PANEL_IMAGE
+{
+    const char* file;
+    const char* mask;
+    const char* shortName;
+};
+constexpr UI_PANEL_IMAGE UI_PANEL_IMAGES[] = {
+    {"Textures\\ui_ctrl.tga", "Textures\\ui_ctrl_a.tga", "ui_ctrl.tga"},
+    {"Textures\\ui_text.tga", "Textures\\ui_text_a.tga", "ui_text.tga"},
+    {"Textures\\ui_ctrl_but.tga", nullptr, "ui_ctrl_but.tga"},
+};
+
 // A rectangle of the 1024x768 design space in client pixels of a width x height client area.
 UI_RECT ScaleHitRect(const UI_RECT& design, int clientWidth, int clientHeight);
 

@@ -1,0 +1,37 @@
+#include "CheckTextures.h"
+#include "core/Log.h"
+#include "GL3D/Material.h"
+#include "GL3D/Scene.h"
+#include "OpenGL/Texture.h"
+#include "ui/ControlPanel.h"
+
+namespace
+{
+bool TextureDecodes(const char* file, const char* mask)
+{
+    IOpenGLTexture texture;
+    return texture.DecodeToPixels(file, mask, GL_RGB8);
+}
+} // namespace
+
+void CheckPanelImages()
+{
+    for (const UI_PANEL_IMAGE& image : UI_PANEL_IMAGES)
+        if (!TextureDecodes(image.file, image.mask))
+            GetLog()->Error("Failed to load '%s'", image.shortName);
+}
+
+void CheckSceneTextures(const GL3D_SCENE& scene)
+{
+    for (const GL3D_MATERIAL* material : scene.materials)
+        for (const auto& pass : material->passes)
+        {
+            // The reader has put the texture folder in front of the names already.
+            const char* texture = pass->BaseTextureName();
+            if (texture != nullptr && !TextureDecodes(texture, pass->OpacityTextureName()))
+                GetLog()->Warning(
+                    "texture '%s' (with its opacity map, if any) of material '%s' is missing or "
+                    "does not decode; the material is drawn without it",
+                    texture, material->name.c_str());
+        }
+}
