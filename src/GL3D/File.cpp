@@ -8,14 +8,6 @@
 #include <cstring>
 #include <memory>
 
-namespace
-{
-
-constexpr uint32_t HEADER_SIZE = 15;
-constexpr uint16_t FILE_VERSION = 0x0500;
-
-} // namespace
-
 GL3D_SCENE* GL3D_File::Load(const char* fileName, GL3D_SCENE* scene)
 {
     m_fileName = fileName ? fileName : "";
@@ -64,7 +56,7 @@ bool GL3D_File::RefuseIfShort(const GL3D_FileCursor& in, const GL3D_FileChunk& c
 GL3D_SCENE* GL3D_File::Parse(GL3D_SCENE* scene)
 {
     const GL3D_FileChunk image{0, 0, static_cast<uint32_t>(m_image.size()), m_image.data()};
-    if (m_image.size() > UINT32_MAX - HEADER_SIZE)
+    if (m_image.size() > UINT32_MAX - GL3D_Format::HEADER_SIZE)
     {
         Refuse(image, "the file is larger than a GL3D file can be");
         return nullptr;
@@ -73,24 +65,25 @@ GL3D_SCENE* GL3D_File::Parse(GL3D_SCENE* scene)
     const uint32_t magic = header.U32();
     const uint16_t version = header.U16();
     const uint32_t headerSize = header.U32();
-    if (m_image.size() < HEADER_SIZE)
+    if (m_image.size() < GL3D_Format::HEADER_SIZE)
     {
-        Refuse(image, "the file has %u bytes, fewer than its %u-byte header", image.size, HEADER_SIZE);
+        Refuse(image, "the file has %u bytes, fewer than its %u-byte header", image.size,
+               GL3D_Format::HEADER_SIZE);
         return nullptr;
     }
-    if (magic != GL3D_Tag("KVLF") || version != FILE_VERSION)
+    if (magic != GL3D_Format::MAGIC.Value() || version != GL3D_Format::VERSION)
     {
         GetLog()->Error("Magic or version mismatched in GL3DFILE( %s )", m_fileName.c_str());
         return nullptr;
     }
-    if (headerSize < HEADER_SIZE)
+    if (headerSize < GL3D_Format::HEADER_SIZE)
     {
         return nullptr;
     }
-    GL3D_ChunkWalker walker(image, HEADER_SIZE);
+    GL3D_ChunkWalker walker(image, GL3D_Format::HEADER_SIZE);
     GL3D_FileChunk main;
     const bool mainFits = walker.Next(main);
-    if (walker.Bad().tag != GL3D_Tag("MAIN"))
+    if (walker.Bad().tag != GL3D_Format::MAIN.Value())
     {
         GetLog()->Error("Incorrect main chunk tag , GL3DFILE(%s)", m_fileName.c_str());
         return nullptr;
@@ -132,11 +125,11 @@ bool GL3D_File::ReadMain(const GL3D_FileChunk& main)
         return false;
     }
     GL3D_FileChunk found;
-    if (FindChunk(main, GL3D_Tag("ENVT"), 0, found) && !ReadEnvironment(found))
+    if (FindChunk(main, GL3D_Format::ENVIRONMENT.Value(), 0, found) && !ReadEnvironment(found))
     {
         return false;
     }
-    if (!FindChunk(main, GL3D_Tag("MTLS"), 0, found))
+    if (!FindChunk(main, GL3D_Format::MATERIAL_LIBRARY.Value(), 0, found))
     {
         return Refuse(main, "the scene has no material library (chunk \"MTLS\")");
     }
@@ -145,7 +138,7 @@ bool GL3D_File::ReadMain(const GL3D_FileChunk& main)
         return ForEachChild(
             main, 8, [&](const GL3D_FileChunk& child) { return child.tag != tag || (this->*read)(child); });
     };
-    return each(GL3D_Tag("MTLS"), &GL3D_File::ReadMaterialLibrary) &&
-           each(GL3D_Tag("OBJS"), &GL3D_File::ReadObjectList) &&
-           each(GL3D_Tag("ANIM"), &GL3D_File::ReadAnimation);
+    return each(GL3D_Format::MATERIAL_LIBRARY.Value(), &GL3D_File::ReadMaterialLibrary) &&
+           each(GL3D_Format::OBJECT_LIST.Value(), &GL3D_File::ReadObjectList) &&
+           each(GL3D_Format::ANIMATION.Value(), &GL3D_File::ReadAnimation);
 }

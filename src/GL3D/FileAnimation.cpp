@@ -13,9 +13,7 @@
 namespace
 {
 
-constexpr uint16_t TCBCONTROL_CLASS_ID = 0x2001;
-constexpr uint32_t ANIM_HEADER_END = 24;
-constexpr uint32_t MORPH_KEY_SIZE = 18;
+using GL3D_Format::MORPH_KEY_SIZE;
 
 struct NodeKind
 {
@@ -24,10 +22,13 @@ struct NodeKind
 };
 
 constexpr NodeKind NODE_KINDS[] = {
-    {GL3D_Tag("ADCM"), KFNODE_CAMERA},     {GL3D_Tag("ADCT"), KFNODE_CAMERA_TARGET},
-    {GL3D_Tag("ADOL"), KFNODE_OMNI_LIGHT}, {GL3D_Tag("ADLT"), KFNODE_LIGHT_TARGET},
-    {GL3D_Tag("ADSL"), KFNODE_SPOT_LIGHT}, {GL3D_Tag("ADMH"), KFNODE_MESH},
-    {GL3D_Tag("ADAL"), KFNODE_AMBIENT},
+    {GL3D_Format::NODE_CAMERA.Value(), KFNODE_CAMERA},
+    {GL3D_Format::NODE_CAMERA_TARGET.Value(), KFNODE_CAMERA_TARGET},
+    {GL3D_Format::NODE_OMNI_LIGHT.Value(), KFNODE_OMNI_LIGHT},
+    {GL3D_Format::NODE_LIGHT_TARGET.Value(), KFNODE_LIGHT_TARGET},
+    {GL3D_Format::NODE_SPOT_LIGHT.Value(), KFNODE_SPOT_LIGHT},
+    {GL3D_Format::NODE_MESH.Value(), KFNODE_MESH},
+    {GL3D_Format::NODE_AMBIENT.Value(), KFNODE_AMBIENT},
 };
 
 // Which slot a track chunk fills in a node of a kind, and how its keys are laid out.
@@ -40,22 +41,22 @@ struct TrackSlot
 };
 
 constexpr TrackSlot TRACK_SLOTS[] = {
-    {KFNODE_CAMERA, GL3D_Tag("POST"), KFSLOT_POSITION, TRACK_VECTOR},
-    {KFNODE_CAMERA, GL3D_Tag("FOVT"), KFSLOT_CAMERA_FOV, TRACK_FLOAT},
-    {KFNODE_CAMERA, GL3D_Tag("ROLT"), KFSLOT_CAMERA_ROLL, TRACK_FLOAT},
-    {KFNODE_CAMERA_TARGET, GL3D_Tag("POST"), KFSLOT_POSITION, TRACK_VECTOR},
-    {KFNODE_OMNI_LIGHT, GL3D_Tag("POST"), KFSLOT_POSITION, TRACK_VECTOR},
-    {KFNODE_OMNI_LIGHT, GL3D_Tag("COLT"), KFSLOT_OMNI_COLOUR, TRACK_VECTOR},
-    {KFNODE_LIGHT_TARGET, GL3D_Tag("POST"), KFSLOT_POSITION, TRACK_VECTOR},
-    {KFNODE_SPOT_LIGHT, GL3D_Tag("POST"), KFSLOT_POSITION, TRACK_VECTOR},
-    {KFNODE_SPOT_LIGHT, GL3D_Tag("COLT"), KFSLOT_SPOT_COLOUR, TRACK_VECTOR},
-    {KFNODE_SPOT_LIGHT, GL3D_Tag("FALT"), KFSLOT_SPOT_FALLOFF, TRACK_FLOAT},
-    {KFNODE_SPOT_LIGHT, GL3D_Tag("HOTT"), KFSLOT_SPOT_HOTSPOT, TRACK_FLOAT},
-    {KFNODE_MESH, GL3D_Tag("POST"), KFSLOT_POSITION, TRACK_VECTOR},
-    {KFNODE_MESH, GL3D_Tag("SCLT"), KFSLOT_MESH_SCALE, TRACK_VECTOR},
-    {KFNODE_MESH, GL3D_Tag("ROTT"), KFSLOT_MESH_ROTATION, TRACK_ROTATION},
-    {KFNODE_MESH, GL3D_Tag("VIST"), KFSLOT_MESH_VISIBILITY, TRACK_FLOAT},
-    {KFNODE_AMBIENT, GL3D_Tag("COLT"), KFSLOT_AMBIENT_COLOUR, TRACK_VECTOR},
+    {KFNODE_CAMERA, GL3D_Format::TRACK_POSITION.Value(), KFSLOT_POSITION, TRACK_VECTOR},
+    {KFNODE_CAMERA, GL3D_Format::TRACK_FOV.Value(), KFSLOT_CAMERA_FOV, TRACK_FLOAT},
+    {KFNODE_CAMERA, GL3D_Format::TRACK_ROLL.Value(), KFSLOT_CAMERA_ROLL, TRACK_FLOAT},
+    {KFNODE_CAMERA_TARGET, GL3D_Format::TRACK_POSITION.Value(), KFSLOT_POSITION, TRACK_VECTOR},
+    {KFNODE_OMNI_LIGHT, GL3D_Format::TRACK_POSITION.Value(), KFSLOT_POSITION, TRACK_VECTOR},
+    {KFNODE_OMNI_LIGHT, GL3D_Format::TRACK_COLOUR.Value(), KFSLOT_OMNI_COLOUR, TRACK_VECTOR},
+    {KFNODE_LIGHT_TARGET, GL3D_Format::TRACK_POSITION.Value(), KFSLOT_POSITION, TRACK_VECTOR},
+    {KFNODE_SPOT_LIGHT, GL3D_Format::TRACK_POSITION.Value(), KFSLOT_POSITION, TRACK_VECTOR},
+    {KFNODE_SPOT_LIGHT, GL3D_Format::TRACK_COLOUR.Value(), KFSLOT_SPOT_COLOUR, TRACK_VECTOR},
+    {KFNODE_SPOT_LIGHT, GL3D_Format::TRACK_FALLOFF.Value(), KFSLOT_SPOT_FALLOFF, TRACK_FLOAT},
+    {KFNODE_SPOT_LIGHT, GL3D_Format::TRACK_HOTSPOT.Value(), KFSLOT_SPOT_HOTSPOT, TRACK_FLOAT},
+    {KFNODE_MESH, GL3D_Format::TRACK_POSITION.Value(), KFSLOT_POSITION, TRACK_VECTOR},
+    {KFNODE_MESH, GL3D_Format::TRACK_SCALE.Value(), KFSLOT_MESH_SCALE, TRACK_VECTOR},
+    {KFNODE_MESH, GL3D_Format::TRACK_ROTATION.Value(), KFSLOT_MESH_ROTATION, TRACK_ROTATION},
+    {KFNODE_MESH, GL3D_Format::TRACK_VISIBILITY.Value(), KFSLOT_MESH_VISIBILITY, TRACK_FLOAT},
+    {KFNODE_AMBIENT, GL3D_Format::TRACK_COLOUR.Value(), KFSLOT_AMBIENT_COLOUR, TRACK_VECTOR},
 };
 
 const TrackSlot* FindSlot(uint32_t nodeKind, uint32_t tag)
@@ -75,11 +76,11 @@ uint32_t KeySize(GL3D_TRACKKIND kind)
     switch (kind)
     {
     case TRACK_VECTOR:
-        return 48;
+        return GL3D_Format::VECTOR_KEY_SIZE;
     case TRACK_ROTATION:
-        return 76;
+        return GL3D_Format::ROTATION_KEY_SIZE;
     default:
-        return 24;
+        return GL3D_Format::FLOAT_KEY_SIZE;
     }
 }
 
@@ -124,7 +125,8 @@ bool GL3D_File::ReadAnimation(const GL3D_FileChunk& chunk)
     m_scene->timerRate = static_cast<float>(framesPerSecond);
     m_scene->startTime = start;
     m_scene->endTime = end;
-    return ForEachChild(chunk, ANIM_HEADER_END, [&](const GL3D_FileChunk& child) { return ReadNode(child); });
+    return ForEachChild(chunk, GL3D_Format::ANIMATION_HEADER_END,
+                        [&](const GL3D_FileChunk& child) { return ReadNode(child); });
 }
 
 bool GL3D_File::ReadNode(const GL3D_FileChunk& chunk)
@@ -148,7 +150,7 @@ bool GL3D_File::ReadNode(const GL3D_FileChunk& chunk)
 
 bool GL3D_File::ReadNodeChild(const GL3D_FileChunk& chunk, GL3D_KFNODE& node)
 {
-    if (chunk.tag == GL3D_Tag("AHDR"))
+    if (chunk.tag == GL3D_Format::NODE_HEADER.Value())
     {
         if (node.kind == KFNODE_AMBIENT)
         {
@@ -168,7 +170,7 @@ bool GL3D_File::ReadNodeChild(const GL3D_FileChunk& chunk, GL3D_KFNODE& node)
         node.parentId = parent;
         return true;
     }
-    if (chunk.tag == GL3D_Tag("MPHT") && node.kind == KFNODE_MESH)
+    if (chunk.tag == GL3D_Format::MORPH_TRACK.Value() && node.kind == KFNODE_MESH)
     {
         auto morph = std::make_unique<GL3D_MORPHTRACK>();
         if (!ReadMorphTrack(chunk, *morph))
@@ -203,7 +205,7 @@ bool GL3D_File::ReadKFTrack(const GL3D_FileChunk& chunk, GL3D_KFTRACK& track, GL
     {
         return false;
     }
-    if (classId != TCBCONTROL_CLASS_ID)
+    if (classId != GL3D_Format::TCB_CONTROL_CLASS_ID)
     {
         GetLog()->Error("GL3D_File::ReadKFTrack(%s)::ClassID != TCBCONTROL_CLASS_ID", m_fileName.c_str());
         return false;

@@ -149,7 +149,7 @@ bool GL3D_ChunkWalker::Next(GL3D_FileChunk& child)
     GL3D_FileCursor cursor(header, 0);
     m_bad.tag = cursor.U32();
     m_bad.size = cursor.U32();
-    if (m_bad.size == 0 && m_bad.tag == GL3D_Tag("MESH"))
+    if (m_bad.size == 0 && m_bad.tag == GL3D_Format::MESH.Value())
     {
         m_at = m_parent.size;
         return false;

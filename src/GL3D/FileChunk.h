@@ -4,6 +4,7 @@
 // record is read whole and checked once. Used only by the file reader.
 #pragma once
 
+#include "GL3D/FileFormat.h"
 #include "OpenGL/Matrix4.h"
 #include "OpenGL/Quaternion.h"
 #include "OpenGL/Vector3.h"
@@ -14,10 +15,7 @@
 // A tag as the reader compares it: the four characters read as one little-endian 32-bit value.
 constexpr uint32_t GL3D_Tag(const char (&text)[5])
 {
-    return static_cast<uint32_t>(static_cast<uint8_t>(text[0])) |
-           static_cast<uint32_t>(static_cast<uint8_t>(text[1])) << 8 |
-           static_cast<uint32_t>(static_cast<uint8_t>(text[2])) << 16 |
-           static_cast<uint32_t>(static_cast<uint8_t>(text[3])) << 24;
+    return GL3D_Format::Tag{{text[0], text[1], text[2], text[3], 0}}.Value();
 }
 
 struct GL3D_FileChunk

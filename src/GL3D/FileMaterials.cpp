@@ -13,10 +13,10 @@
 namespace
 {
 
-constexpr uint32_t TRANSPARENCY_ADDITIVE = 2;
-constexpr uint32_t MAP_DIFFUSE = 1;
-constexpr uint32_t MAP_OPACITY = 2;
-constexpr uint32_t MAP_REFLECTION = 4;
+using GL3D_Format::MAP_DIFFUSE;
+using GL3D_Format::MAP_OPACITY;
+using GL3D_Format::MAP_REFLECTION;
+using GL3D_Format::TRANSPARENCY_ADDITIVE;
 constexpr uint32_t TEXTURE_PATH_SIZE = 512;
 
 void SetColour(float (&rgba)[4], const CVector3& rgb)
@@ -49,11 +49,11 @@ bool GL3D_File::ReadMaterialLibrary(const GL3D_FileChunk& chunk)
     return ForEachChild(chunk, 8,
                         [&](const GL3D_FileChunk& child)
                         {
-                            if (child.tag == GL3D_Tag("MATD"))
+                            if (child.tag == GL3D_Format::MATERIAL.Value())
                             {
                                 return ReadMaterial(child);
                             }
-                            return child.tag != GL3D_Tag("BITM") ||
+                            return child.tag != GL3D_Format::BITMAP.Value() ||
                                    Refuse(child, "embedded bitmaps are not read; textures belong in the "
                                                  "Textures folder");
                         });

@@ -12,7 +12,7 @@
 namespace
 {
 
-constexpr uint16_t MESHFLAG_HIDDEN = 4;
+using GL3D_Format::MESHFLAG_HIDDEN;
 constexpr uint32_t MAX_VERTICES = 65535;
 constexpr float BYTE_TO_UNIT = 0.003921569f;
 
@@ -121,25 +121,25 @@ bool GL3D_File::ReadMeshChild(const GL3D_FileChunk& chunk, GL3D_MESH& mesh)
 {
     switch (chunk.tag)
     {
-    case GL3D_Tag("VRTS"):
+    case GL3D_Format::VERTICES.Value():
         return ReadVertices(chunk, mesh);
-    case GL3D_Tag("EXVI"):
+    case GL3D_Format::EXTRA_VERTICES.Value():
         return ReadExtraVertices(chunk, mesh);
-    case GL3D_Tag("VCOL"):
+    case GL3D_Format::VERTEX_COLOURS.Value():
         return ReadColours(chunk, mesh);
-    case GL3D_Tag("NRML"):
+    case GL3D_Format::NORMALS.Value():
         return ReadNormals(chunk, mesh);
-    case GL3D_Tag("FACE"):
+    case GL3D_Format::FACES.Value():
         return ReadFaces(chunk, mesh);
-    case GL3D_Tag("SMTH"):
+    case GL3D_Format::SMOOTHING_GROUPS.Value():
         return ReadSmoothingGroups(chunk, mesh);
-    case GL3D_Tag("TCRD"):
+    case GL3D_Format::TEXTURE_COORDINATES.Value():
         return ReadTexCoords(chunk, mesh);
-    case GL3D_Tag("FMAT"):
+    case GL3D_Format::FACE_MATERIALS.Value():
         return ReadFaceMaterials(chunk, mesh);
-    case GL3D_Tag("BONS"):
+    case GL3D_Format::SKELETON.Value():
         return ReadSkeleton(chunk, mesh);
-    case GL3D_Tag("BONW"):
+    case GL3D_Format::BONE_WEIGHTS.Value():
         return ReadBoneWeights(chunk, mesh);
     default:
         return true;
@@ -168,7 +168,8 @@ bool GL3D_File::ReadVertices(const GL3D_FileChunk& chunk, GL3D_MESH& mesh)
 {
     GL3D_FileCursor in(chunk, 8);
     const uint32_t n = in.U32();
-    if (!ReadRecords(in, chunk, mesh, n, 12, "vertices", mesh.positions, [&](CVector3& p) { p = in.Vec3(); }))
+    if (!ReadRecords(in, chunk, mesh, n, GL3D_Format::VERTEX_SIZE, "vertices", mesh.positions,
+                     [&](CVector3& p) { p = in.Vec3(); }))
     {
         return false;
     }
@@ -185,15 +186,15 @@ bool GL3D_File::ReadExtraVertices(const GL3D_FileChunk& chunk, GL3D_MESH& mesh)
     GL3D_FileCursor in(chunk, 8);
     const uint32_t m = in.U32();
     mesh.extraVertexCount = m;
-    return ReadRecords(in, chunk, mesh, m, 4, "extra vertices", mesh.extraSources,
-                       [&](uint32_t& source) { source = in.U32(); });
+    return ReadRecords(in, chunk, mesh, m, GL3D_Format::EXTRA_VERTEX_SIZE, "extra vertices",
+                       mesh.extraSources, [&](uint32_t& source) { source = in.U32(); });
 }
 
 bool GL3D_File::ReadColours(const GL3D_FileChunk& chunk, GL3D_MESH& mesh)
 {
     GL3D_FileCursor in(chunk, 8);
     const uint32_t c = in.U32();
-    if (!in.Fits(c, 3))
+    if (!in.Fits(c, GL3D_Format::COLOUR_SIZE))
     {
         return Refuse(chunk, "%u vertex colours of mesh %s run past the end of the chunk", c,
                       mesh.name.c_str());
@@ -237,7 +238,7 @@ bool GL3D_File::ReadNormals(const GL3D_FileChunk& chunk, GL3D_MESH& mesh)
         return true;
     }
     GL3D_FileCursor in(chunk, 8);
-    return ReadRecords(in, chunk, mesh, mesh.vertexCount, 12, "normals", mesh.normals,
+    return ReadRecords(in, chunk, mesh, mesh.vertexCount, GL3D_Format::NORMAL_SIZE, "normals", mesh.normals,
                        [&](CVector3& normal) { normal = in.Vec3(); });
 }
 
@@ -258,7 +259,7 @@ bool GL3D_File::ReadFaces(const GL3D_FileChunk& chunk, GL3D_MESH& mesh)
         face.index[2] = in.U16();
         face.extra = in.U16();
     };
-    if (!ReadRecords(in, chunk, mesh, f, 8, "faces", mesh.faces, readFace))
+    if (!ReadRecords(in, chunk, mesh, f, GL3D_Format::FACE_SIZE, "faces", mesh.faces, readFace))
     {
         return false;
     }
@@ -277,15 +278,15 @@ bool GL3D_File::ReadSmoothingGroups(const GL3D_FileChunk& chunk, GL3D_MESH& mesh
         return true;
     }
     GL3D_FileCursor in(chunk, 8);
-    return ReadRecords(in, chunk, mesh, mesh.faceCount, 4, "smoothing groups", mesh.smoothingGroups,
-                       [&](uint32_t& mask) { mask = in.U32(); });
+    return ReadRecords(in, chunk, mesh, mesh.faceCount, GL3D_Format::SMOOTHING_GROUP_SIZE, "smoothing groups",
+                       mesh.smoothingGroups, [&](uint32_t& mask) { mask = in.U32(); });
 }
 
 bool GL3D_File::ReadTexCoords(const GL3D_FileChunk& chunk, GL3D_MESH& mesh)
 {
     GL3D_FileCursor in(chunk, 8);
     const uint32_t t = in.U32();
-    if (in.Fits(t, 8))
+    if (in.Fits(t, GL3D_Format::TEXCOORD_SIZE))
     {
         if (t != mesh.vertexCount)
         {
@@ -293,7 +294,7 @@ bool GL3D_File::ReadTexCoords(const GL3D_FileChunk& chunk, GL3D_MESH& mesh)
                           mesh.vertexCount);
         }
     }
-    return ReadRecords(in, chunk, mesh, t, 8, "texture coordinates", mesh.texCoords,
+    return ReadRecords(in, chunk, mesh, t, GL3D_Format::TEXCOORD_SIZE, "texture coordinates", mesh.texCoords,
                        [&](GL3D_TEXCOORD& uv)
                        {
                            uv.u = in.F32();
@@ -305,7 +306,7 @@ bool GL3D_File::ReadFaceMaterials(const GL3D_FileChunk& chunk, GL3D_MESH& mesh)
 {
     GL3D_FileCursor in(chunk, 8);
     const uint8_t mode = in.U8();
-    if (mode == 0)
+    if (mode == GL3D_Format::FACE_MATERIALS_ALL)
     {
         const uint8_t material = in.U8();
         if (!RefuseIfShort(in, chunk, "the face material"))

@@ -10,10 +10,10 @@
 namespace
 {
 
-constexpr uint8_t LIGHTFLAG_ON = 1;
-constexpr uint8_t LIGHTFLAG_SECOND = 2;
-constexpr uint8_t LIGHTFLAG_SPOT = 8;
-constexpr uint8_t LIGHTFLAG_SHADOW = 16;
+using GL3D_Format::LIGHTFLAG_ON;
+using GL3D_Format::LIGHTFLAG_SECOND;
+using GL3D_Format::LIGHTFLAG_SHADOW;
+using GL3D_Format::LIGHTFLAG_SPOT;
 
 // A distance of exactly 0 gives no attenuation rather than an infinite one.
 float Attenuation(float distance)
@@ -30,13 +30,13 @@ bool GL3D_File::ReadObjectList(const GL3D_FileChunk& chunk)
                         {
                             switch (child.tag)
                             {
-                            case GL3D_Tag("MESH"):
+                            case GL3D_Format::MESH.Value():
                                 return ReadMesh(child, false);
-                            case GL3D_Tag("DUMY"):
+                            case GL3D_Format::DUMMY.Value():
                                 return ReadMesh(child, true);
-                            case GL3D_Tag("CAM "):
+                            case GL3D_Format::CAMERA.Value():
                                 return ReadCamera(child);
-                            case GL3D_Tag("LIT "):
+                            case GL3D_Format::LIGHT.Value():
                                 return ReadLight(child);
                             default:
                                 return true;

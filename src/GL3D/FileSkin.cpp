@@ -9,10 +9,8 @@
 namespace
 {
 
-constexpr uint32_t BONE_RECORD_MIN = 4 + 4 + 48 + 4 + 4;
-constexpr uint32_t POSITION_KEY_SIZE = 16;
-constexpr uint32_t ROTATION_KEY_SIZE = 20;
-constexpr uint8_t WEIGHTS_WITH_POSITIONS = 1;
+using GL3D_Format::BONE_RECORD_MIN;
+using GL3D_Format::WEIGHTS_WITH_POSITIONS;
 
 } // namespace
 
@@ -106,8 +104,10 @@ bool GL3D_File::ReadBone(GL3D_FileCursor& in, const GL3D_FileChunk& chunk, GL3D_
         }
         return true;
     };
-    return readKeys(bone.positionKeys, POSITION_KEY_SIZE, "position", [&] { return in.Vec3(); }) &&
-           readKeys(bone.rotationKeys, ROTATION_KEY_SIZE, "rotation", [&] { return in.QuatXYZW(); }) &&
+    return readKeys(bone.positionKeys, GL3D_Format::BONE_POSITION_KEY_SIZE, "position",
+                    [&] { return in.Vec3(); }) &&
+           readKeys(bone.rotationKeys, GL3D_Format::BONE_ROTATION_KEY_SIZE, "rotation",
+                    [&] { return in.QuatXYZW(); }) &&
            RefuseIfShort(in, chunk, "a bone record");
 }
 
@@ -131,7 +131,8 @@ bool GL3D_File::ReadBoneWeights(const GL3D_FileChunk& chunk, GL3D_MESH& mesh)
         return Refuse(chunk, "mesh %s has weights for %d bones but a skeleton of %zu", mesh.name.c_str(), w,
                       bones);
     }
-    const uint32_t influenceSize = withPositions ? 20 : 8;
+    const uint32_t influenceSize =
+        withPositions ? GL3D_Format::INFLUENCE_WITH_POSITION_SIZE : GL3D_Format::INFLUENCE_SIZE;
     mesh.boneWeights.resize(static_cast<uint32_t>(w));
     for (GL3D_BONEWEIGHTS& list : mesh.boneWeights)
     {

@@ -341,7 +341,7 @@ void GL3D_SCENE::UpdateEffects(float time)
             else if (point.kind == GL3DTYPE_LIGHT && point.object)
                 effect->attachPositions[i] = static_cast<const GL3D_LIGHT*>(point.object)->position;
             else
-                GetLog()->Error("Assertion failed! -> File ( %s ), Line ( %d )", "GL3D/GL3D_Scene", 1342);
+                GetLog()->AssertionFailed("GL3D/GL3D_Scene", 1342);
         }
         effect->Update(time, lastStep);
     }

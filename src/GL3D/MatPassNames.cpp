@@ -1,7 +1,8 @@
 #include "GL3D/MatPassNames.h"
 
+#include "core/WordTable.h"
+
 #include <cstdio>
-#include <strings.h>
 
 namespace
 {
@@ -42,19 +43,10 @@ constexpr GLName kTexGenNames[] = {
     {"GL_TEXGEN_SPHERE", GL3D_TCGEN_SPHERE},
 };
 
-template <size_t N> bool Lookup(const GLName (&table)[N], const char* name, uint32_t& value)
+template <size_t N> void Lookup(const GLName (&table)[N], const char* name, uint32_t& value)
 {
-    if (!name)
-        return false;
-    for (const GLName& entry : table)
-    {
-        if (strcasecmp(entry.name, name) == 0)
-        {
-            value = entry.value;
-            return true;
-        }
-    }
-    return false;
+    if (const GLName* found = FindWord(table, name))
+        value = found->value;
 }
 } // namespace
 

@@ -334,7 +334,7 @@ void SortGroupTriangles(GL3D_SCENE& scene, GL3D_MESH& mesh, GL3D_MATGROUP& group
 
 void GL3D_SCENE::RenderShadowMaps(COpenGLDevice*)
 {
-    GetLog()->Error("Assertion failed! -> File ( %s ), Line ( %d )", "GL3D/GL3D_Scene", 2770);
+    GetLog()->AssertionFailed("GL3D/GL3D_Scene", 2770);
 }
 
 void GL3D_SCENE::Render(COpenGLDevice* device)

@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "core/VFS.h"
+#include "core/WordTable.h"
 #include "OpenGL/ImageScale.h"
 #include "platform/image/Surface.h"
 
@@ -18,7 +19,7 @@ std::unique_ptr<TextureList> g_textureList;
 
 struct Word
 {
-    const char* text;
+    const char* name;
     uint32_t value;
 };
 
@@ -37,12 +38,8 @@ constexpr Word kFormatWords[] = {
 
 template <size_t N> uint32_t ParseWord(const char* word, const Word (&words)[N])
 {
-    if (!word)
-        return 0;
-    for (const Word& candidate : words)
-        if (strcasecmp(word, candidate.text) == 0)
-            return candidate.value;
-    return 0;
+    const Word* found = FindWord(words, word);
+    return found ? found->value : 0;
 }
 
 bool SameName(const char* a, const char* b)
@@ -50,15 +47,28 @@ bool SameName(const char* a, const char* b)
     return strcasecmp(a, b) == 0;
 }
 
-bool DecodeFile(const char* fileName, platform::UI_Surface& surface, bool asMask)
+bool DecodeFile(const char* fileName, platform::UI_Surface& surface)
 {
     IFileStream* stream = fileName ? VFS_OpenFile(fileName, 1) : nullptr;
     if (!stream)
         return false;
-    bool decoded = asMask ? surface.LoadAlphaMask(stream->data(), stream->size())
-                          : surface.Load(stream->data(), stream->size());
+    bool decoded = surface.Load(stream->data(), stream->size());
     VFS_CloseFile(stream);
     return decoded;
+}
+
+// The mask, when the archive has it, gives the alpha, also over an alpha channel of the picture's own
+// (painted for a mask, that channel is often all opaque or all clear). Without a mask the picture's own
+// channel serves; a picture with neither fails, and so does a mask that does not decode.
+bool TakeAlphaMask(const char* alphaFileName, platform::UI_Surface& surface, bool& taken)
+{
+    taken = false;
+    IFileStream* stream = VFS_OpenFile(alphaFileName, 1);
+    if (!stream)
+        return surface.HasAlpha();
+    taken = surface.LoadAlphaMask(stream->data(), stream->size());
+    VFS_CloseFile(stream);
+    return taken;
 }
 
 size_t BytesPerTexel(GLenum dataFormat)
@@ -205,14 +215,13 @@ bool IOpenGLTexture::Load(const char* fileName, const char* alphaFileName, GLenu
 bool IOpenGLTexture::DecodeToPixels(const char* fileName, const char* alphaFileName, GLenum requestedFormat)
 {
     platform::UI_Surface surface;
-    if (!DecodeFile(fileName, surface, false))
+    if (!DecodeFile(fileName, surface))
         return false;
-    if (alphaFileName && !surface.HasAlpha())
-    {
-        if (!DecodeFile(alphaFileName, surface, true))
-            return false;
+    bool maskTaken = false;
+    if (alphaFileName && !TakeAlphaMask(alphaFileName, surface, maskTaken))
+        return false;
+    if (maskTaken)
         alphaName = alphaFileName;
-    }
     internalFormat = requestedFormat;
     dataFormat = TextureDataFormat(surface.HasAlpha(), surface.BitsPerPixel());
     if (dataFormat == GL_RGB)

@@ -146,6 +146,11 @@ void CLog::Notice(const char* format, ...)
     va_end(arguments);
 }
 
+void CLog::AssertionFailed(const char* file, int line)
+{
+    Error("Assertion failed! -> File ( %s ), Line ( %d )", file, line);
+}
+
 void CLog::Message(const char* format, ...)
 {
     if (!m_secondary)

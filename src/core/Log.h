@@ -70,6 +70,8 @@ public:
     // A warning that must not hold the program up (no box, no beep): the secondary sink gets it with
     // the warning header, standard error the text.
     void Notice(const char* format, ...) MS_PRINTF_FORMAT(2, 3);
+    // The error of a failed check: "Assertion failed! -> File ( file ), Line ( line )".
+    void AssertionFailed(const char* file, int line);
     // Reaches the secondary sink only.
     void Message(const char* format, ...) MS_PRINTF_FORMAT(2, 3);
 
@@ -95,5 +97,5 @@ CLog* GetLog();
     do                                                                                                       \
     {                                                                                                        \
         if (!(condition))                                                                                    \
-            GetLog()->Error("Assertion failed! -> File ( %s ), Line ( %d )", __FILE__, __LINE__);            \
+            GetLog()->AssertionFailed(__FILE__, __LINE__);                                                   \
     } while (0)

@@ -67,6 +67,13 @@ int VFS_CloseFile(IFileStream* stream)
     return 1;
 }
 
+std::string VFS_TopFolder()
+{
+    std::string folder;
+    platform::FindTopFolder(folder);
+    return folder;
+}
+
 int VFS_Shutdown()
 {
     platform::StopFileSystem();

@@ -2,6 +2,7 @@
 // out whole, in memory, as streams. It sits on platform/vfs (PhysicsFS): an archive is a ZIP file or
 // a folder of that name; paths are relative, with backslashes, and match regardless of letter case.
 #pragma once
+#include <string>
 
 class IFileStream
 {
@@ -26,4 +27,7 @@ IFileStream* VFS_OpenFile(const char* name, int mode);
 // lets a reader whose VFS_OpenFile failed say which of the two it was.
 int VFS_FileExists(const char* name);
 int VFS_CloseFile(IFileStream* stream);
+// The one folder that holds everything of the mounted archive, when its files were packed together
+// with their folder; empty when the archive's files are at its top as they should be.
+std::string VFS_TopFolder();
 int VFS_Shutdown();

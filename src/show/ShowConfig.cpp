@@ -1,6 +1,7 @@
 #include "show/ShowConfig.h"
 #include "core/DefFile.h"
 #include "core/Log.h"
+#include "core/VFS.h"
 #include "sound/SoundSystem.h"
 #include <algorithm>
 #include <cmath>
@@ -84,13 +85,26 @@ void ReadPlaylist(CDefFile& def, const CLineRange& block, SoundSystem& sound)
 }
 } // namespace
 
+bool ReportTopFolder()
+{
+    const std::string folder = VFS_TopFolder();
+    if (folder.empty())
+        return false;
+    GetLog()->Error("Can't open file %s: everything in the archive is inside the folder '%s', and the show's "
+                    "files must be at its top. Pack the folder's content instead, for example with: "
+                    "showtool pack %s Brisalta.vfs",
+                    CONFIG_FILE, folder.c_str(), folder.c_str());
+    return true;
+}
+
 // The returns after each fatal report matter only where a log has been told not to end the process.
 void LoadConfig(ShowParameters& parameters, SoundSystem& sound)
 {
     CDefFile def;
     if (!def.Load(CONFIG_FILE))
     {
-        GetLog()->Error("Can't open file %s", CONFIG_FILE);
+        if (!ReportTopFolder())
+            GetLog()->Error("Can't open file %s", CONFIG_FILE);
         return;
     }
     CLineRange block = {0, 0};

@@ -33,3 +33,8 @@ constexpr ShowNumberRange SHOW_NUMBER_RANGES[] = {
 };
 
 void LoadConfig(ShowParameters& parameters, SoundSystem& sound);
+
+// Reports (fatally) an archive whose files are all inside one folder, as "zip -r Brisalta.vfs Brisalta"
+// packs them: musicshow.txt is then not at its top, and the message says how to pack the show. False,
+// and nothing reported, for an archive laid out as it should be.
+bool ReportTopFolder();

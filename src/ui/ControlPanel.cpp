@@ -7,38 +7,19 @@
 #include "OpenGL/OpenGLWindow.h"
 #include "OpenGL/Texture.h"
 #include "platform/display/Cursor.h"
+#include "ui/TextEncoding.h"
 #include "ui/TextLines.h"
 
 #include <cmath>
 
 namespace
 {
-constexpr float DESIGN_WIDTH = 1024.0f;
-constexpr float DESIGN_HEIGHT = 768.0f;
+using ui::DESIGN_HEIGHT;
+using ui::DESIGN_WIDTH;
 constexpr const char* LINE_HEIGHT_SAMPLE = "AWQERTYpqg ";
 constexpr uint32_t TEXT_LINEAR_FILTER = 4;
-constexpr UI_RECT TEXT_BOX = {40, 40, 205, 93};
 
-struct ButtonLayout
-{
-    int id;
-    UI_RECT atlas;
-    float x, y;
-    UI_RECT hit;
-};
-
-// In the order GetClickedButton asks them.
-constexpr ButtonLayout BUTTONS[] = {
-    {UI_BUTTON_PREVIOUS, {0, 0, 31, 30}, 37, 702, {45, 705, 60, 720}},
-    {UI_BUTTON_NEXT, {33, 0, 65, 29}, 69, 702, {82, 705, 100, 720}},
-    {UI_BUTTON_STOP, {67, 0, 96, 22}, 39, 668, {42, 671, 65, 687}},
-    {UI_BUTTON_PLAY, {98, 0, 126, 22}, 70, 668, {73, 671, 95, 687}},
-    {UI_BUTTON_PAUSE, {0, 32, 24, 55}, 57, 693, {59, 695, 79, 714}},
-    {UI_BUTTON_SCROLL_UP, {26, 32, 39, 45}, 203, 20, {203, 20, 216, 33}},
-    {UI_BUTTON_SCROLL_DOWN, {41, 32, 55, 45}, 202, 99, {203, 99, 217, 112}},
-};
-
-void LoadImage(CImage2D& image, const UI_PANEL_IMAGE& picture)
+void LoadImage(CImage2D& image, const ui::PanelPicture& picture)
 {
     if (!image.Load(picture.file, picture.mask, GL_FORMAT_RGB, 0))
         GetLog()->Error("Failed to load '%s'", picture.shortName);
@@ -69,10 +50,10 @@ CControlPanel::~CControlPanel() = default;
 
 bool CControlPanel::Init(CFont* textFont)
 {
-    LoadImage(panelImage, UI_PANEL_IMAGES[0]);
-    LoadImage(textBoxImage, UI_PANEL_IMAGES[1]);
-    LoadImage(buttonImage, UI_PANEL_IMAGES[2]);
-    for (const ButtonLayout& b : BUTTONS)
+    LoadImage(panelImage, ui::PANEL_PICTURES[ui::PANEL_PICTURE_CONTROLS]);
+    LoadImage(textBoxImage, ui::PANEL_PICTURES[ui::PANEL_PICTURE_TEXT_BOX]);
+    LoadImage(buttonImage, ui::PANEL_PICTURES[ui::PANEL_PICTURE_BUTTONS]);
+    for (const ui::ButtonLayout& b : ui::PANEL_BUTTONS)
         AddButton(b.atlas, b.x, b.y, b.hit, b.id);
 
     FONT_SIZE size{0, 0};
@@ -81,9 +62,9 @@ bool CControlPanel::Init(CFont* textFont)
     {
         font = textFont;
         lineHeight = size.height;
-        textBox = TEXT_BOX;
+        textBox = ui::TEXT_BOX;
         lineHeightScaled = lineHeight * 0.0013020834f;
-        visibleLines = (TEXT_BOX.bottom - TEXT_BOX.top) / lineHeight + 2;
+        visibleLines = (ui::TEXT_BOX.bottom - ui::TEXT_BOX.top) / lineHeight + 2;
     }
     return true;
 }
@@ -114,9 +95,11 @@ bool CControlPanel::ReadMousePosition(int& x, int& y) const
 void CControlPanel::Render()
 {
     panelImage.Begin2D(CImage2D::BLEND_ALPHA);
-    panelImage.Draw(0, 640);
+    const ui::PanelPicture& controls = ui::PANEL_PICTURES[ui::PANEL_PICTURE_CONTROLS];
+    const ui::PanelPicture& frame = ui::PANEL_PICTURES[ui::PANEL_PICTURE_TEXT_BOX];
+    panelImage.Draw(controls.x, controls.y);
     BindTexture(textBoxImage);
-    textBoxImage.Draw(5, 0);
+    textBoxImage.Draw(frame.x, frame.y);
     BindTexture(buttonImage);
 
     int mouseX = 0, mouseY = 0;
@@ -225,7 +208,8 @@ bool CControlPanel::LoadTextFile(const char* name)
         return false;
     }
     currentFile = name;
-    lines = ui::SplitTextLines(data, file->size());
+    const ui::ShownText text = ui::ToShownText(data, file->size());
+    lines = ui::SplitTextLines(text.latin1.data(), text.latin1.size());
     VFS_CloseFile(file);
     ResetScrolling();
     return true;

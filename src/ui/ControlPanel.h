@@ -6,16 +6,12 @@
 // Needs the device (its size, window and context), CImage2D for the pictures and CFont for the text.
 #pragma once
 #include "OpenGL/Image2D.h"
+#include "ui/PanelLayout.h"
 
 #include <string>
 #include <vector>
 
 class CFont;
-
-struct UI_RECT
-{
-    int left, top, right, bottom;
-};
 
 struct UI_BUTTON
 {
@@ -25,32 +21,6 @@ struct UI_BUTTON
     UI_RECT hit{};             // active rectangle in client pixels, bounds included
     bool hover = false;        // the mouse was inside hit at the last Render
     int id = -1;
-};
-
-// Button ids, as GetClickedButton reports them.
-enum : int
-{
-    UI_BUTTON_STOP = 0,
-    UI_BUTTON_PLAY = 1,
-    UI_BUTTON_PAUSE = 2,
-    UI_BUTTON_PREVIOUS = 3,
-    UI_BUTTON_NEXT = 4,
-    UI_BUTTON_SCROLL_UP = 5,
-    UI_BUTTON_SCROLL_DOWN = 6
-};
-
-// The panel's pictures, each with its alpha mask where it has one; a picture that does not load (with
-// its mask) ends the program with "Failed to load '<short name>'".
-struct UI_PANEL_IMAGE
-{
-    const char* file;
-    const char* mask;
-    const char* shortName;
-};
-constexpr UI_PANEL_IMAGE UI_PANEL_IMAGES[] = {
-    {"Textures\\ui_ctrl.tga", "Textures\\ui_ctrl_a.tga", "ui_ctrl.tga"},
-    {"Textures\\ui_text.tga", "Textures\\ui_text_a.tga", "ui_text.tga"},
-    {"Textures\\ui_ctrl_but.tga", nullptr, "ui_ctrl_but.tga"},
 };
 
 // A rectangle of the 1024x768 design space in client pixels of a width x height client area.

@@ -1,7 +1,7 @@
 #include "Pictures.h"
 
-#include "Canvas.h"
-#include "ImageFiles.h"
+#include "stage/Canvas.h"
+#include "stage/ImageFiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +12,10 @@ namespace demo
 {
 namespace
 {
+using stage::Canvas;
+using stage::Colour;
+using stage::WriteJpeg;
+
 constexpr int kWidth = 1024, kHeight = 768, kIterations = 96;
 
 // Smooth escape count in 0..1, or 1 for points that stay bounded.

@@ -1,9 +1,9 @@
 // demo_assets OUTPUT-FOLDER [PICTURES]: paints the demo show's artwork into OUTPUT-FOLDER/Textures
 // and OUTPUT-FOLDER/Pictures (12 pictures unless told otherwise). Exits non-zero when a file cannot
 // be written.
-#include "PanelImages.h"
 #include "Pictures.h"
-#include "SceneTextures.h"
+#include "stage/PanelImages.h"
+#include "stage/SceneTextures.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,8 +28,8 @@ int main(int argc, char** argv)
                      error.message().c_str());
         return 1;
     }
-    const bool ok = demo::WritePanelImages(out + "/Textures") &&
-                    demo::WriteSceneTextures(out + "/Textures") &&
+    const bool ok = stage::WritePanelImages(out + "/Textures") &&
+                    stage::WriteSceneTextures(out + "/Textures") &&
                     demo::WritePictures(out + "/Pictures", pictures);
     return ok ? 0 : 1;
 }

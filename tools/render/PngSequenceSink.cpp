@@ -1,4 +1,5 @@
 #include "render/PngSequenceSink.h"
+#include "platform/image/PngFile.h"
 #include <filesystem>
 
 namespace render
@@ -19,8 +20,12 @@ std::unique_ptr<FrameSink> PngSequenceSink::Open(const OutputNames& names, int w
         error = "cannot write beside " + names.frames + ": " + failure.message();
         return nullptr;
     }
-    if (!sink->m_wav.Open(sink->Staged(names.wav), AUDIO_RATE, error))
+    std::string reason;
+    if (!sink->m_wav.Open(sink->Staged(names.wav), AUDIO_RATE, reason))
+    {
+        error = "cannot write " + sink->Staged(names.wav) + ": " + reason;
         return nullptr;
+    }
     return sink;
 }
 
@@ -29,11 +34,18 @@ std::string PngSequenceSink::Staged(const std::string& finalName) const
     return (std::filesystem::path(m_folder.Path()) / std::filesystem::path(finalName).filename()).string();
 }
 
+bool PngSequenceSink::FailWriting(const std::string& path, const std::string& reason)
+{
+    m_error = "cannot write " + path + ": " + reason;
+    return false;
+}
+
 bool PngSequenceSink::WriteFrame(const uint8_t* rgb)
 {
     const std::string name = FrameFileName(m_names.frames, m_frames);
-    if (!WriteFileBytes(Staged(name), EncodePng(rgb, m_width, m_height), m_error))
-        return false;
+    std::string reason;
+    if (!platform::SavePng(Staged(name), rgb, m_width, m_height, reason))
+        return FailWriting(Staged(name), reason);
     m_written.push_back(name);
     ++m_frames;
     return true;
@@ -41,13 +53,15 @@ bool PngSequenceSink::WriteFrame(const uint8_t* rgb)
 
 bool PngSequenceSink::WriteAudio(const float* interleaved, size_t frames)
 {
-    return m_wav.Write(interleaved, frames, m_error);
+    std::string reason;
+    return m_wav.Write(interleaved, frames, reason) || FailWriting(Staged(m_names.wav), reason);
 }
 
 bool PngSequenceSink::Finish()
 {
-    if (!m_wav.Close(m_error))
-        return false;
+    std::string reason;
+    if (!m_wav.Close(reason))
+        return FailWriting(Staged(m_names.wav), reason);
     m_written.push_back(m_names.wav);
     for (const std::string& name : m_written)
     {

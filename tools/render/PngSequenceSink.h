@@ -1,7 +1,7 @@
 // Numbered PNG frames and a WAV: everything is written into a hidden folder beside the frames and moved
 // to its names only when the render has finished.
 #pragma once
-#include "render/ImageAudioFiles.h"
+#include "platform/audio/WavFile.h"
 #include "render/RenderOutput.h"
 #include "render/TemporaryFiles.h"
 #include <vector>
@@ -21,11 +21,13 @@ public:
 private:
     PngSequenceSink(const OutputNames& names, int width, int height);
     std::string Staged(const std::string& finalName) const;
+    // Keeps "cannot write PATH: reason" as the render's error; false.
+    bool FailWriting(const std::string& path, const std::string& reason);
 
     OutputNames m_names;
     int m_width, m_height;
     TemporaryPath m_folder;
-    WavWriter m_wav;
+    platform::WavFileWriter m_wav;
     uint64_t m_frames = 0;
     std::vector<std::string> m_written; // final names, in order
 };

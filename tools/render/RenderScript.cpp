@@ -1,8 +1,7 @@
 #include "render/RenderScript.h"
+#include "core/WordTable.h"
 #include "input/KelvoInput.h"
 #include "ui/ControlPanel.h"
-#include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -28,12 +27,6 @@ constexpr ActionName ACTIONS[] = {
     {"previous", ScriptAction::CLICK, UI_BUTTON_PREVIOUS},
     {"next", ScriptAction::CLICK, UI_BUTTON_NEXT},
 };
-
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
 
 bool ParseSeconds(const std::string& word, double& seconds)
 {
@@ -67,13 +60,12 @@ bool ParseLine(const std::string& line, ScriptAction& action, std::string& probl
         problem = "one action a line: '" + extra + "' is too much";
         return false;
     }
-    for (const ActionName& known : ACTIONS)
-        if (Lower(name) == known.name)
-        {
-            action.kind = known.kind;
-            action.code = known.code;
-            return true;
-        }
+    if (const ActionName* known = FindWord(ACTIONS, name.c_str()))
+    {
+        action.kind = known->kind;
+        action.code = known->code;
+        return true;
+    }
     problem = name.empty() ? "an action is missing" : "'" + name + "' is not an action";
     problem += " (one of " + KnownActions() + ")";
     return false;

@@ -175,7 +175,7 @@ int RunCheck(const CheckOptions& options)
         VFS_Init();
         if (!VFS_AddResourceFile("Brisalta.vfs", 1))
             GetLog()->Error("Failed to open resource file");
-        else
+        else if (!ReportTopFolder())
             CheckArchiveContent(recorder);
         VFS_Shutdown();
     }

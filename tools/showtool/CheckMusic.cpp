@@ -6,10 +6,19 @@
 
 namespace
 {
+// An empty sync file is one waiting to be filled: the player passes it silently.
+bool HasText(const std::string& name)
+{
+    IFileStream* file = VFS_OpenFile(name.c_str(), 1);
+    const bool text = file != nullptr && file->size() > 0;
+    VFS_CloseFile(file);
+    return text;
+}
+
 void CheckSyncFile(const SoundSystem& sound, const char* track)
 {
     const std::string name = SyncFileName(track);
-    if (sound.GetSyncs().empty() && VFS_FileExists(name.c_str()))
+    if (sound.GetSyncs().empty() && HasText(name))
         GetLog()->Warning("%s holds no sync point (a line of two numbers: order and row)", name.c_str());
 }
 } // namespace

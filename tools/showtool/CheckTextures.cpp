@@ -3,7 +3,7 @@
 #include "GL3D/Material.h"
 #include "GL3D/Scene.h"
 #include "OpenGL/Texture.h"
-#include "ui/ControlPanel.h"
+#include "ui/PanelLayout.h"
 
 namespace
 {
@@ -16,7 +16,7 @@ bool TextureDecodes(const char* file, const char* mask)
 
 void CheckPanelImages()
 {
-    for (const UI_PANEL_IMAGE& image : UI_PANEL_IMAGES)
+    for (const ui::PanelPicture& image : ui::PANEL_PICTURES)
         if (!TextureDecodes(image.file, image.mask))
             GetLog()->Error("Failed to load '%s'", image.shortName);
 }

@@ -1,5 +1,7 @@
 #include "platform/image/ImageProbe.h"
 
+#include <cstring>
+
 namespace platform
 {
 namespace
@@ -171,6 +173,71 @@ bool ProbeJpeg(const uint8_t* bytes, size_t size, ImageProbe& probe)
     }
     return false;
 }
+constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+bool IsPng(const uint8_t* bytes, size_t size)
+{
+    return size >= sizeof(kPngSignature) && std::memcmp(bytes, kPngSignature, sizeof(kPngSignature)) == 0;
+}
+
+uint32_t Be32(const uint8_t* p)
+{
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+// Deflate gives at most about 1032 bytes for one it stores, so image data shorter than the rows over
+// that cannot hold the whole picture: a small file claiming a huge one is refused before the decoder
+// allocates for it.
+bool EnoughPngData(const ImageProbe& probe, unsigned bitDepth, unsigned colourType, uint64_t dataBytes)
+{
+    static constexpr unsigned kChannels[7] = {1, 0, 3, 1, 2, 0, 4};
+    const uint64_t rowBytes = (uint64_t(probe.width) * kChannels[colourType] * bitDepth + 7) / 8 + 1;
+    return dataBytes * 1032 >= rowBytes * uint64_t(probe.height);
+}
+
+bool PngHeaderValid(unsigned bitDepth, unsigned colourType)
+{
+    if (colourType > 6 || colourType == 1 || colourType == 5)
+        return false;
+    return bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8 || bitDepth == 16;
+}
+
+// Walks the chunks from the header to the end chunk; the size and layout come from the header, which
+// must come first.
+bool ProbePng(const uint8_t* bytes, size_t size, ImageProbe& probe)
+{
+    constexpr size_t kChunkOverhead = 12; // length, type, checksum
+    size_t pos = sizeof(kPngSignature);
+    unsigned bitDepth = 0, colourType = 0;
+    uint64_t dataBytes = 0;
+    bool haveHeader = false;
+    while (size - pos >= kChunkOverhead)
+    {
+        const uint32_t length = Be32(bytes + pos);
+        const uint8_t* type = bytes + pos + 4;
+        if (length > size - pos - kChunkOverhead)
+            return false;
+        const uint8_t* data = bytes + pos + 8;
+        if (!haveHeader)
+        {
+            if (std::memcmp(type, "IHDR", 4) != 0 || length < 13)
+                return false;
+            probe.width = Be32(data) > uint32_t(kMaxImageSide) ? 0 : int(Be32(data));
+            probe.height = Be32(data + 4) > uint32_t(kMaxImageSide) ? 0 : int(Be32(data + 4));
+            bitDepth = data[8];
+            colourType = data[9];
+            if (!SizeAcceptable(probe.width, probe.height) || !PngHeaderValid(bitDepth, colourType))
+                return false;
+            haveHeader = true;
+        }
+        else if (std::memcmp(type, "IDAT", 4) == 0)
+            dataBytes += length;
+        else if (std::memcmp(type, "IEND", 4) == 0)
+            return EnoughPngData(probe, bitDepth, colourType, dataBytes);
+        pos += kChunkOverhead + length;
+    }
+    return false;
+}
 } // namespace
 
 bool ProbeImage(const uint8_t* bytes, size_t size, ImageProbe& probe)
@@ -182,6 +249,11 @@ bool ProbeImage(const uint8_t* bytes, size_t size, ImageProbe& probe)
     {
         probe.kind = ImageKind::Jpeg;
         return ProbeJpeg(bytes, size, probe);
+    }
+    if (IsPng(bytes, size))
+    {
+        probe.kind = ImageKind::Png;
+        return ProbePng(bytes, size, probe);
     }
     probe.kind = ImageKind::Tga;
     return ProbeTga(bytes, size, probe);

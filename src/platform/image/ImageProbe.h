@@ -1,6 +1,7 @@
-// Checks the structure of a TGA or JPEG file before it is decoded: kind, picture size, and whether the
-// bytes hold the whole picture. The decoder allocates from the sizes in the header, so a file that lies
-// about them, is cut short, or asks for an enormous picture is refused here, before any allocation.
+// Checks the structure of a TGA, JPEG or PNG file before it is decoded: kind (from the bytes, never
+// the name), picture size, and whether the bytes hold the whole picture. The decoder allocates from the sizes
+// in the header, so a file that lies about them, is cut short, or asks for an enormous picture is refused
+// here, before any allocation.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +12,8 @@ enum class ImageKind
 {
     Unknown,
     Tga,
-    Jpeg
+    Jpeg,
+    Png
 };
 
 struct ImageProbe
@@ -25,6 +27,6 @@ struct ImageProbe
 constexpr int kMaxImageSide = 16384;
 constexpr int64_t kMaxImagePixels = int64_t(1) << 26;
 
-// True when the bytes are a complete TGA or JPEG file of an acceptable size; fills probe.
+// True when the bytes are a complete TGA, JPEG or PNG file of an acceptable size; fills probe.
 bool ProbeImage(const uint8_t* bytes, size_t size, ImageProbe& probe);
 } // namespace platform

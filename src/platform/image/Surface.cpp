@@ -1,5 +1,6 @@
 #include "platform/image/Surface.h"
 #include "platform/image/ImageProbe.h"
+#include "platform/image/Orientation.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -8,22 +9,57 @@ namespace platform
 {
 namespace
 {
+const char* DecoderType(ImageKind kind)
+{
+    switch (kind)
+    {
+    case ImageKind::Jpeg:
+        return "JPG";
+    case ImageKind::Png:
+        return "PNG";
+    default:
+        return "TGA";
+    }
+}
+
+// The same texels turned upright; the surface itself when it stands so already or on failure.
+SDL_Surface* TurnUpright(SDL_Surface* surface, int orientation)
+{
+    if (orientation == kOrientationUpright || SDL_MUSTLOCK(surface))
+        return surface;
+    const bool swap = OrientationSwapsSides(orientation);
+    SDL_Surface* upright =
+        SDL_CreateRGBSurfaceWithFormat(0, swap ? surface->h : surface->w, swap ? surface->w : surface->h,
+                                       surface->format->BitsPerPixel, surface->format->format);
+    if (!upright)
+        return surface;
+    if (surface->format->palette)
+        SDL_SetSurfacePalette(upright, surface->format->palette);
+    OrientTexels(orientation, surface->format->BytesPerPixel, surface->w, surface->h,
+                 static_cast<const uint8_t*>(surface->pixels), surface->pitch,
+                 static_cast<uint8_t*>(upright->pixels), upright->pitch);
+    SDL_FreeSurface(surface);
+    return upright;
+}
+
+// The content decides the decoder, never the name: TGA has no signature, so it is what is left.
 SDL_Surface* Decode(const void* bytes, size_t size)
 {
     ImageProbe probe;
-    if (size > size_t(SDL_MAX_SINT32) || !ProbeImage(static_cast<const uint8_t*>(bytes), size, probe))
+    const auto* data = static_cast<const uint8_t*>(bytes);
+    if (size > size_t(SDL_MAX_SINT32) || !ProbeImage(data, size, probe))
         return nullptr;
     SDL_RWops* stream = SDL_RWFromConstMem(bytes, int(size));
     if (!stream)
         return nullptr;
-    // TGA has no signature, so the decoder must be told; JPEG is recognised by its own.
-    const char* type = probe.kind == ImageKind::Tga ? "TGA" : "JPG";
-    SDL_Surface* surface = IMG_LoadTyped_RW(stream, 1, type);
+    SDL_Surface* surface = IMG_LoadTyped_RW(stream, 1, DecoderType(probe.kind));
     if (surface && (surface->w != probe.width || surface->h != probe.height))
     {
         SDL_FreeSurface(surface);
         return nullptr;
     }
+    if (surface && probe.kind == ImageKind::Jpeg)
+        surface = TurnUpright(surface, ExifOrientation(data, size));
     return surface;
 }
 

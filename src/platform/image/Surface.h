@@ -1,7 +1,8 @@
-// UI_Surface: a decoded TGA or JPEG picture in memory, as the texture manager takes it. Decoding is done
-// by SDL2_image from bytes the caller has read (the engine reads them through its file system). Row 0
-// is always the top row of the picture, whatever the file's own row order. A separate alpha plane can
-// come from a second file (a grey mask of the same size) and be copied into the RGBA bytes.
+// UI_Surface: a decoded TGA, JPEG or PNG picture in memory, as the texture manager takes it. Decoding is
+// done by SDL2_image from bytes the caller has read (the engine reads them through its file system).
+// Row 0 is always the top row of the picture, whatever the file's own row order, and a JPEG stands
+// upright by its EXIF orientation. A separate alpha plane can come from a second file (a grey mask of
+// the same size) and be copied into the RGBA bytes.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +26,7 @@ public:
     UI_Surface(const UI_Surface&) = delete;
     UI_Surface& operator=(const UI_Surface&) = delete;
 
-    // Decodes a whole TGA or JPEG file. False for anything incomplete, corrupt or too large.
+    // Decodes a whole TGA, JPEG or PNG file. False for anything incomplete, corrupt or too large.
     bool Load(const void* bytes, size_t size);
     // Takes the brightness of a second picture of the same size as the alpha plane.
     bool LoadAlphaMask(const void* bytes, size_t size);

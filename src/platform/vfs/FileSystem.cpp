@@ -1,9 +1,11 @@
 #include "platform/vfs/FileSystem.h"
 
 #include "platform/vfs/ArchivePath.h"
+#include "platform/vfs/ZipNames.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <physfs.h>
 #include <string>
@@ -58,6 +60,20 @@ bool ResolvePath(const char* path, std::string& resolved)
     return true;
 }
 
+// Held in memory only when its names must be rewritten; far above any show's archive.
+constexpr uint64_t MAX_SLASHED_ARCHIVE_BYTES = uint64_t(2) << 30;
+
+bool MountSlashedZip(const std::filesystem::path& path)
+{
+    SlashedZip archive;
+    if (!ReadZipWithSlashedNames(path.c_str(), MAX_SLASHED_ARCHIVE_BYTES, archive))
+        return false;
+    if (PHYSFS_mountMemory(archive.bytes, archive.size, std::free, path.c_str(), nullptr, 1) != 0)
+        return true;
+    std::free(archive.bytes);
+    return false;
+}
+
 bool IsRegularFile(const std::string& path)
 {
     PHYSFS_Stat stat;
@@ -87,6 +103,20 @@ bool ReadAll(PHYSFS_File* file, const std::string& path, std::vector<unsigned ch
 }
 } // namespace
 
+bool FindTopFolder(std::string& folder)
+{
+    folder.clear();
+    char** entries = PHYSFS_isInit() ? PHYSFS_enumerateFiles("") : nullptr;
+    if (!entries)
+        return false;
+    const bool single = entries[0] != nullptr && entries[1] == nullptr;
+    PHYSFS_Stat stat;
+    if (single && PHYSFS_stat(entries[0], &stat) != 0 && stat.filetype == PHYSFS_FILETYPE_DIRECTORY)
+        folder = entries[0];
+    PHYSFS_freeList(entries);
+    return !folder.empty();
+}
+
 bool StartFileSystem()
 {
     return PHYSFS_isInit() || PHYSFS_init(nullptr) != 0;
@@ -106,7 +136,7 @@ bool MountArchive(const char* hostPath)
     std::filesystem::path absolute = std::filesystem::absolute(hostPath, error);
     if (error)
         return false;
-    return PHYSFS_mount(absolute.c_str(), nullptr, 1) != 0;
+    return MountSlashedZip(absolute) || PHYSFS_mount(absolute.c_str(), nullptr, 1) != 0;
 }
 
 bool ArchiveFileExists(const char* path)

@@ -3,6 +3,7 @@
 // to ASCII letter case, as the engine's content was written for a file system that ignores it.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace platform
@@ -17,6 +18,11 @@ constexpr uint64_t MAX_FILE_BYTES = uint64_t(256) << 20;
 
 // True when the mounted archives hold a file (not a folder) of that path, readable or not.
 bool ArchiveFileExists(const char* path);
+
+// True when everything in the mounted archives is inside one folder (a show packed together with its
+// folder); folder is then that folder's name.
+bool FindTopFolder(std::string& folder);
+
 // Reads a whole file of the mounted archives (path as ArchivePath.h takes it). False when it does not
 // exist, is a folder, cannot be read, or is larger than MAX_FILE_BYTES (said on standard error).
 bool ReadArchiveFile(const char* path, std::vector<unsigned char>& bytes);

@@ -25,6 +25,15 @@ protected:
                                                             return Rgba{uint8_t(x < 150 ? 0 : 255), 0, 0, 0};
                                                         }));
         s_archive->Write("Textures/alpha.tga", MakeTga(64, 64, {32, true, false}));
+        s_archive->Write("Textures/opaque.tga",
+                         MakeTga(64, 64, {32, true, false},
+                                 [](int x, int y) {
+                                     return Rgba{uint8_t(x * 4), uint8_t(y * 4), 7, 255};
+                                 }));
+        s_archive->Write("Textures/opaque_a.tga", MakeTga(64, 64, {8, true, false},
+                                                          [](int x, int) {
+                                                              return Rgba{uint8_t(x < 32 ? 0 : 200), 0, 0, 0};
+                                                          }));
         s_archive->Write("Textures/square.tga", MakeTga(256, 256, {24, true, false}));
         s_archive->Write("Pictures/000.jpg", MakeJpeg(300, 200, RedOverBlue(200)));
         Bytes cut = MakeTga(64, 64, {24, false, false});
@@ -122,6 +131,23 @@ TEST_F(TextureManager, PictureWithAlphaOfItsOwnIgnoresTheMaskFile)
     ASSERT_NE(texture, nullptr);
     EXPECT_FALSE(texture->alphaName.has_value());
     EXPECT_EQ(texture->dataFormat, GLenum(GL_RGBA));
+}
+
+// A panel picture saved with an alpha channel of its own (all opaque) beside its mask: the mask decides.
+TEST_F(TextureManager, MaskInTheArchiveGivesTheAlphaOverThePicturesOwn)
+{
+    IOpenGLTexture* texture =
+        Load("Textures\\opaque.tga", "Textures\\opaque_a.tga", GL_FORMAT_RGB, TEX_SYSMEMCOPY);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->alphaName, "Textures\\opaque_a.tga");
+    ASSERT_EQ(texture->dataFormat, GLenum(GL_RGBA));
+    ASSERT_EQ(texture->pixels.size(), 64u * 64u * 4u);
+    for (int x : {0, 31, 32, 63})
+    {
+        const uint8_t* texel = &texture->pixels[(10 * 64 + x) * 4];
+        EXPECT_EQ(texel[0], x * 4) << x;
+        EXPECT_EQ(texel[3], x < 32 ? 0 : 200) << x;
+    }
 }
 
 TEST_F(TextureManager, ScalesToPowersOfTwoKeepingTheSourceSizeAndTopRowFirst)

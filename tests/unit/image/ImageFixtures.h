@@ -1,7 +1,9 @@
 // Picture files made by code for the image and texture tests: TGA files in every layout the loader
 // meets (24/32-bit true colour, 8-bit grey, top-down or bottom-up rows, run-length packets) and JPEG
-// files written by SDL2_image. Pixel functions take (x, y) with y = 0 the top row of the picture.
+// and PNG files written by SDL2_image, JPEGs with an EXIF orientation written by libexif. Pixel
+// functions take (x, y) with y = 0 the top row of the picture.
 #pragma once
+#include <libexif/exif-data.h>
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -93,26 +95,71 @@ inline Bytes MakeTga(int width, int height, TgaLayout layout, const PixelFn& pix
     return out;
 }
 
-inline Bytes MakeJpeg(int width, int height, const PixelFn& pixel, int quality = 95)
+inline SDL_Surface* MakeSurface(int width, int height, bool alpha, const PixelFn& pixel)
 {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24);
+    const int bytes = alpha ? 4 : 3;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(
+        0, width, height, bytes * 8, alpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24);
     if (!surface)
         throw std::runtime_error(SDL_GetError());
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
         {
             Rgba p = pixel(x, y);
-            uint8_t* dst = static_cast<uint8_t*>(surface->pixels) + y * surface->pitch + x * 3;
+            uint8_t* dst = static_cast<uint8_t*>(surface->pixels) + y * surface->pitch + x * bytes;
             dst[0] = p.r, dst[1] = p.g, dst[2] = p.b;
+            if (alpha)
+                dst[3] = p.a;
         }
-    Bytes out(size_t(width) * height * 3 + 65536);
+    return surface;
+}
+
+template <typename Save> Bytes SaveSurface(SDL_Surface* surface, Save save)
+{
+    Bytes out(size_t(surface->w) * surface->h * 4 + 65536);
     SDL_RWops* stream = SDL_RWFromMem(out.data(), int(out.size()));
-    int failed = IMG_SaveJPG_RW(surface, stream, 0, quality);
+    int failed = save(surface, stream);
     out.resize(size_t(SDL_RWtell(stream)));
     SDL_RWclose(stream);
     SDL_FreeSurface(surface);
     if (failed)
         throw std::runtime_error(SDL_GetError());
+    return out;
+}
+
+inline Bytes MakeJpeg(int width, int height, const PixelFn& pixel, int quality = 95)
+{
+    return SaveSurface(MakeSurface(width, height, false, pixel), [quality](SDL_Surface* s, SDL_RWops* rw)
+                       { return IMG_SaveJPG_RW(s, rw, 0, quality); });
+}
+
+inline Bytes MakePng(int width, int height, const PixelFn& pixel, bool alpha)
+{
+    return SaveSurface(MakeSurface(width, height, alpha, pixel),
+                       [](SDL_Surface* s, SDL_RWops* rw) { return IMG_SavePNG_RW(s, rw, 0); });
+}
+
+// The JPEG with an EXIF segment holding only the orientation tag, right after its start marker.
+inline Bytes WithExifOrientation(const Bytes& jpeg, int orientation)
+{
+    ExifData* data = exif_data_new();
+    exif_data_set_byte_order(data, EXIF_BYTE_ORDER_MOTOROLA);
+    ExifEntry* entry = exif_entry_new();
+    exif_content_add_entry(data->ifd[EXIF_IFD_0], entry);
+    exif_entry_initialize(entry, EXIF_TAG_ORIENTATION);
+    exif_set_short(entry->data, EXIF_BYTE_ORDER_MOTOROLA, ExifShort(orientation));
+    exif_entry_unref(entry);
+    unsigned char* segment = nullptr;
+    unsigned int length = 0;
+    exif_data_save_data(data, &segment, &length);
+    exif_data_unref(data);
+    if (!segment)
+        throw std::runtime_error("libexif wrote no EXIF data");
+    const Bytes marker = {0xff, 0xe1, uint8_t((length + 2) >> 8), uint8_t(length + 2)};
+    Bytes out = jpeg;
+    out.insert(out.begin() + 2, segment, segment + length);
+    out.insert(out.begin() + 2, marker.begin(), marker.end());
+    free(segment);
     return out;
 }
 

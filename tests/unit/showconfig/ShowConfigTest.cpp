@@ -185,9 +185,25 @@ TEST_F(ShowConfigTest, NumbersOutOfRangeOrNotNumbersAreWarnedAboutAndReplaced)
 
 TEST_F(ShowConfigTest, AByteOrderMarkBeforeTheFirstBlockIsSkipped)
 {
-    Write("\xEF\xBB\xBFparameters {\r\n autoSecPause 3\r\n audioFiles {\r\n  soundFile \"a.mod\"\r\n }\r\n}\r\n");
+    Write("\xEF\xBB\xBFparameters {\r\n autoSecPause 3\r\n audioFiles {\r\n  soundFile \"a.mod\"\r\n "
+          "}\r\n}\r\n");
     LoadConfig(parameters, sound);
     EXPECT_EQ(parameters.autoSecPause, 3.0f);
     EXPECT_EQ(Playlist(), (std::vector<std::pair<std::string, int32_t>>{{"a.mod", 50}}));
+}
+
+// "zip -r Brisalta.vfs Brisalta" puts the whole show inside a folder of the archive.
+TEST_F(ShowConfigTest, ShowPackedInsideAFolderIsToldHowToPackIt)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string text = "parameters {\n audioFiles {\n  soundFile \"a.mod\"\n }\n}\n";
+    std::filesystem::create_directories(dir / "show.vfs" / "Brisalta");
+    fixtures::WriteBytes(dir / "show.vfs" / "Brisalta" / "musicshow.txt",
+                         std::vector<uint8_t>(text.begin(), text.end()));
+    EXPECT_EXIT(LoadConfig(parameters, sound), testing::ExitedWithCode(255),
+                "Can't open file musicshow.txt: everything in the archive is inside the folder 'Brisalta'.*"
+                "showtool pack Brisalta Brisalta.vfs");
+    Write(text);
+    EXPECT_FALSE(ReportTopFolder()) << "not when the files are at the top";
 }
 } // namespace

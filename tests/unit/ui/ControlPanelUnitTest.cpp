@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -79,4 +82,55 @@ TEST(ControlPanelDeathTest, MissingPanelPictureIsFatal)
             panel.Init(nullptr);
         },
         testing::ExitedWithCode(255), "Failed to load 'ui_ctrl.tga'");
+}
+
+// Notes as authors write them: in Latin-1, the font's encoding, or in UTF-8, which is shown in Latin-1.
+TEST(TextBoxNotes, Utf8NotesAreShownInLatin1AndLatin1NotesAsTheyAre)
+{
+    namespace fs = std::filesystem;
+    const fs::path archive = fs::path(testing::TempDir()) / ("notes_" + std::to_string(getpid()));
+    fs::remove_all(archive);
+    fs::create_directories(archive);
+    struct
+    {
+        const char* file;
+        std::string bytes;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"utf8.txt",
+         "\xC3\x9C"
+         "ber den Wolken\r\nCaf\xC3\xA9 \xC2\xA9 2024\r\n",
+         {"\xDC"
+          "ber den Wolken",
+          "Caf\xE9 \xA9 2024"}},
+        {"latin1.txt",
+         "\xDC"
+         "ber den Wolken\r\nCaf\xE9\r\n",
+         {"\xDC"
+          "ber den Wolken",
+          "Caf\xE9"}},
+        {"outside.txt", "5 \xE2\x82\xAC, \xE6\x97\xA5\xE6\x9C\xAC \xC3\xBC\n", {"5 ?, ?? \xFC"}},
+        {"bom.txt",
+         "\xEF\xBB\xBF"
+         "M\xC3\xBCnchen\n",
+         {"M\xFCnchen"}},
+        {"ascii.txt", "plain text\n", {"plain text"}},
+        {"broken.txt",
+         "\xC3\x9C"
+         "ber \xC3(\n",
+         {"\xC3\x9C"
+          "ber \xC3("}}, // not UTF-8: byte for byte
+    };
+    for (const auto& c : cases)
+        std::ofstream(archive / c.file, std::ios::binary) << c.bytes;
+    VFS_Init();
+    ASSERT_TRUE(VFS_AddResourceFile(archive.c_str(), 1));
+    CControlPanel panel;
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(panel.LoadTextFile(c.file)) << c.file;
+        EXPECT_EQ(panel.GetLines(), c.shown) << c.file;
+    }
+    VFS_Shutdown();
+    fs::remove_all(archive);
 }

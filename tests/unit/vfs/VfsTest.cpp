@@ -162,6 +162,56 @@ TEST(VfsMountTest, ArchiveNameIsRelativeToTheWorkingDirectory)
     fs::remove_all(root);
 }
 
+// Archives packed as a user may pack them, mounted from a scratch folder.
+class VfsZipNamesTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = fs::path(testing::TempDir()) / ("vfs_zip_names_" + std::to_string(getpid()));
+        fs::remove_all(root);
+    }
+    void TearDown() override
+    {
+        VFS_Shutdown();
+        fs::remove_all(root);
+    }
+    void PackAndMount(const fs::path& folder, const std::string& names)
+    {
+        const std::string command = "cd '" + folder.string() + "' && '" MS_CMAKE_COMMAND "' -E tar cf '" +
+                                    (root / "Brisalta.vfs").string() + "' --format=zip " + names;
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        ASSERT_NE(VFS_Init(), 0);
+        ASSERT_NE(VFS_AddResourceFile((root / "Brisalta.vfs").c_str(), 1), 0);
+    }
+    fs::path root;
+};
+
+// Some Windows archivers store "Textures\\UI_Ctrl.tga" as one name, marked as made on a system where a
+// backslash is an ordinary character; here such a name is written as a file of that name on disk.
+TEST_F(VfsZipNamesTest, NamesStoredWithBackslashesOpenAsFolders)
+{
+    WriteFile(root / "content" / "Musicshow.txt", NOTES);
+    WriteFile(root / "content" / "Textures\\UI_Ctrl.tga", PIXELS);
+    PackAndMount(root / "content", "Musicshow.txt 'Textures\\UI_Ctrl.tga'");
+    for (const char* name : {"Textures\\ui_ctrl.tga", "textures/UI_CTRL.TGA", "musicshow.txt"})
+    {
+        IFileStream* stream = VFS_OpenFile(name, 1);
+        ASSERT_NE(stream, nullptr) << name;
+        EXPECT_EQ(ReadWhole(stream), name[0] == 'm' ? NOTES : PIXELS) << name;
+        VFS_CloseFile(stream);
+    }
+    EXPECT_EQ(VFS_TopFolder(), "");
+}
+
+TEST_F(VfsZipNamesTest, AShowPackedWithItsFolderIsSeenAsOne)
+{
+    WriteContent(root / "Brisalta");
+    PackAndMount(root, "Brisalta");
+    EXPECT_EQ(VFS_OpenFile("musicshow.txt", 1), nullptr);
+    EXPECT_EQ(VFS_TopFolder(), "Brisalta");
+}
+
 TEST(ArchivePathTest, SplitsOnEitherSeparatorAndRefusesEscapes)
 {
     struct

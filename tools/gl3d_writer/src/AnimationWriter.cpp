@@ -7,52 +7,88 @@ namespace gl3dw
 namespace
 {
 
-const char* NodeTag(NodeKind kind)
+const GL3D_Format::Tag& NodeTag(NodeKind kind)
 {
     switch (kind)
     {
     case NodeKind::Camera:
-        return "ADCM";
+        return GL3D_Format::NODE_CAMERA;
     case NodeKind::CameraTarget:
-        return "ADCT";
+        return GL3D_Format::NODE_CAMERA_TARGET;
     case NodeKind::OmniLight:
-        return "ADOL";
+        return GL3D_Format::NODE_OMNI_LIGHT;
     case NodeKind::LightTarget:
-        return "ADLT";
+        return GL3D_Format::NODE_LIGHT_TARGET;
     case NodeKind::SpotLight:
-        return "ADSL";
+        return GL3D_Format::NODE_SPOT_LIGHT;
     case NodeKind::Mesh:
-        return "ADMH";
+        return GL3D_Format::NODE_MESH;
     case NodeKind::Ambient:
-        return "ADAL";
+        return GL3D_Format::NODE_AMBIENT;
     }
-    return "ADMH";
+    return GL3D_Format::NODE_MESH;
 }
 
-void WriteKey(ChunkWriter& out, std::string_view tag, const Key& key)
+// How a track's keys are laid out, by the track's tag.
+enum class KeyLayout
+{
+    Rotation,
+    Vector,
+    Float
+};
+
+KeyLayout LayoutOf(std::string_view tag)
+{
+    if (tag == GL3D_Format::TRACK_ROTATION.Text())
+    {
+        return KeyLayout::Rotation;
+    }
+    if (tag == GL3D_Format::TRACK_POSITION.Text() || tag == GL3D_Format::TRACK_SCALE.Text() ||
+        tag == GL3D_Format::TRACK_COLOUR.Text())
+    {
+        return KeyLayout::Vector;
+    }
+    return KeyLayout::Float;
+}
+
+uint32_t KeySize(KeyLayout layout)
+{
+    switch (layout)
+    {
+    case KeyLayout::Rotation:
+        return GL3D_Format::ROTATION_KEY_SIZE;
+    case KeyLayout::Vector:
+        return GL3D_Format::VECTOR_KEY_SIZE;
+    case KeyLayout::Float:
+        break;
+    }
+    return GL3D_Format::FLOAT_KEY_SIZE;
+}
+
+void WriteKeyFields(ChunkWriter& out, KeyLayout layout, const Key& key)
 {
     out.I32(key.time);
     out.F32(key.easeTo);
     out.F32(key.easeFrom);
-    if (tag == "ROTT")
+    switch (layout)
     {
+    case KeyLayout::Rotation:
         out.F32(key.angle);
         WriteVec3(out, key.axis);
         WriteQuat(out, key.rotation);
         WriteQuat(out, key.rotationOut);
         WriteQuat(out, key.rotationIn);
-    }
-    else if (tag == "POST" || tag == "SCLT" || tag == "COLT")
-    {
+        break;
+    case KeyLayout::Vector:
         WriteVec3(out, key.vector);
         WriteVec3(out, key.vectorIn);
         WriteVec3(out, key.vectorOut);
-    }
-    else
-    {
+        break;
+    case KeyLayout::Float:
         out.F32(key.value);
         out.F32(key.valueIn);
         out.F32(key.valueOut);
+        break;
     }
 }
 
@@ -63,17 +99,18 @@ void WriteTrack(ChunkWriter& out, const Track& track)
     out.U8(track.ortBefore);
     out.U8(track.ortAfter);
     out.U16(static_cast<uint16_t>(track.keys.size()));
+    const KeyLayout layout = LayoutOf(track.tag);
     for (const Key& key : track.keys)
     {
-        WriteKey(out, track.tag, key);
+        WriteRecord(out, KeySize(layout), [&] { WriteKeyFields(out, layout, key); });
     }
     out.EndChunk(start);
 }
 
 void WriteMorphTrack(ChunkWriter& out, const MorphTrack& morph)
 {
-    const size_t start = out.BeginChunk("MPHT");
-    out.U16(0x2001);
+    const size_t start = out.BeginChunk(GL3D_Format::MORPH_TRACK);
+    out.U16(GL3D_Format::TCB_CONTROL_CLASS_ID);
     out.U8(morph.ortBefore);
     out.U8(morph.ortAfter);
     out.U32(static_cast<uint32_t>(morph.targets.size()));
@@ -84,18 +121,22 @@ void WriteMorphTrack(ChunkWriter& out, const MorphTrack& morph)
     out.U16(static_cast<uint16_t>(morph.keys.size()));
     for (const MorphKey& key : morph.keys)
     {
-        out.U32(key.time);
-        out.U16(key.target);
-        out.F32(key.tension);
-        out.F32(key.continuity);
-        out.F32(key.bias);
+        WriteRecord(out, GL3D_Format::MORPH_KEY_SIZE,
+                    [&]
+                    {
+                        out.U32(key.time);
+                        out.U16(key.target);
+                        out.F32(key.tension);
+                        out.F32(key.continuity);
+                        out.F32(key.bias);
+                    });
     }
     out.EndChunk(start);
 }
 
 void WriteNodeHeader(ChunkWriter& out, const Node& node)
 {
-    const size_t start = out.BeginChunk("AHDR");
+    const size_t start = out.BeginChunk(GL3D_Format::NODE_HEADER);
     out.U16(node.objectId);
     out.Zeros(2);
     out.String(node.name);
@@ -129,7 +170,7 @@ void WriteNode(ChunkWriter& out, const Node& node)
 
 void WriteAnimation(ChunkWriter& out, const Animation& animation)
 {
-    const size_t start = out.BeginChunk("ANIM");
+    const size_t start = out.BeginChunk(GL3D_Format::ANIMATION);
     out.U32(animation.ticksPerFrame);
     out.U32(animation.framesPerSecond);
     out.U32(animation.start);

@@ -16,13 +16,14 @@ void WriteMap(ChunkWriter& out, const std::optional<std::string>& map)
 
 uint32_t MapFlags(const Material& material)
 {
-    return (material.diffuseMap ? 1u : 0u) | (material.opacityMap ? 2u : 0u) |
-           (material.reflectionMap ? 4u : 0u);
+    return (material.diffuseMap ? GL3D_Format::MAP_DIFFUSE : 0u) |
+           (material.opacityMap ? GL3D_Format::MAP_OPACITY : 0u) |
+           (material.reflectionMap ? GL3D_Format::MAP_REFLECTION : 0u);
 }
 
 void WriteMaterial(ChunkWriter& out, const Material& material)
 {
-    const size_t start = out.BeginChunk("MATD");
+    const size_t start = out.BeginChunk(GL3D_Format::MATERIAL);
     out.String(material.name);
     out.U32(material.flags);
     out.U32(material.transparencyType);
@@ -44,7 +45,7 @@ void WriteMaterial(ChunkWriter& out, const Material& material)
 
 void WriteMaterialLibrary(ChunkWriter& out, const std::deque<Material>& materials)
 {
-    const size_t start = out.BeginChunk("MTLS");
+    const size_t start = out.BeginChunk(GL3D_Format::MATERIAL_LIBRARY);
     for (const Material& material : materials)
     {
         WriteMaterial(out, material);

@@ -14,7 +14,7 @@ void WriteObjectHeader(ChunkWriter& out, const Mesh& mesh)
     }
     else
     {
-        out.U16(static_cast<uint16_t>(mesh.flags | (mesh.hidden ? 4 : 0)));
+        out.U16(static_cast<uint16_t>(mesh.flags | (mesh.hidden ? GL3D_Format::MESHFLAG_HIDDEN : 0)));
     }
     WriteMatrix(out, mesh.local);
     WriteVec3(out, mesh.position);
@@ -22,11 +22,12 @@ void WriteObjectHeader(ChunkWriter& out, const Mesh& mesh)
     WriteQuat(out, mesh.rotation);
 }
 
-// A sub-chunk holding one record per item, led by the item count when `counted` is set. Nothing
-// is written for no items unless `writeWhenEmpty` asks for the chunk anyway.
+// A sub-chunk holding one record of `recordSize` bytes per item, led by the item count when
+// `counted` is set. Nothing is written for no items unless `writeWhenEmpty` asks for the chunk
+// anyway.
 template <typename T, typename WriteItem>
-void WriteList(ChunkWriter& out, const char* tag, const std::vector<T>& items, bool counted,
-               WriteItem writeItem, bool writeWhenEmpty = false)
+void WriteList(ChunkWriter& out, const GL3D_Format::Tag& tag, uint32_t recordSize,
+               const std::vector<T>& items, bool counted, WriteItem writeItem, bool writeWhenEmpty = false)
 {
     if (items.empty() && !writeWhenEmpty)
     {
@@ -39,7 +40,7 @@ void WriteList(ChunkWriter& out, const char* tag, const std::vector<T>& items, b
     }
     for (const T& item : items)
     {
-        writeItem(item);
+        WriteRecord(out, recordSize, [&] { writeItem(item); });
     }
     out.EndChunk(start);
 }
@@ -48,18 +49,19 @@ void WriteGeometry(ChunkWriter& out, const Mesh& mesh)
 {
     auto vec3 = [&](const Vec3& v) { WriteVec3(out, v); };
     auto u32 = [&](uint32_t v) { out.U32(v); };
-    WriteList(out, "VRTS", mesh.vertices, true, vec3, mesh.writeEmptyVertexList);
-    WriteList(out, "EXVI", mesh.extraSources, true, u32);
-    WriteList(out, "VCOL", mesh.colours, true,
+    WriteList(out, GL3D_Format::VERTICES, GL3D_Format::VERTEX_SIZE, mesh.vertices, true, vec3,
+              mesh.writeEmptyVertexList);
+    WriteList(out, GL3D_Format::EXTRA_VERTICES, GL3D_Format::EXTRA_VERTEX_SIZE, mesh.extraSources, true, u32);
+    WriteList(out, GL3D_Format::VERTEX_COLOURS, GL3D_Format::COLOUR_SIZE, mesh.colours, true,
               [&](const Rgb8& c)
               {
                   out.U8(c.r);
                   out.U8(c.g);
                   out.U8(c.b);
               });
-    WriteList(out, "NRML", mesh.normals, false, vec3);
+    WriteList(out, GL3D_Format::NORMALS, GL3D_Format::NORMAL_SIZE, mesh.normals, false, vec3);
     WriteList(
-        out, "FACE", mesh.faces, true,
+        out, GL3D_Format::FACES, GL3D_Format::FACE_SIZE, mesh.faces, true,
         [&](const Face& f)
         {
             out.U16(f.a);
@@ -68,8 +70,9 @@ void WriteGeometry(ChunkWriter& out, const Mesh& mesh)
             out.U16(f.extra);
         },
         mesh.writeEmptyFaceList);
-    WriteList(out, "SMTH", mesh.smoothingGroups, false, u32);
-    WriteList(out, "TCRD", mesh.texCoords, true,
+    WriteList(out, GL3D_Format::SMOOTHING_GROUPS, GL3D_Format::SMOOTHING_GROUP_SIZE, mesh.smoothingGroups,
+              false, u32);
+    WriteList(out, GL3D_Format::TEXTURE_COORDINATES, GL3D_Format::TEXCOORD_SIZE, mesh.texCoords, true,
               [&](const Vec2& t)
               {
                   out.F32(t.u);
@@ -83,15 +86,15 @@ void WriteFaceMaterials(ChunkWriter& out, const Mesh& mesh)
     {
         return;
     }
-    const size_t start = out.BeginChunk("FMAT");
+    const size_t start = out.BeginChunk(GL3D_Format::FACE_MATERIALS);
     if (mesh.allFacesMaterial)
     {
-        out.U8(0);
+        out.U8(GL3D_Format::FACE_MATERIALS_ALL);
         out.U8(*mesh.allFacesMaterial);
     }
     else
     {
-        out.U8(1);
+        out.U8(GL3D_Format::FACE_MATERIALS_EACH);
         out.I32(static_cast<int32_t>(mesh.faceMaterials.size()));
         for (uint8_t m : mesh.faceMaterials)
         {
@@ -144,7 +147,7 @@ void WriteSkeleton(ChunkWriter& out, const Mesh& mesh)
     {
         roots += bone.parent == -1 ? 1 : 0;
     }
-    const size_t start = out.BeginChunk("BONS");
+    const size_t start = out.BeginChunk(GL3D_Format::SKELETON);
     out.I32(static_cast<int32_t>(mesh.bones.size()));
     out.I32(roots);
     for (size_t i = 0; i < mesh.bones.size(); ++i)
@@ -160,8 +163,8 @@ void WriteBoneWeights(ChunkWriter& out, const Mesh& mesh)
     {
         return;
     }
-    const size_t start = out.BeginChunk("BONW");
-    out.U8(mesh.weightsHaveBonePositions ? 1 : 0);
+    const size_t start = out.BeginChunk(GL3D_Format::BONE_WEIGHTS);
+    out.U8(mesh.weightsHaveBonePositions ? GL3D_Format::WEIGHTS_WITH_POSITIONS : 0);
     out.I32(static_cast<int32_t>(mesh.boneWeights.size()));
     for (const auto& influences : mesh.boneWeights)
     {
@@ -181,7 +184,7 @@ void WriteBoneWeights(ChunkWriter& out, const Mesh& mesh)
 
 void WriteMesh(ChunkWriter& out, const Mesh& mesh)
 {
-    const size_t start = out.BeginChunk(mesh.dummy ? "DUMY" : "MESH");
+    const size_t start = out.BeginChunk(mesh.dummy ? GL3D_Format::DUMMY : GL3D_Format::MESH);
     WriteObjectHeader(out, mesh);
     if (!mesh.dummy)
     {
@@ -199,7 +202,7 @@ void WriteMesh(ChunkWriter& out, const Mesh& mesh)
 
 void WriteCamera(ChunkWriter& out, const Camera& camera)
 {
-    const size_t start = out.BeginChunk("CAM ");
+    const size_t start = out.BeginChunk(GL3D_Format::CAMERA);
     out.String(camera.name);
     out.U8(0);
     WriteVec3(out, camera.position);
@@ -214,7 +217,7 @@ void WriteCamera(ChunkWriter& out, const Camera& camera)
 
 void WriteLight(ChunkWriter& out, const Light& light)
 {
-    const size_t start = out.BeginChunk("LIT ");
+    const size_t start = out.BeginChunk(GL3D_Format::LIGHT);
     out.String(light.name);
     out.U8(light.flags);
     WriteVec3(out, light.position);
@@ -243,7 +246,7 @@ struct ObjectVisitor
 
 void WriteObjectList(ChunkWriter& out, const std::deque<Object>& objects)
 {
-    const size_t start = out.BeginChunk("OBJS");
+    const size_t start = out.BeginChunk(GL3D_Format::OBJECT_LIST);
     for (const Object& object : objects)
     {
         std::visit(ObjectVisitor{out}, object);

@@ -42,15 +42,15 @@ namespace
 
 void WriteHeader(ChunkWriter& out, const Scene& scene)
 {
-    out.Tag("KVLF");
+    out.Tag(GL3D_Format::MAGIC.Text());
     out.U16(scene.version);
     out.U32(scene.headerSize);
-    out.Zeros(5);
+    out.Zeros(GL3D_Format::HEADER_RESERVED);
 }
 
 void WriteEnvironment(ChunkWriter& out, const Environment& environment)
 {
-    const size_t start = out.BeginChunk("ENVT");
+    const size_t start = out.BeginChunk(GL3D_Format::ENVIRONMENT);
     WriteVec3(out, environment.unused);
     WriteVec3(out, environment.ambient);
     out.EndChunk(start);
@@ -62,7 +62,7 @@ std::vector<uint8_t> WriteScene(const Scene& scene)
 {
     ChunkWriter out;
     WriteHeader(out, scene);
-    const size_t main = out.BeginChunk("MAIN");
+    const size_t main = out.BeginChunk(GL3D_Format::MAIN);
     if (scene.environment)
     {
         WriteEnvironment(out, *scene.environment);

@@ -3,6 +3,8 @@
 // tests use it directly to craft files the scene model cannot express (bad sizes, odd tags).
 #pragma once
 
+#include "GL3D/FileFormat.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -28,6 +30,7 @@ public:
 
     // Starts a chunk (tag and a size placeholder) and returns its start for EndChunk.
     size_t BeginChunk(std::string_view tag);
+    size_t BeginChunk(const GL3D_Format::Tag& tag) { return BeginChunk(tag.Text()); }
     // Patches the size field of the chunk started at `start` to cover everything written since.
     void EndChunk(size_t start);
 

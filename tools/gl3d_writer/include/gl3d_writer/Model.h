@@ -4,6 +4,8 @@
 // quaternion is x, y, z, w and texture v is not flipped.
 #pragma once
 
+#include "GL3D/FileFormat.h"
+
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -51,7 +53,7 @@ struct Material
 {
     std::string name;
     uint32_t flags = 0;            // bit 0 two-sided, bit 1 wireframe
-    uint32_t transparencyType = 0; // 2 is additive
+    uint32_t transparencyType = 0; // GL3D_Format::TRANSPARENCY_ADDITIVE is additive
     Vec3 ambient{1, 1, 1};
     Vec3 diffuse{0.8f, 0.8f, 0.8f};
     Vec3 specular;
@@ -109,7 +111,7 @@ struct Mesh
 {
     std::string name;
     bool dummy = false;
-    uint16_t flags = 0;  // mesh flag word; bit 2 is the hidden flag
+    uint16_t flags = 0;  // mesh flag word; GL3D_Format::MESHFLAG_HIDDEN is the hidden flag
     bool hidden = false; // OR-ed into bit 2 of a mesh, the hidden byte of a dummy
     Matrix43 local;
     Vec3 position;
@@ -147,10 +149,10 @@ struct Camera
 
 enum : uint8_t
 {
-    LIGHT_ON = 1,
-    LIGHT_SECOND_FLAG = 2,
-    LIGHT_SPOT = 8,
-    LIGHT_SHADOW = 16
+    LIGHT_ON = GL3D_Format::LIGHTFLAG_ON,
+    LIGHT_SECOND_FLAG = GL3D_Format::LIGHTFLAG_SECOND,
+    LIGHT_SPOT = GL3D_Format::LIGHTFLAG_SPOT,
+    LIGHT_SHADOW = GL3D_Format::LIGHTFLAG_SHADOW
 };
 
 // The spot-only fields are written when the flags say spot.
@@ -186,7 +188,7 @@ struct Key
 struct Track
 {
     std::string tag;
-    uint16_t classId = 0x2001;
+    uint16_t classId = GL3D_Format::TCB_CONTROL_CLASS_ID;
     uint8_t ortBefore = 0, ortAfter = 0;
     std::vector<Key> keys;
 };
@@ -240,8 +242,8 @@ struct Animation
 // Containers are deques so that references returned by the Add helpers stay valid.
 struct Scene
 {
-    uint16_t version = 0x0500;
-    uint32_t headerSize = 15;
+    uint16_t version = GL3D_Format::VERSION;
+    uint32_t headerSize = GL3D_Format::HEADER_SIZE;
     std::optional<Environment> environment;
     std::deque<std::deque<Material>> materialLibraries; // one "MTLS" each
     std::deque<std::deque<Object>> objectLists;         // one "OBJS" each

@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-namespace demo
+namespace stage
 {
 bool WritePanelImages(const std::string& texturesFolder);
 }

@@ -3,7 +3,7 @@
 #include "Canvas.h"
 #include "ImageFiles.h"
 
-namespace demo
+namespace stage
 {
 namespace
 {
@@ -49,4 +49,4 @@ bool WriteSceneTextures(const std::string& folder)
     return WriteJpeg(folder + "/floor.jpg", Floor(), 90) && WriteTga(folder + "/box.tga", BoxFace(), 3) &&
            WriteJpeg(folder + "/sky.jpg", Sky(), 90) && WriteTga(folder + "/frame.tga", Frame(), 3);
 }
-} // namespace demo
+} // namespace stage

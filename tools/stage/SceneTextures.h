@@ -1,9 +1,9 @@
-// Paints the textures the demo scene's materials name: a tiled floor, the equalizer boxes' face,
+// Paints the textures the stage scene's materials name: a tiled floor, the equalizer boxes' face,
 // a sky gradient and the slide frame.
 #pragma once
 #include <string>
 
-namespace demo
+namespace stage
 {
 bool WriteSceneTextures(const std::string& texturesFolder);
 }

@@ -1,9 +1,9 @@
-// Mesh shapes for the demo scene, in the writer's model: each fills a mesh's vertices, texture
+// Mesh shapes for stage scenes, in the writer's model: each fills a mesh's vertices, texture
 // coordinates, faces and smoothing groups in object space, with every face on one material.
 #pragma once
 #include "gl3d_writer/Model.h"
 
-namespace demo
+namespace stage
 {
 // An axis-aligned box from (x0, y0, z0) to (x1, y1, z1), four vertices per side so that each side
 // is flat and carries the whole texture.
@@ -18,4 +18,4 @@ void MakeOctahedron(gl3dw::Mesh& mesh, float radius, uint8_t material);
 void ColourByHeight(gl3dw::Mesh& mesh, gl3dw::Rgb8 low, gl3dw::Rgb8 high);
 // Places a mesh without animation: its header matrix, position, unit scale and no rotation.
 void Place(gl3dw::Mesh& mesh, gl3dw::Vec3 position);
-} // namespace demo
+} // namespace stage

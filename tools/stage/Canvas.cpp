@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace demo
+namespace stage
 {
 namespace
 {
@@ -132,4 +132,4 @@ Canvas Canvas::AlphaAsGrey() const
         grey.m_pixels[i] = {m_pixels[i].a, m_pixels[i].a, m_pixels[i].a, 1.0f};
     return grey;
 }
-} // namespace demo
+} // namespace stage

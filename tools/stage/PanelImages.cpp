@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace demo
+namespace stage
 {
 namespace
 {
@@ -145,4 +145,4 @@ bool WritePanelImages(const std::string& folder)
     return WriteWithMask(folder, "ui_ctrl", panel) && WriteWithMask(folder, "ui_text", text) &&
            WriteTga(folder + "/ui_ctrl_but.tga", atlas, 3);
 }
-} // namespace demo
+} // namespace stage

@@ -1,4 +1,4 @@
-// Keyframe tracks for the demo scene, in the writer's model. Every track here loops: its keys are
+// Keyframe tracks for stage scenes, in the writer's model. Every track here loops: its keys are
 // spread evenly over `ticks`, the last key repeats the first, and the tracks cycle after the end,
 // with tangents chosen so that the motion is smooth through every key, the loop point included.
 #pragma once
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace demo
+namespace stage
 {
 // A smooth closed path through the given points ("POST", "SCLT" or "COLT").
 gl3dw::Track LoopedVectorTrack(const std::string& tag, const std::vector<gl3dw::Vec3>& points, int ticks);
@@ -17,4 +17,4 @@ gl3dw::Track LoopedFloatTrack(const std::string& tag, const std::vector<float>& 
 gl3dw::Track SpinTrack(gl3dw::Vec3 axis, int turns, int ticks);
 // A single key: the value holds for ever.
 gl3dw::Track ConstantVectorTrack(const std::string& tag, gl3dw::Vec3 value);
-} // namespace demo
+} // namespace stage

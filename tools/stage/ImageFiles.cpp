@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <fstream>
 
-namespace demo
+namespace stage
 {
 namespace
 {
@@ -37,21 +37,26 @@ bool WriteTga(const std::string& path, const Canvas& canvas, int channels)
     out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
     if (!out)
     {
-        std::fprintf(stderr, "demo_assets: can't write %s\n", path.c_str());
+        std::fprintf(stderr, "can't write %s\n", path.c_str());
         return false;
     }
     return true;
 }
 
-bool WriteJpeg(const std::string& path, const Canvas& canvas, int quality)
+bool WriteJpeg(const std::string& path, const uint8_t* rgb, int width, int height, int pitch, int quality)
 {
-    std::vector<uint8_t> rgb = canvas.Bytes(3);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(rgb.data(), canvas.Width(), canvas.Height(), 24,
-                                                              canvas.Width() * 3, SDL_PIXELFORMAT_RGB24);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgb), width, height, 24,
+                                                              pitch, SDL_PIXELFORMAT_RGB24);
     const bool ok = surface && IMG_SaveJPG(surface, path.c_str(), quality) == 0;
     if (!ok)
-        std::fprintf(stderr, "demo_assets: can't write %s: %s\n", path.c_str(), SDL_GetError());
+        std::fprintf(stderr, "can't write %s: %s\n", path.c_str(), SDL_GetError());
     SDL_FreeSurface(surface);
     return ok;
 }
-} // namespace demo
+
+bool WriteJpeg(const std::string& path, const Canvas& canvas, int quality)
+{
+    const std::vector<uint8_t> rgb = canvas.Bytes(3);
+    return WriteJpeg(path, rgb.data(), canvas.Width(), canvas.Height(), canvas.Width() * 3, quality);
+}
+} // namespace stage

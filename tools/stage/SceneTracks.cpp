@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace demo
+namespace stage
 {
 namespace
 {
@@ -110,4 +110,4 @@ gl3dw::Track ConstantVectorTrack(const std::string& tag, gl3dw::Vec3 value)
     track.keys.push_back(key);
     return track;
 }
-} // namespace demo
+} // namespace stage

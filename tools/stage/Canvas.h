@@ -1,4 +1,4 @@
-// An RGBA picture in memory with the few drawing operations the demo's artwork needs: filled
+// An RGBA picture in memory with the few drawing operations the stage's artwork needs: filled
 // rectangles with rounded corners, discs, triangles and vertical gradients, all anti-aliased by
 // coverage sampling. Row 0 is the top row.
 #pragma once
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace demo
+namespace stage
 {
 struct Colour
 {
@@ -43,4 +43,4 @@ private:
     int m_width, m_height;
     std::vector<Colour> m_pixels;
 };
-} // namespace demo
+} // namespace stage

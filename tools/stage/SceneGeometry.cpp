@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace demo
+namespace stage
 {
 namespace
 {
@@ -101,4 +101,4 @@ void Place(gl3dw::Mesh& mesh, gl3dw::Vec3 position)
     mesh.scale = {1, 1, 1};
     mesh.rotation = {};
 }
-} // namespace demo
+} // namespace stage

@@ -4,10 +4,13 @@
 #pragma once
 #include "Canvas.h"
 
+#include <cstdint>
 #include <string>
 
-namespace demo
+namespace stage
 {
 bool WriteTga(const std::string& path, const Canvas& canvas, int channels);
 bool WriteJpeg(const std::string& path, const Canvas& canvas, int quality);
-} // namespace demo
+// Packed RGB bytes, rows top first, `pitch` bytes apart.
+bool WriteJpeg(const std::string& path, const uint8_t* rgb, int width, int height, int pitch, int quality);
+} // namespace stage

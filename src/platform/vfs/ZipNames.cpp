@@ -1,0 +1,137 @@
+#include "platform/vfs/ZipNames.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace platform
+{
+namespace
+{
+constexpr uint32_t END_SIGNATURE = 0x06054b50;
+constexpr uint32_t CENTRAL_SIGNATURE = 0x02014b50;
+constexpr uint32_t LOCAL_SIGNATURE = 0x04034b50;
+constexpr size_t END_SIZE = 22;
+constexpr size_t MAX_COMMENT = 0xffff;
+constexpr size_t CENTRAL_SIZE = 46;
+constexpr size_t LOCAL_SIZE = 30;
+
+struct FileCloser
+{
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+uint16_t Le16(const unsigned char* p)
+{
+    return uint16_t(p[0] | p[1] << 8);
+}
+uint32_t Le32(const unsigned char* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+bool ReadAt(std::FILE* file, uint64_t offset, size_t count, unsigned char* into)
+{
+    return std::fseek(file, long(offset), SEEK_SET) == 0 && std::fread(into, 1, count, file) == count;
+}
+
+// Where the central directory lies, from the end record (searched backwards over a comment).
+bool FindCentralDirectory(const unsigned char* tail, size_t tailSize, uint64_t tailOffset, uint64_t fileSize,
+                          uint64_t& offset, uint64_t& size)
+{
+    for (size_t at = tailSize - END_SIZE + 1; at-- > 0;)
+        if (Le32(tail + at) == END_SIGNATURE)
+        {
+            size = Le32(tail + at + 12);
+            offset = Le32(tail + at + 16);
+            return offset + size <= tailOffset + at && offset + size <= fileSize;
+        }
+    return false;
+}
+
+// Each name field of the central directory in turn: f(offset of the entry, name, length).
+template <typename F> void ForEachName(unsigned char* directory, size_t size, F f)
+{
+    size_t at = 0;
+    while (at + CENTRAL_SIZE <= size && Le32(directory + at) == CENTRAL_SIGNATURE)
+    {
+        const size_t nameLength = Le16(directory + at + 28);
+        const size_t entrySize =
+            CENTRAL_SIZE + nameLength + Le16(directory + at + 30) + Le16(directory + at + 32);
+        if (at + entrySize > size)
+            return;
+        f(directory + at, directory + at + CENTRAL_SIZE, nameLength);
+        at += entrySize;
+    }
+}
+
+bool HasBackslash(const unsigned char* name, size_t length)
+{
+    return std::find(name, name + length, '\\') != name + length;
+}
+
+void Slash(unsigned char* name, size_t length)
+{
+    std::replace(name, name + length, '\\', '/');
+}
+
+void SlashLocalName(unsigned char* archive, size_t archiveSize, const unsigned char* entry)
+{
+    const uint64_t local = Le32(entry + 42);
+    if (local + LOCAL_SIZE > archiveSize || Le32(archive + local) != LOCAL_SIGNATURE)
+        return;
+    const size_t length = Le16(archive + local + 26);
+    if (local + LOCAL_SIZE + length <= archiveSize)
+        Slash(archive + local + LOCAL_SIZE, length);
+}
+} // namespace
+
+bool ReadZipWithSlashedNames(const char* path, uint64_t maxBytes, SlashedZip& archive)
+{
+    archive = {};
+    File file(std::fopen(path, "rb"));
+    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0)
+        return false;
+    const long end = std::ftell(file.get());
+    if (end < long(END_SIZE) || uint64_t(end) > maxBytes)
+        return false;
+    const uint64_t fileSize = uint64_t(end);
+    const size_t tailSize = size_t(std::min<uint64_t>(fileSize, END_SIZE + MAX_COMMENT));
+    std::vector<unsigned char> tail(tailSize);
+    uint64_t directoryOffset = 0, directorySize = 0;
+    if (!ReadAt(file.get(), fileSize - tailSize, tailSize, tail.data()) ||
+        !FindCentralDirectory(tail.data(), tailSize, fileSize - tailSize, fileSize, directoryOffset,
+                              directorySize))
+        return false;
+    std::vector<unsigned char> directory(directorySize);
+    if (!ReadAt(file.get(), directoryOffset, directory.size(), directory.data()))
+        return false;
+    bool backslashes = false;
+    ForEachName(directory.data(), directory.size(),
+                [&](const unsigned char*, const unsigned char* name, size_t length)
+                { backslashes = backslashes || HasBackslash(name, length); });
+    if (!backslashes)
+        return false;
+
+    auto* bytes = static_cast<unsigned char*>(std::malloc(fileSize));
+    if (bytes == nullptr || !ReadAt(file.get(), 0, fileSize, bytes))
+    {
+        std::free(bytes);
+        return false;
+    }
+    ForEachName(bytes + directoryOffset, directorySize,
+                [&](const unsigned char* entry, unsigned char* name, size_t length)
+                {
+                    if (!HasBackslash(name, length))
+                        return;
+                    Slash(name, length);
+                    SlashLocalName(bytes, fileSize, entry);
+                });
+    archive = {bytes, fileSize};
+    return true;
+}
+} // namespace platform

@@ -1,0 +1,60 @@
+#include "platform/audio/NativePath.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+// A show's folder with music beside the archive, some of it in a folder, named in mixed letter case.
+class NativePathTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = fs::path(testing::TempDir()) / ("native_path_" + std::to_string(getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "Music" / "Ambient");
+        for (const char* name : {"tecnoballz.mod", "Intro.ogg", "intro.OGG", "Music/Ambient/Waves.ogg"})
+            std::ofstream(root / name) << "x";
+        previous = fs::current_path();
+        fs::current_path(root);
+    }
+    void TearDown() override
+    {
+        fs::current_path(previous);
+        fs::remove_all(root);
+    }
+    fs::path root, previous;
+};
+
+TEST_F(NativePathTest, FindsMusicInAnyLetterCaseAndPrefersTheExactName)
+{
+    struct
+    {
+        const char* written;
+        const char* opened;
+    } cases[] = {
+        {"tecnoballz.mod", "tecnoballz.mod"},
+        {"TecnoBallZ.MOD", "tecnoballz.mod"},
+        {"intro.OGG", "intro.OGG"},                               // exact, though Intro.ogg matches too
+        {"INTRO.ogg", "Intro.ogg"},                               // of two in other case, the first by name
+        {"music\\ambient\\WAVES.OGG", "Music/Ambient/Waves.ogg"}, // folders too, with backslashes
+        {"Music/Ambient/Waves.ogg", "Music/Ambient/Waves.ogg"},
+        {"missing.mod", "missing.mod"}, // nothing matches: as written
+        {"Music\\Nowhere\\Waves.ogg", "Music/Nowhere/Waves.ogg"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::NativePath(c.written), c.opened) << c.written;
+}
+
+TEST_F(NativePathTest, AbsolutePathsAreLookedUpToo)
+{
+    EXPECT_EQ(platform::NativePath((root / "MUSIC" / "ambient" / "waves.ogg").c_str()),
+              (root / "Music" / "Ambient" / "Waves.ogg").string());
+}
+} // namespace
