@@ -173,70 +173,70 @@ void SoundSystem::Resume()
     m_paused = false;
 }
 
-// Loads and plays another track, from `first` on in the direction given, past every entry that
-// cannot be played; a change of track raises only SOUND_PLAY. When none loads, the notify flag stays
-// off, so nothing is raised until the next successful change.
-bool SoundSystem::Step(uint32_t first, int direction)
+// Loads and plays another track; a change of track raises only SOUND_PLAY. An entry that cannot be
+// played is said and remembered, so that the next step goes on past it (after the pause between tracks,
+// when auto-play takes it); a failed load leaves the notify flag off, so nothing is raised until the
+// next successful change.
+bool SoundSystem::Step(uint32_t index)
 {
-    const uint32_t count = GetTrackCount();
-    if (first >= count)
-        return false;
     m_notify = false;
-    uint32_t index = first;
-    for (uint32_t tried = 0; tried < count; ++tried)
+    if (!LoadMusic(index))
     {
-        if (LoadMusic(index))
-        {
-            m_reportedProblems[index].clear();
-            m_reportedNothingPlayable = false;
-            m_notify = true;
-            if (m_output)
-                m_output->Start();
-            Play(0, 0, -1);
-            return true;
-        }
-        ReportSkipped(index);
-        index = direction > 0 ? (index + 1) % count : (index + count - 1) % count;
+        if (index < GetTrackCount())
+            ReportSkipped(index);
+        return false;
     }
-    ReportNothingPlayable();
-    return false;
+    m_skippedIndex = SOUND_NO_TRACK;
+    m_skippedInARow = 0;
+    m_reportedProblems[index].clear();
+    m_reportedNothingPlayable = false;
+    m_notify = true;
+    if (m_output)
+        m_output->Start();
+    Play(0, 0, -1);
+    return true;
 }
 
 void SoundSystem::ReportSkipped(uint32_t index)
 {
-    if (m_reportedProblems[index] == m_loadProblem)
-        return;
-    m_reportedProblems[index] = m_loadProblem;
-    const char* name = m_playlist[index].fileName.c_str();
-    GetLog()->Notice("SoundSystem::LoadMusic(%s) -> %s %s; the track is skipped", name, name,
-                     m_loadProblem.c_str());
+    m_skippedIndex = index;
+    if (m_reportedProblems[index] != m_loadProblem)
+    {
+        m_reportedProblems[index] = m_loadProblem;
+        const char* name = m_playlist[index].fileName.c_str();
+        GetLog()->Notice("SoundSystem::LoadMusic(%s) -> %s %s; the track is skipped", name, name,
+                         m_loadProblem.c_str());
+    }
+    if (++m_skippedInARow >= GetTrackCount() && !m_reportedNothingPlayable)
+    {
+        m_reportedNothingPlayable = true;
+        GetLog()->Notice("No track of the playlist (%u) can be played: the show goes on without music",
+                         GetTrackCount());
+    }
 }
 
-void SoundSystem::ReportNothingPlayable()
+// Where a step starts from: the loaded track, else the entry skipped last.
+uint32_t SoundSystem::StepBase() const
 {
-    if (m_reportedNothingPlayable)
-        return;
-    m_reportedNothingPlayable = true;
-    GetLog()->Notice("No track of the playlist (%u) can be played: the show goes on without music",
-                     GetTrackCount());
+    return m_currentIndex != SOUND_NO_TRACK ? m_currentIndex : m_skippedIndex;
 }
 
 bool SoundSystem::PlayNext()
 {
-    uint32_t next = m_currentIndex + 1;
+    uint32_t next = StepBase() + 1;
     if (next >= GetTrackCount())
         next = 0;
-    return Step(next, +1);
+    return Step(next);
 }
 
-// Before the first track has been loaded the index is SOUND_NO_TRACK, and the one before it is no
+// Before the first track has been tried the base is SOUND_NO_TRACK, and the one before it is no
 // playlist index: nothing happens then.
 bool SoundSystem::PlayPrev()
 {
-    int64_t previous = static_cast<int64_t>(m_currentIndex) - 1;
+    int64_t previous = static_cast<int64_t>(StepBase()) - 1;
     if (previous < 0)
         previous = static_cast<int64_t>(GetTrackCount()) - 1;
-    return Step(static_cast<uint32_t>(previous), -1);
+    return Step(static_cast<uint32_t>(previous));
 }
 
 const char* SoundSystem::GetTrackName() const

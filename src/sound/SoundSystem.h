@@ -63,8 +63,9 @@ public:
     void Stop();
     void Pause();
     void Resume();
-    // Both skip entries that cannot be played (each said once through the log's Notice, until it
-    // plays again), going round the playlist at most once; when none can be played, that is said once.
+    // An entry that cannot be played is skipped: the step fails, the reason is said once through the
+    // log's Notice (until it plays again), and the next step goes on from it; when a whole round of
+    // the playlist has failed, that is said once.
     bool PlayNext();
     bool PlayPrev();
     // The loaded track's file name; none when nothing is loaded.
@@ -107,10 +108,10 @@ private:
     static void OnSyncPoint(const platform::SyncEvent& event, void* user);
     void Raise(uint32_t event);
     void FreeTrack();
-    bool Step(uint32_t first, int direction);
+    bool Step(uint32_t index);
     bool LoadChannel(const SoundTrack& track);
     void ReportSkipped(uint32_t index);
-    void ReportNothingPlayable();
+    uint32_t StepBase() const;
 
     std::vector<SoundTrack> m_playlist;
     std::vector<SoundSync> m_syncs;
@@ -126,6 +127,8 @@ private:
     std::string m_loadProblem;
     std::vector<std::string> m_reportedProblems; // per playlist entry: the last problem said of it
     bool m_reportedNothingPlayable = false;
+    uint32_t m_skippedIndex = SOUND_NO_TRACK; // the entry that failed last, while nothing is loaded
+    uint32_t m_skippedInARow = 0;
     SoundCallback m_callback = nullptr;
     void* m_callbackUser = nullptr;
     std::unique_ptr<platform::Mixer> m_mixer;

@@ -178,8 +178,8 @@ TEST_F(SoundSystemTest, SyncPointsIgnoreTheNotifyFlag)
 {
     WriteSyncFile("music/a.sync.txt", "0 0\n1 0\n");
     sound.AddTrack("music/bad.ogg", 50);
-    EXPECT_FALSE(sound.PlayNext()); // nothing can be played: leaves notify off
     sound.AddTrack("music/a.mod", 50);
+    EXPECT_FALSE(sound.PlayNext()); // leaves notify off
     ASSERT_TRUE(sound.LoadMusic(1));
     sound.Play(0, 0, -1);
     Pull(fixtures::ModuleFrames(shape) / 2);
@@ -290,57 +290,58 @@ TEST_F(SoundSystemTest, EntriesThatCannotBePlayedAreSkippedBothWays)
                            "music/zero.mod",    "music/bad.ogg",    "music/s.wav"};
     for (const char* name : names)
         sound.AddTrack(name, 50);
+    // Each step tries one entry; one that fails is passed by the next step, forwards or backwards.
     struct Step
     {
-        bool next; // else previous
-        uint32_t plays;
+        bool next;      // else previous
+        uint32_t plays; // SOUND_NO_TRACK: the entry tried is skipped
+        const char* problem;
     };
-    const Step steps[] = {{true, 2}, {true, 6}, {true, 2}, {false, 6}, {false, 2}, {false, 6}};
+    const Step steps[] = {
+        {true, SOUND_NO_TRACK, "does not exist"},
+        {true, SOUND_NO_TRACK, "is a folder, not a music file"},
+        {true, 2, ""},
+        {true, SOUND_NO_TRACK, "is a FIFO (named pipe), not a music file"},
+        {true, SOUND_NO_TRACK, "is a device, not a music file"},
+        {true, SOUND_NO_TRACK, "is neither a module nor a stream that can be decoded"},
+        {true, 6, ""},
+        {false, SOUND_NO_TRACK, "is neither a module nor a stream that can be decoded"},
+        {false, SOUND_NO_TRACK, "is a device, not a music file"},
+        {false, SOUND_NO_TRACK, "is a FIFO (named pipe), not a music file"},
+        {false, 2, ""},
+        {false, SOUND_NO_TRACK, "is a folder, not a music file"},
+        {false, SOUND_NO_TRACK, "does not exist"},
+        {false, 6, ""},
+    };
     for (const Step& step : steps)
     {
-        SCOPED_TRACE(step.plays);
+        SCOPED_TRACE(std::to_string(&step - steps));
         events.clear();
-        EXPECT_TRUE(step.next ? sound.PlayNext() : sound.PlayPrev());
+        const bool played = step.next ? sound.PlayNext() : sound.PlayPrev();
+        EXPECT_EQ(played, step.plays != SOUND_NO_TRACK);
         EXPECT_EQ(sound.GetCurrentIndex(), step.plays);
-        EXPECT_TRUE(sound.IsPlaying());
-        EXPECT_EQ(events, std::vector<uint32_t>{SOUND_PLAY});
-    }
-    const std::string problems[] = {
-        "does not exist", "is a folder, not a music file", "is a FIFO (named pipe), not a music file",
-        "is a device, not a music file", "is neither a module nor a stream that can be decoded"};
-    const uint32_t refused[] = {0, 1, 3, 4, 5};
-    for (size_t i = 0; i < std::size(refused); ++i)
-    {
-        EXPECT_FALSE(sound.LoadMusic(refused[i]));
-        EXPECT_EQ(sound.GetLoadProblem(), problems[i]) << names[refused[i]];
+        EXPECT_EQ(sound.IsPlaying(), played);
+        EXPECT_EQ(sound.GetLoadProblem(), step.problem);
+        EXPECT_EQ(events, played ? std::vector<uint32_t>{SOUND_PLAY} : std::vector<uint32_t>{});
     }
 }
 
-TEST_F(SoundSystemTest, APlaylistWithNothingPlayableIsSaidOnceAndTheEndOfATrackSkipsToo)
+TEST_F(SoundSystemTest, EachSkipIsSaidOnceAndAPlaylistWithNothingPlayableOnce)
 {
     MakeUnplayableEntries();
     sound.AddTrack("music/pipe.ogg", 50);
     sound.AddTrack("music/zero.mod", 50);
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(sound.PlayNext());
-    EXPECT_FALSE(sound.PlayNext());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(sound.PlayNext());
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(
-        said,
-        "Warning: SoundSystem::LoadMusic(music/pipe.ogg) -> music/pipe.ogg is a FIFO (named pipe), not a "
-        "music file; the track is skipped\n"
-        "Warning: SoundSystem::LoadMusic(music/zero.mod) -> music/zero.mod is a device, not a music "
-        "file; the track is skipped\n"
-        "Warning: No track of the playlist (2) can be played: the show goes on without music\n");
+    EXPECT_EQ(said,
+              "Warning: SoundSystem::LoadMusic(music/pipe.ogg) -> music/pipe.ogg is a FIFO (named pipe), "
+              "not a music file; the track is skipped\n"
+              "Warning: SoundSystem::LoadMusic(music/zero.mod) -> music/zero.mod is a device, not a music "
+              "file; the track is skipped\n"
+              "Warning: No track of the playlist (2) can be played: the show goes on without music\n");
     EXPECT_EQ(sound.GetCurrentIndex(), SOUND_NO_TRACK);
     EXPECT_TRUE(events.empty());
-
-    sound.AddTrack("music/s.wav", 50);
-    ASSERT_TRUE(sound.PlayNext());
-    EXPECT_EQ(sound.GetCurrentIndex(), 2u);
-    events.clear();
-    Pull(8192); // the stream ends; its end skips both others and starts it again
-    EXPECT_EQ(sound.GetCurrentIndex(), 2u);
-    EXPECT_EQ(events, std::vector<uint32_t>{SOUND_PLAY});
 }
 } // namespace
