@@ -4,6 +4,7 @@
 // images decode. The engine's own loaders do the reading; their fatal reports are recorded instead of
 // ending the program, so every problem is listed, one a line, "error: ..." or "warning: ...".
 #include "CheckMusic.h"
+#include "CheckPictures.h"
 #include "CheckTextures.h"
 #include "Commands.h"
 #include "core/Log.h"
@@ -13,7 +14,6 @@
 #include "platform/image/Surface.h"
 #include "show/ShowConfig.h"
 #include "show/ShowObjects.h"
-#include "show/SlideShow.h"
 #include "sound/SoundSystem.h"
 
 #include <cstdio>
@@ -132,20 +132,8 @@ void CheckScene(CProblemRecorder& recorder)
 
 void CheckPictures(const ShowParameters& parameters, CProblemRecorder& recorder)
 {
-    int decoded = 0;
-    for (int i = 0; i < parameters.numSlidePics; ++i)
-    {
-        const std::string name = PictureName(i);
-        if (Decodes(name.c_str()))
-            ++decoded;
-        else
-            recorder.Warning("picture '" + name + "' is missing or does not decode; the show skips it");
-    }
-    if (decoded < 2)
-        recorder.Warning("fewer than two pictures: the slide show never changes its picture");
-    if (decoded > 0 && (parameters.currentSlide < 0 || parameters.currentSlide >= decoded))
-        recorder.Warning("currentSlide " + std::to_string(parameters.currentSlide) +
-                         " is not a picture that loads; the show starts with picture 0");
+    for (const std::string& warning : PictureWarnings(parameters, Decodes))
+        recorder.Warning(warning);
 }
 
 void CheckArchiveContent(CProblemRecorder& recorder)

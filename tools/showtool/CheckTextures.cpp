@@ -7,10 +7,13 @@
 
 namespace
 {
+// Check has no OpenGL context to ask; a texture larger than this is scaled down, as on most devices.
+constexpr uint32_t CHECK_TEXTURE_SIZE = 4096;
+
 bool TextureDecodes(const char* file, const char* mask)
 {
     IOpenGLTexture texture;
-    return texture.DecodeToPixels(file, mask, GL_RGB8);
+    return texture.Prepare(file, mask, GL_RGB8, 0, false, CHECK_TEXTURE_SIZE, 0);
 }
 } // namespace
 
