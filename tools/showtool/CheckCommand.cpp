@@ -5,6 +5,7 @@
 // ending the program, so every problem is listed, one a line, "error: ..." or "warning: ...".
 #include "CheckMusic.h"
 #include "CheckPictures.h"
+#include "Checks.h"
 #include "CheckTextures.h"
 #include "Commands.h"
 #include "core/Log.h"
@@ -125,6 +126,7 @@ void CheckScene(CProblemRecorder& recorder)
     }
     ShowSceneObjects objects;
     FindShowObjects(scene, objects);
+    CheckStage(scene);
     if (scene.cameras.size() < 2)
         recorder.Warning("the scene has fewer than two cameras: sync points and Page Up/Down change nothing");
     CheckSceneTextures(scene);
@@ -145,6 +147,10 @@ void CheckArchiveContent(CProblemRecorder& recorder)
     CheckScene(recorder);
     CheckPictures(parameters, recorder);
     CheckPanelImages();
+    CheckPanelPictures();
+    CheckNotesText(sound);
+    CheckAmplification(sound);
+    CheckUnusedPictures(parameters);
 }
 
 int RunCheck(const CheckOptions& options)

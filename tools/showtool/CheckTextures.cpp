@@ -20,8 +20,16 @@ bool TextureDecodes(const char* file, const char* mask)
 void CheckPanelImages()
 {
     for (const ui::PanelPicture& image : ui::PANEL_PICTURES)
-        if (!TextureDecodes(image.file, image.mask))
-            GetLog()->Error("Failed to load '%s'", image.shortName);
+    {
+        if (TextureDecodes(image.file, image.mask))
+            continue;
+        if (image.mask != nullptr)
+            GetLog()->Error("Failed to load '%s': %s or its alpha mask %s is missing or does not decode",
+                            image.shortName, image.file, image.mask);
+        else
+            GetLog()->Error("Failed to load '%s': %s is missing or does not decode", image.shortName,
+                            image.file);
+    }
 }
 
 void CheckSceneTextures(const GL3D_SCENE& scene)

@@ -49,7 +49,8 @@ void MarkEnd(const platform::SyncEvent& event, void* user)
     run.length = event.frame;
 }
 
-std::optional<std::vector<char>> ReadFromArchive(const std::string& archive, const std::string& name)
+std::optional<std::vector<char>> ReadFromArchive(const std::string& archive, const std::string& name,
+                                                 bool& found)
 {
     VFS_Init();
     if (!VFS_AddResourceFile(archive.c_str(), 1))
@@ -58,7 +59,9 @@ std::optional<std::vector<char>> ReadFromArchive(const std::string& archive, con
         return std::nullopt;
     }
     std::vector<char> bytes;
-    if (IFileStream* file = VFS_OpenFile(name.c_str(), 1))
+    IFileStream* file = VFS_OpenFile(name.c_str(), 1);
+    found = file != nullptr;
+    if (file)
     {
         const char* data = static_cast<const char*>(file->data());
         if (data != nullptr)
@@ -70,12 +73,13 @@ std::optional<std::vector<char>> ReadFromArchive(const std::string& archive, con
 }
 
 // A sync file that is no regular file (a FIFO, a device) is taken as none, as the archive takes it.
-std::vector<char> ReadFromDisk(const std::string& name)
+std::vector<char> ReadFromDisk(const std::string& name, bool& found)
 {
     const std::string native = platform::NativePath(name.c_str());
     std::error_code error;
-    if (!std::filesystem::is_regular_file(native, error) ||
-        std::filesystem::file_size(native, error) > platform::MAX_FILE_BYTES)
+    found = std::filesystem::is_regular_file(native, error) &&
+            std::filesystem::file_size(native, error) <= platform::MAX_FILE_BYTES;
+    if (!found)
         return {};
     std::ifstream in(native, std::ios::binary);
     return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -104,10 +108,16 @@ int RunSyncs(const SyncsOptions& options)
     if (isModule)
     {
         const std::string name = SyncFileName(track);
-        std::optional<std::vector<char>> text =
-            options.archive.empty() ? ReadFromDisk(name) : ReadFromArchive(options.archive, name);
+        bool found = false;
+        std::optional<std::vector<char>> text = options.archive.empty()
+                                                    ? ReadFromDisk(name, found)
+                                                    : ReadFromArchive(options.archive, name, found);
         if (!text)
             return 1;
+        if (!found)
+            std::fprintf(stderr, "showtool syncs: no sync file %s %s; the track has no sync points\n",
+                         name.c_str(),
+                         options.archive.empty() ? "beside the track" : ("in " + options.archive).c_str());
         for (uint32_t position : ParseSyncFile(text->data(), text->size()))
             run.mixer.SetSync(channel, platform::SyncKind::Position, position, PrintSync, &run);
         run.mixer.PlayModule(channel, 0, 0);
