@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -22,8 +23,9 @@ const ShowNumberRange& RangeOf(const char* key)
 }
 
 // The word at the index of the current value as a number within the key's range; what is not a
-// finite number keeps the fallback. A warning names the key, the value and the value used instead.
-double ReadNumber(const CDefFile& def, int index, const char* key, double fallback)
+// finite number keeps the fallback. A warning names the key (as `what` says it), the value and the value
+// used instead.
+double ReadNumber(const CDefFile& def, int index, const char* key, double fallback, const std::string& what)
 {
     const ShowNumberRange& range = RangeOf(key);
     char word[256];
@@ -33,19 +35,26 @@ double ReadNumber(const CDefFile& def, int index, const char* key, double fallba
     const double value = std::strtod(word, &end);
     if (end == word || !std::isfinite(value))
     {
-        GetLog()->Warning("%s: %s %s is not a number; %g is used instead", CONFIG_FILE, key, word, fallback);
+        GetLog()->Warning("%s: %s %s is not a number; %g is used instead", CONFIG_FILE, what.c_str(), word,
+                          fallback);
         return fallback;
     }
     const double used = std::clamp(value, range.lowest, range.highest);
     if (used != value)
-        GetLog()->Warning("%s: %s %s is out of its range (%g to %g); %g is used instead", CONFIG_FILE, key,
-                          word, range.lowest, range.highest, used);
+        GetLog()->Warning("%s: %s %s is out of its range (%g to %g); %g is used instead", CONFIG_FILE,
+                          what.c_str(), word, range.lowest, range.highest, used);
     return used;
 }
 
-int32_t ReadInteger(const CDefFile& def, int index, const char* key, int32_t fallback)
+double ReadNumber(const CDefFile& def, int index, const char* key, double fallback)
 {
-    return static_cast<int32_t>(std::trunc(ReadNumber(def, index, key, fallback)));
+    return ReadNumber(def, index, key, fallback, key);
+}
+
+int32_t ReadInteger(const CDefFile& def, int index, const char* key, int32_t fallback,
+                    const std::string& what)
+{
+    return static_cast<int32_t>(std::trunc(ReadNumber(def, index, key, fallback, what)));
 }
 
 void ReadParameters(CDefFile& def, const CLineRange& block, ShowParameters& parameters)
@@ -57,9 +66,11 @@ void ReadParameters(CDefFile& def, const CLineRange& block, ShowParameters& para
         parameters.slideShowTime =
             static_cast<float>(ReadNumber(def, 0, "slideShowTime", parameters.slideShowTime));
     if (def.FindKey("numSlidePics", &block))
-        parameters.numSlidePics = ReadInteger(def, 0, "numSlidePics", parameters.numSlidePics);
+        parameters.numSlidePics =
+            ReadInteger(def, 0, "numSlidePics", parameters.numSlidePics, "numSlidePics");
     if (def.FindKey("currentSlide", &block))
-        parameters.currentSlide = ReadInteger(def, 0, "currentSlide", parameters.currentSlide);
+        parameters.currentSlide =
+            ReadInteger(def, 0, "currentSlide", parameters.currentSlide, "currentSlide");
 }
 
 // Every soundFile line in file order: a quoted name, then an optional amplification.
@@ -77,7 +88,8 @@ void ReadPlaylist(CDefFile& def, const CLineRange& block, SoundSystem& sound)
         }
         char second[256];
         int32_t amplify = def.GetWord(1, second) != nullptr
-                              ? ReadInteger(def, 1, "soundFile", DEFAULT_AMPLIFY)
+                              ? ReadInteger(def, 1, "soundFile", DEFAULT_AMPLIFY,
+                                            "soundFile \"" + std::string(name) + "\" amplification")
                               : DEFAULT_AMPLIFY;
         sound.AddTrack(name, amplify);
     }

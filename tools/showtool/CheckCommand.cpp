@@ -149,7 +149,6 @@ void CheckArchiveContent(CProblemRecorder& recorder)
     CheckPanelImages();
     CheckPanelPictures();
     CheckNotesText(sound);
-    CheckAmplification(sound);
     CheckUnusedPictures(parameters);
 }
 
