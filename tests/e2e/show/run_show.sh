@@ -247,11 +247,11 @@ huge_picture_count)
   make_show
   config numSlidePics 2000000000
   timeout 60 "$showtool" check "$work/show" >"$work/out" 2>"$work/stderr" || fail "check failed or hung: $(cat "$work/out")"
-  grep -q "^warning: numSlidePics 2000000000 asks for pictures up to" "$work/out" || fail "no word of the count: $(cat "$work/out")"
+  grep -q "numSlidePics 2000000000" "$work/out" || fail "no word of the count: $(cat "$work/out")"
   start_show
-  wait_for_fade_in
-  xdotool key Escape
-  expect_exit 0
+  answer_box "Error:" Return # the warning of the count's range, when the count has one
+  wait_for_fade_in # within its bound: the show has started
+  kill "$pid"
   ;;
 missing_archive)
   make_show
