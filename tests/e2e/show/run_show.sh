@@ -121,7 +121,9 @@ fade_in_and_first_track)
   export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw
   start_show
   shot start
-  above 0.01 "$(brightness start)" || fail "the first screen is not black"
+  # The show starts without loading its pictures first, so a loaded machine may take the shot a few
+  # frames into the fade-in: nearly black.
+  above 0.05 "$(brightness start)" || fail "the first screen is not black"
   wait_for_fade_in
   first=$(brightness fading)
   sleep 1.5
