@@ -46,7 +46,7 @@ struct ShowWorld
         if (chdir(MS_BINARY_DIR "/demo-show") != 0)
             return;
         MountShow();
-        OpenShowDisplay(true);
+        OpenShowDisplay({ShowDisplay::WINDOW});
         OpenShowSound();
         show = StartShow();
         // Past the fade-in (400 nominal frames), as the show runs nearly all of its time.

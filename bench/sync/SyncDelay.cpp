@@ -134,7 +134,7 @@ int main(int argc, char** argv)
         return 2;
     }
     MountShow();
-    OpenShowDisplay(false);
+    OpenShowDisplay(ShowDisplay{});
     OpenShowSound();
     CShowTask* show = StartShow();
     bench::CutProbe probe(*show, std::atof(argv[1]));

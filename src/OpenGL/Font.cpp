@@ -66,9 +66,11 @@ bool CFont::Create(const char* face, uint32_t size, uint32_t fontStyle, int atla
     std::snprintf(faceName, sizeof faceName, "%s", face ? face : "");
     pointSize = size;
     style = fontStyle;
-    atlasWidthRequest = atlasW ? atlasW : AutomaticAtlasSize(size);
-    atlasHeightRequest = atlasW ? atlasH : AutomaticAtlasSize(size);
-    int characterHeight = MultiplyDivide(int(size), platform::kDisplayDpi, 72);
+    const int dpi = dotsPerInch > 0 ? dotsPerInch : platform::kDisplayDpi;
+    const uint32_t pointsAtDisplayDpi = uint32_t(MultiplyDivide(int(size), dpi, platform::kDisplayDpi));
+    atlasWidthRequest = atlasW ? atlasW : AutomaticAtlasSize(pointsAtDisplayDpi);
+    atlasHeightRequest = atlasW ? atlasH : AutomaticAtlasSize(pointsAtDisplayDpi);
+    int characterHeight = MultiplyDivide(int(size), dpi, 72);
     return RasteriseGlyphs(faceName, characterHeight) && PackAtlas();
 }
 

@@ -44,7 +44,7 @@ public:
     CFont(const CFont&) = delete;
     CFont& operator=(const CFont&) = delete;
 
-    // style: bit 0 bold, bit 1 italic. atlasWidth 0: the size follows the point size.
+    // style: bit 0 bold, bit 1 italic. atlasWidth 0: the size follows the point size (at dotsPerInch).
     bool Create(const char* faceName, uint32_t pointSize, uint32_t style, int atlasWidth, int atlasHeight);
     void UploadTexture();
     // 0, or MEASURE_FAILED for a text or output of none (the output then stays as it was).
@@ -67,6 +67,9 @@ public:
     char faceName[80] = {};
     uint32_t pointSize = 0;
     uint32_t style = 0;
+    // The resolution the point size is rasterised at (0: the display's); a picture drawn larger than its
+    // design size asks for more, so that its text stays sharp at the same place.
+    int dotsPerInch = 0;
     int atlasWidthRequest = 0, atlasHeightRequest = 0;
     bool textureCreated = false;
     std::vector<FONT_VERTEX> vertices;

@@ -15,6 +15,7 @@ using namespace platform;
 
 constexpr unsigned FULLSCREEN_STYLE = WINDOW_POPUP | WINDOW_FULLSCREEN | WINDOW_TOPMOST;
 constexpr unsigned WINDOWED_STYLE = WINDOW_OVERLAPPED | WINDOW_TOPMOST;
+constexpr unsigned DESKTOP_FULLSCREEN_STYLE = WINDOW_POPUP | WINDOW_DESKTOP_FULLSCREEN;
 constexpr size_t MODE_TABLE_STEP = 256;
 constexpr const char* MODE_REFUSED_TEXT =
     "The Requested Fullscreen Mode Is Not Supported By\nYour Video Card. Use Windowed Mode Instead?";
@@ -175,8 +176,66 @@ bool COpenGLDevice::CreateWindowed(void* appInstance, int clientWidth, int clien
     {
         return false;
     }
+    windowWidth = clientWidth;
+    windowHeight = clientHeight;
     Finish(clientWidth, clientHeight, desktopBits, modeDepthBits);
     return true;
+}
+
+bool COpenGLDevice::CreateDesktopFullscreen(void* appInstance, uint32_t modeDepthBits, PixelFormatHook hook)
+{
+    instance = appInstance;
+    int screenWidth = 0, screenHeight = 0;
+    ScreenSize(screenWidth, screenHeight);
+    if (window)
+    {
+        ReleaseContext();
+        Restyle(DESKTOP_FULLSCREEN_STYLE, screenWidth, screenHeight);
+    }
+    const uint32_t desktopBits = uint32_t(DesktopColorBits());
+    const PixelFormat format = PixelFormatRequest(desktopBits, modeDepthBits, hook);
+    if ((!window && !OpenWindow(DESKTOP_FULLSCREEN_STYLE, screenWidth, screenHeight, format)) ||
+        !SetUpContextAndShow())
+    {
+        return false;
+    }
+    window->GetHandle()->SetPosition(0, 0);
+    desktopFullscreen = true;
+    Finish(screenWidth, screenHeight, desktopBits, modeDepthBits);
+    return true;
+}
+
+void COpenGLDevice::ToggleDesktopFullscreen()
+{
+    if (!ready)
+    {
+        return;
+    }
+    DisplayWindow& handle = *window->GetHandle();
+    if (fullscreen || desktopFullscreen)
+    {
+        if (fullscreen)
+        {
+            RestoreDesktopMode();
+            ChangeCursorCount(true);
+        }
+        fullscreen = desktopFullscreen = false;
+        Restyle(WINDOWED_STYLE | WINDOW_RESIZABLE, windowWidth, windowHeight);
+        window->CenterOnScreen();
+        FitArea(windowWidth, windowHeight);
+    }
+    else
+    {
+        handle.ClientSize(windowWidth, windowHeight);
+        int screenWidth = 0, screenHeight = 0;
+        ScreenSize(screenWidth, screenHeight);
+        desktopFullscreen = true;
+        Restyle(DESKTOP_FULLSCREEN_STYLE, screenWidth, screenHeight);
+        handle.SetPosition(0, 0);
+        FitArea(screenWidth, screenHeight);
+    }
+    SetDefaultState();
+    AnnounceMode();
 }
 
 PixelFormat COpenGLDevice::PixelFormatRequest(uint32_t colors, uint32_t depth, PixelFormatHook hook) const
@@ -227,15 +286,48 @@ bool COpenGLDevice::SetUpContextAndShow()
     return true;
 }
 
-void COpenGLDevice::Finish(int clientWidth, int clientHeight, uint32_t colors, uint32_t depth)
+void COpenGLDevice::Finish(int newClientWidth, int newClientHeight, uint32_t colors, uint32_t depth)
 {
-    width = clientWidth;
-    height = clientHeight;
+    FitArea(newClientWidth, newClientHeight);
     colorBits = colors;
     depthBits = depth;
     ready = true;
     SetDefaultState();
     AnnounceMode();
+}
+
+void COpenGLDevice::FitArea(int newClientWidth, int newClientHeight)
+{
+    clientWidth = newClientWidth;
+    clientHeight = newClientHeight;
+    const DrawingArea area = FitDrawingArea(clientWidth, clientHeight, aspectWidth, aspectHeight);
+    areaLeft = area.left;
+    areaTop = area.top;
+    width = area.width;
+    height = area.height;
+}
+
+bool COpenGLDevice::FollowsWindowSize() const
+{
+    const DisplayWindow* handle = window ? window->GetHandle() : nullptr;
+    return ready && !fullscreen && handle && (desktopFullscreen || (handle->Style() & WINDOW_RESIZABLE) != 0);
+}
+
+void COpenGLDevice::OnClientResized(int newClientWidth, int newClientHeight)
+{
+    if (!FollowsWindowSize() || newClientWidth <= 0 || newClientHeight <= 0 ||
+        (newClientWidth == clientWidth && newClientHeight == clientHeight))
+    {
+        return;
+    }
+    FitArea(newClientWidth, newClientHeight);
+    SetDefaultState();
+    AnnounceMode();
+}
+
+void COpenGLDevice::ScissorInArea(int left, int top, int rectWidth, int rectHeight) const
+{
+    glScissor(areaLeft + left, clientHeight - areaTop - top - rectHeight, rectWidth, rectHeight);
 }
 
 void COpenGLDevice::AnnounceMode()
@@ -258,8 +350,10 @@ void COpenGLDevice::ReleaseContext()
     }
     if (window)
     {
-        fullscreen = false;
+        fullscreen = desktopFullscreen = false;
         width = height = 0;
+        clientWidth = clientHeight = 0;
+        areaLeft = areaTop = 0;
         colorBits = 0;
         ready = false;
         refreshRate = 0;
@@ -270,7 +364,7 @@ void COpenGLDevice::SetDefaultState()
 {
     // A new context holds OpenGL's initial state, not what the cached state saw set in the last one.
     glstate::Forget();
-    glViewport(0, 0, width, height);
+    glViewport(areaLeft, clientHeight - areaTop - height, width, height);
     glstate::SetMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glstate::SetMatrixMode(GL_MODELVIEW);
@@ -317,7 +411,7 @@ void COpenGLDevice::OnActiveChange(bool active)
 
 void COpenGLDevice::OnWindowRestored()
 {
-    Restyle(FULLSCREEN_STYLE, width, height);
+    Restyle(FULLSCREEN_STYLE, clientWidth, clientHeight);
     window->GetHandle()->SetPosition(0, 0);
     restorePending = false;
     SetDefaultState();

@@ -1,10 +1,13 @@
 // The OpenGL device: the program's one output window, its OpenGL context and the display mode. It goes
 // full screen in a mode of the screen's table (asking whether to use a window when the mode is refused),
-// records the driver's capabilities (Extensions.h), sets the engine's default OpenGL state, and gives
-// the display mode up while the application is inactive. Everything that draws reads its width and
-// height. It relies on the server's events (core/Server.h) and the platform display (platform/display).
+// or full screen in the desktop's own mode, or in a window; records the driver's capabilities
+// (Extensions.h), sets the engine's default OpenGL state, and gives the display mode up while the
+// application is inactive. The picture takes the drawing area (DrawingArea.h) of the client area;
+// everything that draws reads its width and height. It relies on the server's events (core/Server.h)
+// and the platform display (platform/display).
 #pragma once
 #include "core/Server.h"
+#include "OpenGL/DrawingArea.h"
 #include "platform/display/DisplayWindow.h"
 #include "platform/display/GLContext.h"
 #include <cstdint>
@@ -40,6 +43,11 @@ public:
     // extraStyle: platform::WindowStyle bits added to the framed style.
     bool CreateWindowed(void* instance, int width, int height, uint32_t depthBits, unsigned extraStyle,
                         PixelFormatHook hook);
+    // A window over the whole screen in the desktop's own mode: no mode change, so nothing to refuse.
+    bool CreateDesktopFullscreen(void* instance, uint32_t depthBits, PixelFormatHook hook);
+    // From a window to the desktop's full screen, or from either full screen to a resizable window of
+    // the last window size (windowWidth x windowHeight); the context stays.
+    void ToggleDesktopFullscreen();
     // Leaves the full-screen mode and deletes the context; the window stays.
     void ReleaseContext();
     void SetDefaultState();
@@ -55,11 +63,17 @@ public:
     COpenGLWindow* GetWindow() const { return window; }
     // Called by the window's handler when the restored window may take the full-screen style again.
     void OnWindowRestored();
+    // Called by the window's handler with the client size a size event reports: a window that follows
+    // its size (resizable, or full screen in the desktop's mode) fits its drawing area to it.
+    void OnClientResized(int newClientWidth, int newClientHeight);
+    // glScissor for a rectangle of the drawing area in its own pixels, y down.
+    void ScissorInArea(int left, int top, int rectWidth, int rectHeight) const;
 
     // ---- Texture manager: its operations are declared here and built in its own files. ----
     // Built in TextureManager.cpp over the shared records of Texture.h. internalFormat and flags are
     // the GL_FORMAT_ and TEX_ words; compression is chosen only when hasTextureCompression is set.
-    IOpenGLTexture* LoadTexture(const char* name, const char* alphaName, uint32_t internalFormat, uint32_t flags);
+    IOpenGLTexture* LoadTexture(const char* name, const char* alphaName, uint32_t internalFormat,
+                                uint32_t flags);
     IOpenGLTexture* FindTexture(const char* name, const char* alphaName);
     void ReleaseTexture(const char* name, const char* alphaName);
     void DumpTextureList();
@@ -72,7 +86,14 @@ public:
     std::vector<DisplayModeEntry> modes;
     platform::GLContext context = nullptr;
     bool fullscreen = false;
+    // The drawing area: its size (the OpenGL viewport, the screen of all 2D drawing) and where it lies in
+    // the client area. aspectWidth x aspectHeight is the shape asked for it (0: the whole client area).
     int width = 0, height = 0;
+    int areaLeft = 0, areaTop = 0;
+    int clientWidth = 0, clientHeight = 0;
+    int aspectWidth = 0, aspectHeight = 0;
+    bool desktopFullscreen = false;
+    int windowWidth = 1024, windowHeight = 768; // the size a window takes when it leaves full screen
     uint32_t refreshRate = 0;
     uint32_t colorBits = 0, depthBits = 0, stencilBits = 0;
     bool ready = false;
@@ -106,7 +127,9 @@ private:
     void Restyle(unsigned style, int clientWidth, int clientHeight);
     uint32_t RefreshRateFor(int modeWidth, int modeHeight, uint32_t modeColorBits) const;
     bool SetMode(uint32_t rate);
-    void Finish(int clientWidth, int clientHeight, uint32_t colors, uint32_t depth);
+    void Finish(int newClientWidth, int newClientHeight, uint32_t colors, uint32_t depth);
+    void FitArea(int newClientWidth, int newClientHeight);
+    bool FollowsWindowSize() const;
     void AnnounceMode();
 };
 

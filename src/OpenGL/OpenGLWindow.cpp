@@ -9,8 +9,9 @@ void COpenGLWindow::FillWindowClass(WindowClass& windowClass)
     windowClass.pixelFormat = m_pixelFormat;
 }
 
-// Screen saver and monitor power-off need no swallowing here: SDL keeps both off while a window is open,
-// and SDL windows cannot be resized by the user unless asked for, which the device never does.
+// Screen saver and monitor power-off need no swallowing here: SDL keeps both off while a window is open.
+// SDL windows cannot be resized by the user unless asked for; those that are keep their picture's shape
+// (OnClientResized).
 int COpenGLWindow::WindowProc(const SDL_Event& event)
 {
     COpenGLDevice* device = GetDeviceIfAny();
@@ -26,6 +27,10 @@ int COpenGLWindow::WindowProc(const SDL_Event& event)
         if (state == SIZE_RESTORED && device->fullscreen && device->restorePending)
         {
             device->OnWindowRestored();
+        }
+        else if (state != SIZE_MINIMIZED)
+        {
+            device->OnClientResized(width, height);
         }
         return 0;
     }

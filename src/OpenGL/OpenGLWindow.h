@@ -1,6 +1,7 @@
 // The OpenGL device's window: a CWindow (core/Window.h) with an OpenGL surface of the device's pixel
 // format, whose handler turns activation into the server's active flag, a close or quit request into
-// the server's quit request, and a restore into the device's full-screen re-styling.
+// the server's quit request, a restore into the device's full-screen re-styling, and a new size into
+// the device's drawing area.
 #pragma once
 #include "core/Window.h"
 

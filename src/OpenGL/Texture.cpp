@@ -4,6 +4,7 @@
 #include "core/VFS.h"
 #include "core/WordTable.h"
 #include "OpenGL/ImageScale.h"
+#include "platform/image/Reduce.h"
 #include "platform/image/Surface.h"
 
 #include <GL/glu.h>
@@ -154,15 +155,11 @@ TextureList* GetTextureList()
     return g_textureList.get();
 }
 
-IOpenGLTexture::IOpenGLTexture()
-{
-    if (!g_textureList)
-        g_textureList = std::make_unique<TextureList>();
-}
+IOpenGLTexture::IOpenGLTexture() = default;
 
 IOpenGLTexture::~IOpenGLTexture()
 {
-    if (uploaded)
+    if (uploaded || m_rowsSent > 0)
         glDeleteTextures(1, &glName);
     uploaded = false;
     Unlink();
@@ -170,16 +167,22 @@ IOpenGLTexture::~IOpenGLTexture()
 
 void IOpenGLTexture::JoinList()
 {
-    if (!m_node)
-        m_node = g_textureList->insert(g_textureList->end(), this);
+    if (m_node)
+        return;
+    if (!g_textureList)
+        g_textureList = std::make_unique<TextureList>();
+    m_node = g_textureList->insert(g_textureList->end(), this);
 }
 
+// A record that never joined the list leaves it alone, so that records prepared on another thread
+// never touch it.
 void IOpenGLTexture::Unlink()
 {
-    if (m_node)
-        g_textureList->erase(*m_node);
+    if (!m_node)
+        return;
+    g_textureList->erase(*m_node);
     m_node.reset();
-    if (g_textureList && g_textureList->empty())
+    if (g_textureList->empty())
         g_textureList.reset();
 }
 
@@ -193,10 +196,21 @@ bool IOpenGLTexture::Matches(const char* fileName, const char* alphaFileName) co
 bool IOpenGLTexture::Load(const char* fileName, const char* alphaFileName, GLenum requestedFormat,
                           uint32_t requestedFlags, bool canCompress)
 {
-    if (!DecodeToPixels(fileName, alphaFileName, requestedFormat))
+    if (!Prepare(fileName, alphaFileName, requestedFormat, requestedFlags, canCompress, MaxTextureSize(), 0))
+        return false;
+    if (dataFormat == GL_RGB)
+        GetLog()->Message("convert: %s", fileName);
+    JoinList();
+    return true;
+}
+
+bool IOpenGLTexture::Prepare(const char* fileName, const char* alphaFileName, GLenum requestedFormat,
+                             uint32_t requestedFlags, bool canCompress, uint32_t maxTextureSize, int maxSide)
+{
+    if (!DecodeToPixels(fileName, alphaFileName, requestedFormat, maxSide))
         return false;
     flags = requestedFlags;
-    if (!ScaleToPowerOfTwo(MaxTextureSize()))
+    if (!ScaleToPowerOfTwo(maxTextureSize))
     {
         FreePixels();
         return false;
@@ -207,12 +221,12 @@ bool IOpenGLTexture::Load(const char* fileName, const char* alphaFileName, GLenu
         ChooseCompression(canCompress);
     }
     name = fileName;
-    JoinList();
     return true;
 }
 
 // The decoded picture lives only here, so that it is gone before scaling makes a copy of its own.
-bool IOpenGLTexture::DecodeToPixels(const char* fileName, const char* alphaFileName, GLenum requestedFormat)
+bool IOpenGLTexture::DecodeToPixels(const char* fileName, const char* alphaFileName, GLenum requestedFormat,
+                                    int maxSide)
 {
     platform::UI_Surface surface;
     if (!DecodeFile(fileName, surface))
@@ -226,7 +240,6 @@ bool IOpenGLTexture::DecodeToPixels(const char* fileName, const char* alphaFileN
     dataFormat = TextureDataFormat(surface.HasAlpha(), surface.BitsPerPixel());
     if (dataFormat == GL_RGB)
     {
-        GetLog()->Message("convert: %s", fileName);
         if (!surface.Convert(platform::UI_Surface::Layout::RGB))
             return false;
     }
@@ -243,6 +256,16 @@ bool IOpenGLTexture::DecodeToPixels(const char* fileName, const char* alphaFileN
     pixels.resize(rowBytes * height);
     for (uint32_t y = 0; y < height; ++y)
         std::memcpy(pixels.data() + y * rowBytes, surface.Pixels() + size_t(y) * surface.Pitch(), rowBytes);
+    return ReduceToLongSide(maxSide);
+}
+
+bool IOpenGLTexture::ReduceToLongSide(int maxSide)
+{
+    int w = int(width), h = int(height);
+    if (!platform::ReduceToLongSide(int(BytesPerTexel(dataFormat)), w, h, pixels, maxSide))
+        return false;
+    width = uint32_t(w);
+    height = uint32_t(h);
     return true;
 }
 
@@ -265,12 +288,8 @@ void IOpenGLTexture::ChooseCompression(bool canCompress)
     flags |= TEX_COMPRESS;
 }
 
-bool IOpenGLTexture::Upload()
+void IOpenGLTexture::CreateObject()
 {
-    if (pixels.empty())
-        return false;
-    if (uploaded)
-        return true;
     glGenTextures(1, &glName);
     glBindTexture(GL_TEXTURE_2D, glName);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -284,6 +303,32 @@ bool IOpenGLTexture::Upload()
     for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i)
     {
     }
+}
+
+bool IOpenGLTexture::FinishUpload(GLenum error)
+{
+    m_rowsSent = 0;
+    if (error != 0)
+    {
+        // The record is never uploaded, so its destruction would not give the name back.
+        glDeleteTextures(1, &glName);
+        glName = 0;
+        m_failed = true;
+        return false;
+    }
+    if (!(flags & TEX_SYSMEMCOPY))
+        FreePixels();
+    uploaded = true;
+    return true;
+}
+
+bool IOpenGLTexture::Upload()
+{
+    if (pixels.empty())
+        return false;
+    if (uploaded)
+        return true;
+    CreateObject();
     GLenum error;
     if (flags & TEX_MIPMAPS)
         error = GLenum(gluBuild2DMipmaps(GL_TEXTURE_2D, GLint(internalFormat), GLint(width), GLint(height),
@@ -294,15 +339,37 @@ bool IOpenGLTexture::Upload()
                      GL_UNSIGNED_BYTE, pixels.data());
         error = glGetError();
     }
-    if (error != 0)
-    {
-        // The record is never uploaded, so its destruction would not give the name back.
-        glDeleteTextures(1, &glName);
-        glName = 0;
+    return FinishUpload(error);
+}
+
+// The first band makes the texture object with room for the whole picture; each band then fills rows.
+bool IOpenGLTexture::UploadRows(uint32_t rows)
+{
+    if (uploaded)
+        return true;
+    if (pixels.empty())
+        m_failed = true;
+    if (m_failed)
         return false;
+    if ((flags & (TEX_MIPMAPS | TEX_COMPRESS)) || rows >= height)
+        return Upload();
+    if (m_rowsSent == 0)
+    {
+        CreateObject();
+        glTexImage2D(GL_TEXTURE_2D, 0, GLint(internalFormat), GLsizei(width), GLsizei(height), 0, dataFormat,
+                     GL_UNSIGNED_BYTE, nullptr);
     }
-    if (!(flags & TEX_SYSMEMCOPY))
-        FreePixels();
-    uploaded = true;
-    return true;
+    else
+    {
+        glBindTexture(GL_TEXTURE_2D, glName);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    }
+    const uint32_t band = std::min(std::max(rows, 1u), height - m_rowsSent);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, GLint(m_rowsSent), GLsizei(width), GLsizei(band), dataFormat,
+                    GL_UNSIGNED_BYTE, pixels.data() + size_t(m_rowsSent) * width * BytesPerTexel(dataFormat));
+    m_rowsSent += band;
+    const GLenum error = glGetError();
+    if (error != 0 || m_rowsSent == height)
+        return FinishUpload(error);
+    return false;
 }

@@ -54,9 +54,20 @@ public:
     // joins the list. canCompress: the device offers texture compression.
     bool Load(const char* fileName, const char* alphaFileName, GLenum requestedFormat,
               uint32_t requestedFlags, bool canCompress);
+    // Load's work without OpenGL, the log or the list, so that it can run on any thread: with maxSide
+    // above 0, a picture whose long side is longer is first scaled down to it (the aspect kept). The
+    // record then only needs Upload (or UploadRows) and JoinList on the context's thread.
+    bool Prepare(const char* fileName, const char* alphaFileName, GLenum requestedFormat,
+                 uint32_t requestedFlags, bool canCompress, uint32_t maxTextureSize, int maxSide);
     bool ScaleToPowerOfTwo(uint32_t maxSize);
     void ChooseCompression(bool canCompress);
     bool Upload();
+    // Upload in bands of at most rows rows a call, so that a large picture can spread over frames;
+    // true once the whole texture is uploaded (the same end as Upload), false while rows remain or
+    // on failure (then Failed() says so). Without mipmaps only; with them the first call does it all.
+    bool UploadRows(uint32_t rows);
+    bool Failed() const { return m_failed; }
+    void JoinList();
 
     bool Matches(const char* fileName, const char* alphaFileName) const;
     void Unlink();
@@ -74,11 +85,15 @@ public:
     bool uploaded = false;
 
 private:
-    bool DecodeToPixels(const char* fileName, const char* alphaFileName, GLenum requestedFormat);
-    void JoinList();
+    bool DecodeToPixels(const char* fileName, const char* alphaFileName, GLenum requestedFormat, int maxSide);
+    bool ReduceToLongSide(int maxSide);
+    void CreateObject();
+    bool FinishUpload(GLenum error);
     void FreePixels();
 
     std::optional<std::list<IOpenGLTexture*>::iterator> m_node;
+    uint32_t m_rowsSent = 0; // of a banded upload under way
+    bool m_failed = false;
 };
 
 // The texture list, in creation order. It exists while any record does; none otherwise.

@@ -41,6 +41,15 @@ IOpenGLTexture* Load(const char* name, const char* alphaName, GLenum internalFor
     return texture.release();
 }
 
+IOpenGLTexture* Adopt(std::unique_ptr<IOpenGLTexture> uploaded)
+{
+    if (IOpenGLTexture* shared = Find(uploaded->name.c_str(), nullptr))
+        return shared;
+    uploaded->refCount = 1;
+    uploaded->JoinList();
+    return uploaded.release();
+}
+
 void Release(const char* name, const char* alphaName)
 {
     IOpenGLTexture* texture = Find(name, alphaName);

@@ -62,6 +62,13 @@ int VFS_CloseFile(IFileStream* stream)
     return 1;
 }
 
+std::vector<std::string> VFS_ListFolder(const char* folder)
+{
+    std::vector<std::string> names;
+    platform::ListArchiveFolder(folder, names);
+    return names;
+}
+
 std::string VFS_TopFolder()
 {
     std::string folder;

@@ -3,6 +3,7 @@
 // a folder of that name; paths are relative, with backslashes, and match regardless of letter case.
 #pragma once
 #include <string>
+#include <vector>
 
 class IFileStream
 {
@@ -24,6 +25,9 @@ int VFS_AddResourceFile(const char* name, int flags);
 // absolute or has a ".." part.
 IFileStream* VFS_OpenFile(const char* name, int mode);
 int VFS_CloseFile(IFileStream* stream);
+// The names of the files directly inside a folder of the archive (a relative path with backslashes,
+// matched as VFS_OpenFile matches), as the archive spells them; empty when there is no such folder.
+std::vector<std::string> VFS_ListFolder(const char* folder);
 // The one folder that holds everything of the mounted archive, when its files were packed together
 // with their folder; empty when the archive's files are at its top as they should be.
 std::string VFS_TopFolder();

@@ -22,6 +22,21 @@ constexpr int INPUT_WHEEL = 8; // b = wheel steps, c = 0
 constexpr int DIK_ESCAPE = platform::KEY_ESCAPE;
 constexpr int DIK_PRIOR = platform::KEY_PAGE_UP;
 constexpr int DIK_NEXT = platform::KEY_PAGE_DOWN;
+constexpr int DIK_SPACE = platform::KEY_SPACE;
+constexpr int DIK_RIGHT = platform::KEY_RIGHT;
+constexpr int DIK_LEFT = platform::KEY_LEFT;
+constexpr int DIK_N = platform::KEY_N;
+constexpr int DIK_P = platform::KEY_P;
+constexpr int DIK_M = platform::KEY_M;
+constexpr int DIK_F = platform::KEY_F;
+constexpr int DIK_EQUALS = platform::KEY_EQUALS;
+constexpr int DIK_MINUS = platform::KEY_MINUS;
+constexpr int DIK_ADD = platform::KEY_PAD_PLUS;
+constexpr int DIK_SUBTRACT = platform::KEY_PAD_MINUS;
+constexpr int DIK_RETURN = platform::KEY_RETURN;
+constexpr int DIK_NUMPADENTER = platform::KEY_PAD_ENTER;
+constexpr int DIK_LMENU = platform::KEY_LEFT_ALT;
+constexpr int DIK_RMENU = platform::KEY_RIGHT_ALT;
 
 class IKelvoInput : public CTask
 {

@@ -20,14 +20,109 @@ CommandLine Failure(std::string message)
     result.error = std::move(message);
     return result;
 }
+
+constexpr int SMALLEST_SIDE = 64;
+constexpr int LARGEST_SIDE = 16384;
+
+// A whole number of decimal digits only, in [low, high].
+std::optional<int> WholeNumber(const std::string& text, int low, int high)
+{
+    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const int value = std::stoi(text);
+    if (value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+bool ParseSize(const std::string& text, int& width, int& height)
+{
+    const size_t x = text.find('x');
+    if (x == std::string::npos)
+        return false;
+    const std::optional<int> w = WholeNumber(text.substr(0, x), SMALLEST_SIDE, LARGEST_SIDE);
+    const std::optional<int> h = WholeNumber(text.substr(x + 1), SMALLEST_SIDE, LARGEST_SIDE);
+    if (!w || !h)
+        return false;
+    width = *w;
+    height = *h;
+    return true;
+}
+
+// "--name VALUE" or "--name=VALUE": true when args[i] is the option; value empty when it is missing.
+bool TakeValue(const std::vector<std::string>& args, size_t& i, const std::string& name, std::string& value,
+               bool& missing)
+{
+    const std::string& arg = args[i];
+    if (arg.rfind(name + "=", 0) == 0)
+    {
+        value = arg.substr(name.size() + 1);
+        missing = false;
+        return true;
+    }
+    if (arg != name)
+        return false;
+    missing = i + 1 >= args.size();
+    value = missing ? "" : args[++i];
+    return true;
+}
+
+// The option that takes a value at args[i], if it is one; false with an error when its value is bad.
+bool ParseValueOption(const std::vector<std::string>& args, size_t& i, CommandLine& result, bool& taken)
+{
+    std::string value;
+    bool missing = false;
+    taken = true;
+    if (TakeValue(args, i, "--size", value, missing))
+    {
+        if (missing || !ParseSize(value, result.windowWidth, result.windowHeight))
+        {
+            result = Failure("the window size must be WIDTHxHEIGHT, each from " +
+                             std::to_string(SMALLEST_SIDE) + " to " + std::to_string(LARGEST_SIDE) +
+                             " pixels, as in 1280x960 (not '" + value + "')");
+            return false;
+        }
+        if (result.display == CommandLine::Display::Fullscreen)
+            result.display = CommandLine::Display::Window;
+        return true;
+    }
+    if (TakeValue(args, i, "--volume", value, missing))
+    {
+        const std::optional<int> volume = WholeNumber(value, 0, CommandLine::FULL_VOLUME);
+        if (missing || !volume)
+        {
+            result = Failure("the volume must be a whole number from 0 to 100 (not '" + value + "')");
+            return false;
+        }
+        result.volume = *volume;
+        return true;
+    }
+    taken = false;
+    return true;
+}
+
+bool ChooseDisplay(CommandLine& result, CommandLine::Display display, bool& chosen)
+{
+    if (chosen)
+    {
+        result = Failure("--windowed and --fullscreen-desktop cannot be given together");
+        return false;
+    }
+    chosen = true;
+    result.display = display;
+    return true;
+}
 } // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args)
 {
     CommandLine result;
     bool optionsEnded = false;
-    for (const std::string& arg : args)
+    bool displayChosen = false;
+    for (size_t i = 0; i < args.size(); ++i)
     {
+        const std::string& arg = args[i];
+        bool taken = false;
         if (!optionsEnded && arg == "--")
             optionsEnded = true;
         else if (!optionsEnded && (arg == "--help" || arg == "-h"))
@@ -35,7 +130,19 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
         else if (!optionsEnded && arg == "--version")
             result.action = CommandLine::Action::Version;
         else if (!optionsEnded && arg == "--windowed")
-            result.windowed = true;
+        {
+            if (!ChooseDisplay(result, CommandLine::Display::Window, displayChosen))
+                return result;
+        }
+        else if (!optionsEnded && arg == "--fullscreen-desktop")
+        {
+            if (!ChooseDisplay(result, CommandLine::Display::DesktopFullscreen, displayChosen))
+                return result;
+        }
+        else if (!optionsEnded && !ParseValueOption(args, i, result, taken))
+            return result;
+        else if (taken)
+            continue;
         else if (!optionsEnded && arg.size() > 1 && arg[0] == '-')
             return Failure("unknown option '" + arg + "'");
         else if (!result.showFolder.empty())
@@ -51,13 +158,29 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
 
 std::string CommandLineUsage()
 {
-    return "Usage: musicshow [--windowed] [SHOW-FOLDER]\n"
+    return "Usage: musicshow [OPTION]... [SHOW-FOLDER]\n"
            "Plays the music show in SHOW-FOLDER, or in the working folder when none is given: the\n"
-           "archive Brisalta.vfs and the music files beside it. Escape fades the show out and ends it.\n"
+           "archive Brisalta.vfs and the music files beside it. Without options the screen is switched\n"
+           "to 1024x768 for the show.\n"
            "\n"
-           "  --windowed   show the show in a 1024x768 window instead of full screen\n"
-           "  -h, --help   print this help and exit\n"
-           "  --version    print the version and exit\n";
+           "  --fullscreen-desktop  show the show over the whole screen in the desktop's own mode\n"
+           "  --windowed            show the show in a 1024x768 window instead of full screen\n"
+           "  --size WxH            show the show in a window of W x H pixels (with\n"
+           "                        --fullscreen-desktop: the window that F switches to)\n"
+           "  --volume N            start at volume N, from 0 to 100 (default 100)\n"
+           "  -h, --help            print this help and exit\n"
+           "  --version             print the version and exit\n"
+           "\n"
+           "The picture keeps its 4:3 shape in any window or screen, with black bars beside it.\n"
+           "Keys while the show's window has the focus:\n"
+           "  Escape                fade the show out and end it\n"
+           "  Space                 pause or play\n"
+           "  Right, N              next track\n"
+           "  Left, P               previous track\n"
+           "  +, -                  volume up or down by 10 (the keypad's too)\n"
+           "  M                     mute or unmute\n"
+           "  F, Alt+Enter          switch between a window and full screen\n"
+           "  Page Up, Page Down    previous or next camera\n";
 }
 
 std::string CommandLineVersion()

@@ -1,6 +1,7 @@
-// The player's command line: `musicshow [--windowed] [SHOW-FOLDER]`, with --help and --version. A show
-// folder is made the working folder before anything is opened, so that the archive and the music beside
-// it are found as when the program is started inside the folder. With no argument nothing changes.
+// The player's command line: `musicshow [--windowed | --fullscreen-desktop] [--size WxH] [--volume N]
+// [SHOW-FOLDER]`, with --help and --version. A show folder is made the working folder before anything is
+// opened, so that the archive and the music beside it are found as when the program is started inside
+// the folder. With no argument nothing changes: full screen in the 1024x768 mode, at full volume.
 // It relies on the C++ library and POSIX chdir only; the version comes from the build (MS_VERSION).
 #pragma once
 #include <optional>
@@ -16,10 +17,21 @@ struct CommandLine
         Version,
         Error
     };
+    enum class Display
+    {
+        Fullscreen,       // the 1024x768 mode
+        Window,           // --windowed, or --size alone
+        DesktopFullscreen // the desktop's own mode
+    };
+    static constexpr int DEFAULT_WIDTH = 1024, DEFAULT_HEIGHT = 768;
+    static constexpr int FULL_VOLUME = 100;
+
     Action action = Action::Run;
-    bool windowed = false;
-    std::string showFolder; // empty: the working folder
-    std::string error;      // for Action::Error, without the program's name
+    Display display = Display::Fullscreen;
+    int windowWidth = DEFAULT_WIDTH, windowHeight = DEFAULT_HEIGHT; // --size
+    int volume = FULL_VOLUME;                                       // --volume, 0..100
+    std::string showFolder;                                         // empty: the working folder
+    std::string error; // for Action::Error, without the program's name
 };
 
 // args excludes the program's name.

@@ -13,8 +13,6 @@ namespace
 {
 constexpr const char* RESOURCE_FILE = "Brisalta.vfs";
 constexpr const char* CAPTION = "https://musicshow.example.org/";
-constexpr int SCREEN_WIDTH = 1024;
-constexpr int SCREEN_HEIGHT = 768;
 constexpr int AUDIO_FREQUENCY = 44100;
 } // namespace
 
@@ -26,14 +24,21 @@ void MountShow()
         GetLog()->Error("Failed to open resource file");
 }
 
-void OpenShowDisplay(bool windowed)
+void OpenShowDisplay(const ShowDisplay& display)
 {
     COpenGLDevice* device = GetDevice();
     device->stencilBits = 0;
-    if (windowed)
-        device->CreateWindowed(nullptr, SCREEN_WIDTH, SCREEN_HEIGHT, 24, 0, nullptr);
+    device->aspectWidth = SHOW_DESIGN_WIDTH;
+    device->aspectHeight = SHOW_DESIGN_HEIGHT;
+    device->windowWidth = display.windowWidth;
+    device->windowHeight = display.windowHeight;
+    if (display.mode == ShowDisplay::WINDOW)
+        device->CreateWindowed(nullptr, display.windowWidth, display.windowHeight, 24,
+                               platform::WINDOW_RESIZABLE, nullptr);
+    else if (display.mode == ShowDisplay::DESKTOP_FULLSCREEN)
+        device->CreateDesktopFullscreen(nullptr, 24, nullptr);
     else
-        device->CreateFullscreen(nullptr, SCREEN_WIDTH, SCREEN_HEIGHT, 32, 24, nullptr);
+        device->CreateFullscreen(nullptr, SHOW_DESIGN_WIDTH, SHOW_DESIGN_HEIGHT, 32, 24, nullptr);
     // Without a window there is nothing to show the show in (the user may have declined one).
     if (device->GetWindow() == nullptr || device->context == nullptr)
     {
@@ -44,18 +49,19 @@ void OpenShowDisplay(bool windowed)
     CreateInput(nullptr, device->GetWindow()->GetHandle());
 }
 
-void OpenShowSound()
+void OpenShowSound(int volume)
 {
     SoundSystem* sound = CreateSoundSystem();
     sound->Create(GetDevice()->GetWindow(), 0, -1, AUDIO_FREQUENCY);
-    sound->SetGlobalVolume(100);
+    sound->SetGlobalVolume(volume);
 }
 
-CShowTask* StartShow()
+CShowTask* StartShow(bool virtualClock)
 {
     InitEffects();
     auto* show = new CShowTask();
     show->LoadConfig();
+    show->SetAwaitPictures(virtualClock);
     GetServer()->AddTask(show, "slideshow", -1);
     GetDevice()->DumpTextureList();
     return show;

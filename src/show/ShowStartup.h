@@ -8,19 +8,36 @@
 class CShowTask;
 
 constexpr float SHOW_FRAME_RATE = 85.0f; // the main loop's nominal rate
+// The picture's design size: the 1024x768 mode, and the 4:3 shape the picture keeps in any window.
+constexpr int SHOW_DESIGN_WIDTH = 1024;
+constexpr int SHOW_DESIGN_HEIGHT = 768;
 
 // Initialises the file system, creates the server and mounts Brisalta.vfs from the working directory;
 // a failed mount ends the program ("Failed to open resource file").
 void MountShow();
-// The 1024x768 display (full screen, or a window at once when windowed) with the input component on
-// its window; no window is a fatal error ("The display could not be set up: ...").
-void OpenShowDisplay(bool windowed);
-// The sound system on the default audio output at 44100 Hz, at full volume.
-void OpenShowSound();
+// How the show is displayed. The picture keeps the 4:3 shape of its 1024x768 design in every case.
+struct ShowDisplay
+{
+    enum Mode
+    {
+        FULLSCREEN,        // the screen switched to 1024x768 (or a window, with the user's consent)
+        WINDOW,            // a resizable window of windowWidth x windowHeight
+        DESKTOP_FULLSCREEN // the whole screen in the desktop's own mode
+    };
+    Mode mode = FULLSCREEN;
+    int windowWidth = 1024, windowHeight = 768; // also the window that leaving full screen gives
+};
+
+// The display with the input component on its window; no window is a fatal error ("The display could
+// not be set up: ...").
+void OpenShowDisplay(const ShowDisplay& display);
+// The sound system on the default audio output at 44100 Hz, at the volume (0..100).
+void OpenShowSound(int volume = 100);
 // Seeds the effects' random generator, builds the show from musicshow.txt and registers it as the task
 // "slideshow" (which loads the scene, the pictures, the font and the panel). Needs the device and the
-// sound system.
-CShowTask* StartShow();
+// sound system. virtualClock: frames are made faster or slower than they are shown (the renderer), so
+// the slide show waits for a late picture rather than letting the cross-fade wait.
+CShowTask* StartShow(bool virtualClock = false);
 // After the server's loop has returned: destroys the show (while its textures' context still exists),
 // the effects, the sound system, the device, the input component, the file system and the server.
 void EndShow(CShowTask* show);

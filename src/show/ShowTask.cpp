@@ -13,6 +13,7 @@
 #include "ui/ControlPanel.h"
 #include <cstdlib>
 #include <GL/gl.h>
+#include <string>
 
 namespace
 {
@@ -53,11 +54,13 @@ int CShowTask::Init(int param)
         return 1;
     GetSoundSystem()->SetCallback(OnSoundEvent, this);
     font = std::make_unique<CFont>();
-    if (font->Create("Tahoma", 8, 0, 0, 0))
-        font->UploadTexture();
+    CreateFont();
     glHint(GL_FOG_HINT, GL_NICEST);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     Subscribe(EVENT_INPUT, PRIORITY_FIRST);
+    Subscribe(EVENT_DISPLAY_MODE, PRIORITY_LAST);
+    Subscribe(EVENT_ACTIVE_CHANGE, PRIORITY_LAST);
+    volume = CPlayerVolume(GetSoundSystem()->GetGlobalVolume());
     if (!LoadScene())
     {
         scene.reset(); // only reached when errors do not end the program: the show then draws nothing
@@ -65,8 +68,34 @@ int CShowTask::Init(int param)
     }
     panel = std::make_unique<CControlPanel>();
     panel->Init(font.get());
+    const COpenGLDevice& device = *GetDevice();
+    fittedArea = {device.areaLeft, device.areaTop, device.width, device.height};
     ShowCredits(*panel, true);
     return 1;
+}
+
+// The text is made for the drawing area's height: as sharp, and as large beside the panel's pictures, at
+// any size as at 768 lines.
+void CShowTask::CreateFont()
+{
+    fontAreaHeight = GetDevice()->height;
+    font->Release();
+    font->dotsPerInch = PanelTextResolution(fontAreaHeight);
+    if (font->Create("Tahoma", 8, 0, 0, 0))
+        font->UploadTexture();
+}
+
+void CShowTask::FitToDrawingArea()
+{
+    const COpenGLDevice& device = *GetDevice();
+    const DrawingArea area{device.areaLeft, device.areaTop, device.width, device.height};
+    if (area.left == fittedArea.left && area.top == fittedArea.top && area.width == fittedArea.width &&
+        area.height == fittedArea.height)
+        return;
+    fittedArea = area;
+    if (device.height != fontAreaHeight)
+        CreateFont();
+    panel->FitToDevice();
 }
 
 bool CShowTask::LoadScene()
@@ -114,6 +143,7 @@ void CShowTask::Update(float frameScale)
     scene->Render(device);
     panel->Scroll(frameScale * scrollSpeed);
     panel->Render();
+    note.Draw(*font, now);
     StepFade(frameScale);
     device->SwapFrame();
 }
@@ -157,13 +187,25 @@ void CShowTask::StepFade(float frameScale)
     if (fade.Step(frameScale))
         GetServer()->RequestQuit();
     if (direction == CScreenFade::FADING_OUT)
-        GetSoundSystem()->SetGlobalVolume(static_cast<int>((1.0f - fade.Level()) * 100.0f));
+        GetSoundSystem()->SetGlobalVolume(static_cast<int>((1.0f - fade.Level()) * volume.Audible()));
     fade.Draw();
 }
 
 void CShowTask::OnEvent(int id, int a, int b, int c)
 {
-    if (id != EVENT_INPUT || !scene)
+    if (!scene)
+        return;
+    if (id == EVENT_DISPLAY_MODE)
+    {
+        FitToDrawingArea();
+        return;
+    }
+    if (id == EVENT_ACTIVE_CHANGE)
+    {
+        altHeld = false; // its release went to another window
+        return;
+    }
+    if (id != EVENT_INPUT)
         return;
     switch (a)
     {
@@ -180,6 +222,10 @@ void CShowTask::OnEvent(int id, int a, int b, int c)
     case INPUT_KEYDOWN:
         OnKey(b);
         break;
+    case INPUT_KEYUP:
+        if (IsAltKey(b))
+            altHeld = false;
+        break;
     default:
         break;
     }
@@ -187,8 +233,13 @@ void CShowTask::OnEvent(int id, int a, int b, int c)
 
 void CShowTask::OnButtonReleased()
 {
+    OnPlayerButton(panel->GetClickedButton());
+}
+
+void CShowTask::OnPlayerButton(int id)
+{
     SoundSystem& sound = *GetSoundSystem();
-    switch (panel->GetClickedButton())
+    switch (id)
     {
     case UI_BUTTON_STOP:
         ResetEqualizer(objects.boxes);
@@ -228,13 +279,76 @@ void CShowTask::OnButtonReleased()
 
 void CShowTask::OnKey(int key)
 {
+    if (IsAltKey(key))
+        altHeld = true;
+    else
+        OnPlayerCommand(PlayerCommandFor(key, altHeld));
+}
+
+void CShowTask::OnPlayerCommand(PlayerCommand command)
+{
     const int cameras = static_cast<int>(scene->cameras.size());
-    if (key == DIK_ESCAPE)
+    switch (command)
+    {
+    case PlayerCommand::Quit:
         fade.StartFadeOut();
-    else if (key == DIK_PRIOR && cameras > 0)
-        SelectCamera(cameraIndex - 1 < 0 ? cameras - 1 : cameraIndex - 1);
-    else if (key == DIK_NEXT && cameras > 0)
-        SelectCamera(cameraIndex + 1 >= cameras ? 0 : cameraIndex + 1);
+        break;
+    case PlayerCommand::PreviousCamera:
+        if (cameras > 0)
+            SelectCamera(cameraIndex - 1 < 0 ? cameras - 1 : cameraIndex - 1);
+        break;
+    case PlayerCommand::NextCamera:
+        if (cameras > 0)
+            SelectCamera(cameraIndex + 1 >= cameras ? 0 : cameraIndex + 1);
+        break;
+    case PlayerCommand::PauseOrPlay:
+        OnPlayerButton(GetSoundSystem()->IsPlaying() ? UI_BUTTON_PAUSE : UI_BUTTON_PLAY);
+        ReportPlayerState("pause or play");
+        break;
+    case PlayerCommand::NextTrack:
+        OnPlayerButton(UI_BUTTON_NEXT);
+        ReportPlayerState("next");
+        break;
+    case PlayerCommand::PreviousTrack:
+        OnPlayerButton(UI_BUTTON_PREVIOUS);
+        ReportPlayerState("previous");
+        break;
+    case PlayerCommand::VolumeUp:
+    case PlayerCommand::VolumeDown:
+    case PlayerCommand::Mute:
+        ChangeVolume(command);
+        break;
+    case PlayerCommand::ToggleFullscreen:
+        GetDevice()->ToggleDesktopFullscreen();
+        break;
+    case PlayerCommand::None:
+        break;
+    }
+}
+
+void CShowTask::ChangeVolume(PlayerCommand command)
+{
+    if (command == PlayerCommand::VolumeUp)
+        volume.Up();
+    else if (command == PlayerCommand::VolumeDown)
+        volume.Down();
+    else
+        volume.ToggleMute();
+    // A fade-out under way sets the volume itself, from this one, in its next step.
+    if (fade.GetDirection() != CScreenFade::FADING_OUT)
+        GetSoundSystem()->SetGlobalVolume(volume.Audible());
+    note.Show(volume.Muted() ? "Muted" : "Volume " + std::to_string(volume.Level()), Now());
+    ReportPlayerState(command == PlayerCommand::Mute ? "mute" : "volume");
+}
+
+void CShowTask::ReportPlayerState(const char* command) const
+{
+    const SoundSystem& sound = *GetSoundSystem();
+    const uint32_t index = sound.GetCurrentIndex();
+    const int track = index < sound.GetTrackCount() ? static_cast<int>(index) + 1 : 0;
+    const char* state = sound.IsPlaying() ? "playing" : sound.IsPaused() ? "paused" : "stopped";
+    GetLog()->Message("Player: %s: track %d of %u %s, volume %d%s", command, track, sound.GetTrackCount(),
+                      state, sound.GetGlobalVolume(), volume.Muted() ? " (muted)" : "");
 }
 
 void CShowTask::SelectCamera(int index)

@@ -1,26 +1,54 @@
 #include "show/SlideShow.h"
+
+#include "core/Log.h"
 #include "GL3D/MatPass.h"
 #include "GL3D/Mesh.h"
-#include "OpenGL/OpenGLDevice.h"
 #include "OpenGL/Texture.h"
+#include "show/PictureLoader.h"
+
 #include <cstdio>
 
-std::string PictureName(int index)
+namespace
 {
-    char name[32];
-    std::snprintf(name, sizeof(name), "Pictures\\%03d.jpg", index);
-    return name;
+// A line the show goes on after: the log's messages and standard error, never a box in mid-show.
+void ReportSkipped(const std::string& name)
+{
+    GetLog()->Message("CSlideShow -> '%s' cannot be shown; skipped", name.c_str());
+    std::fprintf(stderr, "musicshow: picture '%s' is missing or does not decode; skipped\n", name.c_str());
 }
+} // namespace
+
+CSlideShow::CSlideShow() = default;
+
+CSlideShow::~CSlideShow() = default;
 
 void CSlideShow::LoadPictures(int pictureCount)
 {
-    COpenGLDevice* device = GetDevice();
-    for (int i = 0; i < pictureCount; ++i)
-    {
-        IOpenGLTexture* picture = device->LoadTexture(PictureName(i).c_str(), nullptr, GL_FORMAT_RGB, 0);
-        if (picture != nullptr)
-            pictures.push_back(picture);
-    }
+    UsePictures(ListPictureNames(pictureCount),
+                std::make_unique<CPictureLoader>(SlidePictureDecoder(MaxTextureSize())));
+}
+
+void CSlideShow::UsePictures(std::vector<std::string> pictureNames,
+                             std::unique_ptr<IPictureSource> pictureSource)
+{
+    names = std::move(pictureNames);
+    source = std::move(pictureSource);
+}
+
+int CSlideShow::Following(int index) const
+{
+    return index + 1 >= static_cast<int>(names.size()) ? 0 : index + 1;
+}
+
+// The picture leaves the list as a missing file would have: the ones after it move down by one.
+void CSlideShow::Skip(int index)
+{
+    ReportSkipped(names[index]);
+    names.erase(names.begin() + index);
+    if (index < currentSlide)
+        --currentSlide;
+    if (currentSlide >= static_cast<int>(names.size()))
+        currentSlide = 0;
 }
 
 void CSlideShow::Start(GL3D_MATPASS* slide, GL3D_MATPASS* fade, GL3D_MESH* mesh, int firstSlide,
@@ -32,20 +60,58 @@ void CSlideShow::Start(GL3D_MATPASS* slide, GL3D_MATPASS* fade, GL3D_MESH* mesh,
     slideTime = seconds;
     currentSlide = firstSlide;
     fadeMesh->hidden = 1;
-    if (pictures.empty())
-        return;
-    if (currentSlide < 0 || currentSlide >= static_cast<int>(pictures.size()))
+    if (currentSlide < 0 || currentSlide >= static_cast<int>(names.size()))
         currentSlide = 0;
-    slidePass->texture = pictures[currentSlide];
+    ShowFirstPicture();
+    if (currentPicture == nullptr)
+        return;
+    slidePass->texture = currentPicture;
+    WorkOnNext(false);
+}
+
+void CSlideShow::ShowFirstPicture()
+{
+    while (!names.empty() && currentPicture == nullptr)
+        if (source->Await(names[currentSlide], currentPicture) != IPictureSource::State::Ready)
+        {
+            currentPicture = nullptr;
+            Skip(currentSlide);
+        }
+}
+
+// Asks for the picture after the current one, or takes it when it is ready; a picture that cannot
+// be shown is skipped and the one after it asked for. wait: until it is ready or none is left.
+void CSlideShow::WorkOnNext(bool wait)
+{
+    while (nextPicture == nullptr && names.size() >= 2)
+    {
+        nextSlide = Following(currentSlide);
+        const std::string& name = names[nextSlide];
+        const IPictureSource::State state =
+            wait ? source->Await(name, nextPicture) : source->Poll(name, nextPicture);
+        if (state == IPictureSource::State::Pending)
+            return;
+        if (state == IPictureSource::State::Failed)
+        {
+            nextPicture = nullptr;
+            Skip(nextSlide);
+        }
+    }
 }
 
 void CSlideShow::Step(float frameScale, uint32_t now)
 {
-    if (slidePass == nullptr)
+    if (slidePass == nullptr || currentPicture == nullptr)
         return;
     if (slideStart == SLIDE_TIME_UNSET)
         slideStart = now;
-    if (static_cast<float>(now - slideStart) * 0.001f > slideTime && crossFade < 0.0f && pictures.size() >= 2)
+    if (crossFade < 0.0f)
+        WorkOnNext(false);
+    const bool due =
+        static_cast<float>(now - slideStart) * 0.001f > slideTime && crossFade < 0.0f && names.size() >= 2;
+    if (due && nextPicture == nullptr && awaitPictures)
+        WorkOnNext(true);
+    if (due && nextPicture != nullptr)
         BeginCrossFade();
     if (crossFade >= 0.0f)
         AdvanceCrossFade(frameScale, now);
@@ -53,10 +119,7 @@ void CSlideShow::Step(float frameScale, uint32_t now)
 
 void CSlideShow::BeginCrossFade()
 {
-    nextSlide = currentSlide + 1;
-    if (nextSlide >= static_cast<int>(pictures.size()))
-        nextSlide = 0;
-    fadePass->texture = pictures[nextSlide];
+    fadePass->texture = nextPicture;
     fadeMesh->hidden = 0;
     fadePass->opacity = 0.0f;
     crossFade = 0.0f;
@@ -73,8 +136,14 @@ void CSlideShow::AdvanceCrossFade(float frameScale, uint32_t now)
     fadeMesh->hidden = 1;
     slideStart = now;
     currentSlide = nextSlide;
-    slidePass->texture = pictures[currentSlide];
+    IOpenGLTexture* shown = currentPicture;
+    currentPicture = nextPicture;
+    nextPicture = nullptr;
+    slidePass->texture = currentPicture;
     crossFade = -1.0f;
+    // Asked for before the old picture goes, so that with two pictures it is kept, not made again.
+    WorkOnNext(false);
+    source->Release(shown);
 }
 
 void CSlideShow::Release()
@@ -83,9 +152,11 @@ void CSlideShow::Release()
         slidePass->texture = nullptr;
     if (fadePass != nullptr)
         fadePass->texture = nullptr;
-    COpenGLDevice* device = GetDeviceIfAny();
-    for (IOpenGLTexture* picture : pictures)
-        if (device != nullptr)
-            device->ReleaseTexture(picture->name.c_str(), nullptr);
-    pictures.clear();
+    if (source != nullptr)
+        for (IOpenGLTexture* picture : {currentPicture, nextPicture})
+            if (picture != nullptr)
+                source->Release(picture);
+    currentPicture = nextPicture = nullptr;
+    source.reset();
+    names.clear();
 }

@@ -1,10 +1,17 @@
-// The slide show on the scene's picture surface: numbered pictures loaded from the archive, shown one
-// at a time through the first pass of the "slideshow" material, and every few seconds cross-faded to
-// the next one through the "slideshow_fade" pass on the "SlideShowFade" mesh, wrapping after the last.
-// The pictures belong to the slide show, not to the materials. Relies on the texture manager (loading
-// needs the device's context) and on the scene's passes and mesh.
+// The slide show on the scene's picture surface: numbered pictures from the archive, shown one at a
+// time through the first pass of the "slideshow" material, and every few seconds cross-faded to the
+// next one through the "slideshow_fade" pass on the "SlideShowFade" mesh, wrapping after the last.
+// Only the picture shown and the next one are held, and the next is made ready by a picture source
+// while the current one shows; a next picture not ready when its cross-fade is due makes the
+// cross-fade wait, never the frame. A picture that cannot be shown is skipped, with a line in the
+// log. Relies on the picture source (the real one needs the device's context) and on the scene's
+// passes and mesh.
 #pragma once
+#include "show/PictureList.h"
+#include "show/PictureSource.h"
+
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,37 +21,52 @@ class IOpenGLTexture;
 
 constexpr uint32_t SLIDE_TIME_UNSET = 0xFFFFFFFF;
 
-// "Pictures\000.jpg" for index 0; the index is written with at least three digits.
-std::string PictureName(int index);
-
 class CSlideShow
 {
 public:
     static constexpr float CROSS_FADE_STEP = 0.005f; // opacity per nominal frame: 200 frames a fade
 
-    // Tries pictureCount files; those that fail to load are skipped without a message.
+    CSlideShow();
+    ~CSlideShow();
+
+    // The pictures below pictureCount that the archive holds, made ready by the real picture source;
+    // needs the device.
     void LoadPictures(int pictureCount);
-    // For callers that have their pictures already (the texture manager's records, one user each).
-    void AddPicture(IOpenGLTexture* picture) { pictures.push_back(picture); }
-    // Hides the fade mesh and puts the first picture (firstSlide, or 0 when out of range) on the
-    // slide pass; with no pictures the pass keeps its own texture.
+    // For callers with a list and a source of their own.
+    void UsePictures(std::vector<std::string> names, std::unique_ptr<IPictureSource> source);
+    // On a virtual clock a late picture is waited for at once, so that the same frames give the same
+    // images whatever the worker's speed.
+    void SetAwaitPictures(bool await) { awaitPictures = await; }
+    // Hides the fade mesh and puts the first picture (firstSlide, or 0 when out of range; waited for)
+    // on the slide pass and asks for the next; with no pictures the pass keeps its own texture.
     void Start(GL3D_MATPASS* slide, GL3D_MATPASS* fade, GL3D_MESH* fadeMesh, int firstSlide, float seconds);
-    // One frame: begins a cross-fade once the picture has stayed its time, advances a running one.
+    // One frame: works on the next picture, begins a cross-fade once the picture has stayed its time
+    // and the next is ready, advances a running one.
     void Step(float frameScale, uint32_t now);
-    // Takes the pictures off the passes and gives them back to the texture manager.
+    // Takes the pictures off the passes and gives them back.
     void Release();
 
     int CurrentSlide() const { return currentSlide; }
     int NextSlide() const { return nextSlide; }
     float CrossFade() const { return crossFade; }
     uint32_t SlideStart() const { return slideStart; }
-    const std::vector<IOpenGLTexture*>& Pictures() const { return pictures; }
+    bool NextReady() const { return nextPicture != nullptr; }
+    const std::vector<std::string>& PictureNames() const { return names; }
+    IOpenGLTexture* CurrentPicture() const { return currentPicture; }
 
 private:
+    int Following(int index) const;
+    void Skip(int index);
+    void ShowFirstPicture();
+    void WorkOnNext(bool wait);
     void BeginCrossFade();
     void AdvanceCrossFade(float frameScale, uint32_t now);
 
-    std::vector<IOpenGLTexture*> pictures;
+    std::vector<std::string> names;
+    std::unique_ptr<IPictureSource> source;
+    IOpenGLTexture* currentPicture = nullptr;
+    IOpenGLTexture* nextPicture = nullptr;
+    bool awaitPictures = false;
     int currentSlide = 0;
     uint32_t slideStart = SLIDE_TIME_UNSET;
     float slideTime = 5.0f;

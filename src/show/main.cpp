@@ -1,6 +1,7 @@
 // The music show player: mounts Brisalta.vfs from the working directory (the show folder, when the
-// command line names one), opens the 1024x768 display (full screen, or a window with the user's
-// consent, or a window at once with --windowed) and the audio output, builds the show from musicshow.txt
+// command line names one), opens the display (the 1024x768 mode, or a window with the user's consent; a
+// window at once, or the desktop's full screen, when asked) and the audio output at the volume asked
+// for, builds the show from musicshow.txt
 // and runs it until Escape has faded it out or the window is closed. Everything is built and torn down
 // in a fixed order; a fatal error ends the program at once with exit code -1.
 #include "core/Server.h"
@@ -8,14 +9,29 @@
 #include "show/CommandLine.h"
 #include "show/ShowStartup.h"
 
+namespace
+{
+ShowDisplay DisplayOf(const CommandLine& options)
+{
+    ShowDisplay display;
+    display.mode = options.display == CommandLine::Display::Window ? ShowDisplay::WINDOW
+                   : options.display == CommandLine::Display::DesktopFullscreen
+                       ? ShowDisplay::DESKTOP_FULLSCREEN
+                       : ShowDisplay::FULLSCREEN;
+    display.windowWidth = options.windowWidth;
+    display.windowHeight = options.windowHeight;
+    return display;
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
     CommandLine options;
     if (const std::optional<int> exitCode = ApplyCommandLine(argc, argv, options))
         return *exitCode;
     MountShow();
-    OpenShowDisplay(options.windowed);
-    OpenShowSound();
+    OpenShowDisplay(DisplayOf(options));
+    OpenShowSound(options.volume);
     // The device hid the pointer once; the control panel is used with the mouse.
     for (int i = 0; i < 5; ++i)
         platform::ChangeCursorCount(true);

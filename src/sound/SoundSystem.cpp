@@ -59,6 +59,11 @@ void SoundSystem::SetGlobalVolume(int volume)
     m_mixer->SetVolumes(volume, -1, volume);
 }
 
+int SoundSystem::GetGlobalVolume() const
+{
+    return m_mixer->MusicVolume();
+}
+
 void SoundSystem::AddTrack(const char* fileName, int32_t amplify)
 {
     if (fileName == nullptr)

@@ -52,6 +52,7 @@ public:
     void Create(void* window, uint32_t flags, int device, int frequency);
     // Music and stream volume, 0..100.
     void SetGlobalVolume(int volume);
+    int GetGlobalVolume() const;
 
     // A name of none is ignored. A track "a.ext" is replaced by "a.mo3" when that file exists.
     void AddTrack(const char* fileName, int32_t amplify);

@@ -7,6 +7,7 @@
 #include "OpenGL/OpenGLWindow.h"
 #include "OpenGL/Texture.h"
 #include "platform/display/Cursor.h"
+#include "platform/glyphs/GlyphFace.h"
 #include "ui/TextEncoding.h"
 #include "ui/TextLines.h"
 
@@ -32,6 +33,17 @@ void BindTexture(const CImage2D& image)
         glBindTexture(GL_TEXTURE_2D, image.texture->glName);
 }
 
+// A design rectangle in client pixels: scaled to the drawing area and moved to its place.
+UI_RECT PlaceHitRect(const UI_RECT& design)
+{
+    const COpenGLDevice* device = GetDeviceIfAny();
+    if (device == nullptr)
+        return design;
+    const UI_RECT scaled = ScaleHitRect(design, device->width, device->height);
+    return {scaled.left + device->areaLeft, scaled.top + device->areaTop, scaled.right + device->areaLeft,
+            scaled.bottom + device->areaTop};
+}
+
 bool Inside(const UI_RECT& r, int x, int y)
 {
     return r.left <= x && x <= r.right && r.top <= y && y <= r.bottom;
@@ -45,6 +57,11 @@ UI_RECT ScaleHitRect(const UI_RECT& d, int w, int h)
             scale(d.bottom, DESIGN_HEIGHT, h)};
 }
 
+int PanelTextResolution(int areaHeight)
+{
+    return static_cast<int>(std::lround(platform::kDisplayDpi * areaHeight / DESIGN_HEIGHT));
+}
+
 CControlPanel::CControlPanel() = default;
 CControlPanel::~CControlPanel() = default;
 
@@ -56,17 +73,33 @@ bool CControlPanel::Init(CFont* textFont)
     for (const ui::ButtonLayout& b : ui::PANEL_BUTTONS)
         AddButton(b.atlas, b.x, b.y, b.hit, b.id);
 
-    FONT_SIZE size{0, 0};
-    // A font that cannot measure has no line height to scroll by: the text box then stays empty.
-    if (textFont != nullptr && textFont->MeasureText(LINE_HEIGHT_SAMPLE, &size) == 0 && size.height > 0)
-    {
-        font = textFont;
-        lineHeight = size.height;
-        textBox = ui::TEXT_BOX;
-        lineHeightScaled = lineHeight * 0.0013020834f;
-        visibleLines = (ui::TEXT_BOX.bottom - ui::TEXT_BOX.top) / lineHeight + 2;
-    }
+    font = textFont;
+    MeasureLines();
     return true;
+}
+
+void CControlPanel::MeasureLines()
+{
+    FONT_SIZE size{0, 0};
+    const COpenGLDevice* device = GetDeviceIfAny();
+    textBox = device != nullptr ? ScaleHitRect(ui::TEXT_BOX, device->width, device->height) : ui::TEXT_BOX;
+    // A font that cannot measure has no line height to scroll by: the text box then stays empty.
+    if (font == nullptr || font->MeasureText(LINE_HEIGHT_SAMPLE, &size) != 0 || size.height <= 0)
+    {
+        font = nullptr;
+        return;
+    }
+    lineHeight = size.height;
+    lineHeightScaled = lineHeight * 0.0013020834f;
+    visibleLines = (textBox.bottom - textBox.top) / lineHeight + 2;
+}
+
+void CControlPanel::FitToDevice()
+{
+    for (UI_BUTTON& button : buttons)
+        button.hit = PlaceHitRect(button.designHit);
+    MeasureLines();
+    ResetScrolling();
 }
 
 UI_BUTTON& CControlPanel::AddButton(const UI_RECT& atlas, float x, float y, const UI_RECT& hit, int id,
@@ -78,8 +111,8 @@ UI_BUTTON& CControlPanel::AddButton(const UI_RECT& atlas, float x, float y, cons
     button.x = x;
     button.y = y;
     button.id = id;
-    const COpenGLDevice* device = GetDeviceIfAny();
-    button.hit = device != nullptr ? ScaleHitRect(hit, device->width, device->height) : hit;
+    button.designHit = hit;
+    button.hit = PlaceHitRect(hit);
     buttons.push_back(button);
     return buttons.back();
 }
@@ -153,14 +186,15 @@ void CControlPanel::DrawLines()
         last = lineCount - first - 1;
 
     static const float white[4] = {1, 1, 1, 1};
+    const COpenGLDevice& device = *GetDevice();
     font->BeginText();
     glEnable(GL_SCISSOR_TEST);
-    glScissor(textBox.left, static_cast<int>(DESIGN_HEIGHT) - textBox.bottom, textBox.right - textBox.left,
-              boxHeight);
+    device.ScissorInArea(textBox.left, textBox.top, textBox.right - textBox.left, boxHeight);
     for (int k = 0; k <= last; ++k)
     {
-        const float x = textBox.left * (1.0f / DESIGN_WIDTH);
-        const float y = (textBox.top - scrollOffset + (first + k) * lineHeight) / DESIGN_HEIGHT;
+        const float x = static_cast<float>(textBox.left) / static_cast<float>(device.width);
+        const float y = static_cast<float>(textBox.top - scrollOffset + (first + k) * lineHeight) /
+                        static_cast<float>(device.height);
         font->DrawText(x, y, white, lines[first + k].c_str(), TEXT_LINEAR_FILTER);
     }
     glDisable(GL_SCISSOR_TEST);
@@ -179,7 +213,9 @@ void CControlPanel::Scroll(float delta)
 {
     if (!scrollEnabled)
         return;
-    scrollPosition += delta;
+    const COpenGLDevice* device = GetDeviceIfAny();
+    scrollPosition +=
+        device != nullptr && device->height > 0 ? delta * device->height / DESIGN_HEIGHT : delta;
     scrollOffset = static_cast<int>(scrollPosition);
     if (scrollOffset < 0)
     {

@@ -2,8 +2,9 @@
 // buttons (stop, play, pause, previous, next), a highlight on the button under the mouse, and a text
 // box at the top left with two scroll arrows, in which the current track's notes (or any lines) scroll.
 // It owns no playback logic: it reports the button under the mouse and the show acts on it. Positions
-// are in a 1024x768 design space; hit rectangles are scaled to the device's client size.
-// Needs the device (its size, window and context), CImage2D for the pictures and CFont for the text.
+// are in a 1024x768 design space, drawn scaled to the device's drawing area; hit rectangles and the text
+// box follow that area in client pixels, and the text is drawn at the size of the font it is given.
+// Needs the device (its area, window and context), CImage2D for the pictures and CFont for the text.
 #pragma once
 #include "OpenGL/Image2D.h"
 #include "ui/PanelLayout.h"
@@ -19,12 +20,16 @@ struct UI_BUTTON
     UI_RECT atlas{};           // the highlight picture in the image, pixels, rows from the top
     float x = 0, y = 0;        // where the highlight's top-left corner is drawn, design pixels
     UI_RECT hit{};             // active rectangle in client pixels, bounds included
+    UI_RECT designHit{};       // the same in design pixels
     bool hover = false;        // the mouse was inside hit at the last Render
     int id = -1;
 };
 
 // A rectangle of the 1024x768 design space in client pixels of a width x height client area.
 UI_RECT ScaleHitRect(const UI_RECT& design, int clientWidth, int clientHeight);
+// The resolution a font is made at for the panel's text to keep its design size in a drawing area of
+// that height (0 for none: the display's own).
+int PanelTextResolution(int areaHeight);
 
 class CControlPanel
 {
@@ -37,10 +42,14 @@ public:
     // Loads the images (a missing one ends the program), adds the buttons, measures the text box's
     // lines with the font (may be none: then no text is drawn). Returns true.
     bool Init(CFont* font);
+    // Places the hit rectangles and the text box in the device's drawing area again and measures the
+    // font's lines again (after the area or the font changed); the text scrolls back to its top.
+    void FitToDevice();
     UI_BUTTON& AddButton(const UI_RECT& atlas, float x, float y, const UI_RECT& hit, int id,
                          CImage2D* image = nullptr);
     // Draws the panel, the highlights of the buttons under the mouse, and the text box's lines.
     void Render();
+    // Scroll distances are design pixels.
     // The id of the first button, in the order they were added, that was under the mouse at the last
     // Render; -1 for none.
     int GetClickedButton() const;
@@ -55,10 +64,13 @@ public:
     const std::vector<UI_BUTTON>& GetButtons() const { return buttons; }
     int GetScrollOffset() const { return scrollOffset; }
     int GetLineHeight() const { return lineHeight; }
+    // In the drawing area's pixels.
+    const UI_RECT& GetTextBox() const { return textBox; }
 
 private:
     // The mouse position in client pixels; false when it is not known.
     bool ReadMousePosition(int& x, int& y) const;
+    void MeasureLines();
     void DrawButton(const UI_BUTTON& button) const;
     void DrawLines();
     void ResetScrolling();
@@ -69,8 +81,8 @@ private:
     CImage2D buttonImage;
     CFont* font = nullptr;
     float lineHeightScaled = 0;
-    int lineHeight = 0;
-    UI_RECT textBox{};
+    int lineHeight = 0; // in the drawing area's pixels
+    UI_RECT textBox{};  // in the drawing area's pixels
     int textHeight = 0;
     int visibleLines = 0;
     float scrollPosition = 0;

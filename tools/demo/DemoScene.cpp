@@ -97,7 +97,7 @@ std::vector<stage::CameraPath> DemoCameras()
 
 stage::StageLayout DemoLayout()
 {
-    stage::StageLayout layout = stage::LayoutFor({{0, 200, 202}, 320, 240}, 0);
+    stage::StageLayout layout = stage::StandardLayout();
     layout.cameras = DemoCameras();
     layout.loopTicks = kLoopTicks;
     return layout;

@@ -88,7 +88,7 @@ public:
     RenderProgress& Progress() { return m_progress; }
 
     // Where a user's pointer would be: over the window, away from the panel's buttons.
-    void ParkPointer() { MovePointer(GetDevice()->width - 1, 0); }
+    void ParkPointer() { MovePointer(GetDevice()->clientWidth - 1, 0); }
 
 private:
     void Fail()
@@ -141,6 +141,8 @@ bool OpenDisplay(const RenderSettings& settings, OffscreenFrame& target, std::st
 {
     COpenGLDevice* device = GetDevice();
     device->stencilBits = 0;
+    device->aspectWidth = SHOW_DESIGN_WIDTH;
+    device->aspectHeight = SHOW_DESIGN_HEIGHT;
     if (!device->CreateWindowed(nullptr, settings.width, settings.height, 24, 0, nullptr) ||
         device->GetWindow() == nullptr || device->context == nullptr)
     {
@@ -195,7 +197,7 @@ int RenderShow(const RenderSettings& settings)
     CFrameStartTask start(loop);
     CFrameEndTask end(loop);
     GetServer()->AddTask(&start, "render frame start", -1);
-    CShowTask* show = StartShow();
+    CShowTask* show = StartShow(true);
     loop.SetShow(show);
     GetServer()->AddTask(&end, "render frame end", -1);
     target->Bind();

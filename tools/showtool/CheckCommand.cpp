@@ -3,6 +3,7 @@
 // parse, the scene loads and holds every object the show needs, the pictures and the control-panel
 // images decode. The engine's own loaders do the reading; their fatal reports are recorded instead of
 // ending the program, so every problem is listed, one a line, "error: ..." or "warning: ...".
+#include "CheckPictures.h"
 #include "Commands.h"
 #include "core/Log.h"
 #include "core/VFS.h"
@@ -13,7 +14,6 @@
 #include "platform/image/Surface.h"
 #include "show/ShowConfig.h"
 #include "show/ShowObjects.h"
-#include "show/SlideShow.h"
 #include "sound/SoundSystem.h"
 #include "sound/SyncFile.h"
 
@@ -119,7 +119,7 @@ void CheckSyncFile(const std::string& track, CProblemRecorder& recorder)
     const std::string name = SyncFileName(track.c_str());
     bool found = false;
     std::vector<char> text = ReadArchiveFile(name.c_str(), found);
-    if (!found)
+    if (!found || text.empty()) // an empty file is one waiting to be filled: the player passes it silently
         return;
     if (ParseSyncFile(text.data(), text.size()).empty())
         recorder.Warning(name + " holds no sync point (a line of two numbers: order and row)");
@@ -179,20 +179,8 @@ void CheckScene(CProblemRecorder& recorder)
 
 void CheckPictures(const ShowParameters& parameters, CProblemRecorder& recorder)
 {
-    int decoded = 0;
-    for (int i = 0; i < parameters.numSlidePics; ++i)
-    {
-        const std::string name = PictureName(i);
-        if (Decodes(name.c_str()))
-            ++decoded;
-        else
-            recorder.Warning("picture '" + name + "' is missing or does not decode; the show skips it");
-    }
-    if (decoded < 2)
-        recorder.Warning("fewer than two pictures: the slide show never changes its picture");
-    if (decoded > 0 && (parameters.currentSlide < 0 || parameters.currentSlide >= decoded))
-        recorder.Warning("currentSlide " + std::to_string(parameters.currentSlide) +
-                         " is not a picture that loads; the show starts with picture 0");
+    for (const std::string& warning : PictureWarnings(parameters, Decodes))
+        recorder.Warning(warning);
 }
 
 void CheckPanelImages(CProblemRecorder& recorder)

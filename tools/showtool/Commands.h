@@ -9,7 +9,12 @@ void AddSceneCommand(CLI::App& app, int& exitCode);
 void AddCheckCommand(CLI::App& app, int& exitCode);
 void AddConvertCommand(CLI::App& app, int& exitCode);
 void AddRenderCommand(CLI::App& app, int& exitCode);
+void AddNewCommand(CLI::App& app, int& exitCode);
 
 // "showtool check" on a folder, for the commands that need a show there: prints its lines and returns
 // its exit code (0: a show without errors). The folder becomes the working directory when it exists.
 int CheckShowFolder(const std::string& folder);
+
+// "showtool pack": packs a folder into a ZIP archive; returns its exit code (0: packed). With `report`,
+// says on standard output how many files went in.
+int PackFolder(const std::string& folder, const std::string& archive, bool report = true);

@@ -1,10 +1,13 @@
 // showtool convert: makes a GL3D scene file from a file that Assimp reads (glTF, FBX, Collada, 3DS,
 // OBJ and more), copying its texture maps into a textures folder. Prints what could not be
-// converted; a file that cannot be read or written ends with a message and exit code 1.
+// converted; a file that cannot be read or written ends with a message and exit code 1. With
+// --add-stage the model becomes a show's stage: what the show needs and it lacks is added.
 #include "Commands.h"
 
 #include "converter/Convert.h"
 #include "gl3d_writer/Writer.h"
+#include "stage/AddStage.h"
+#include "stage/SceneTextures.h"
 
 #include <filesystem>
 #include <iostream>
@@ -18,7 +21,23 @@ struct ConvertCommandOptions
     std::string input;
     std::string output;
     std::string textures;
+    bool addStage = false;
 };
+
+// What the show needs and the model lacks, with the textures of what was added.
+bool AddStage(gl3dw::Scene& scene, const std::string& textures, std::ostream& out, std::ostream& err)
+{
+    for (const std::string& line : stage::AddMissingStage(scene))
+        out << "showtool convert: " << line << "\n";
+    std::error_code error;
+    std::filesystem::create_directories(textures, error);
+    if (error || !stage::WriteSceneTextures(textures))
+    {
+        err << "showtool convert: can't write the stage's textures in " << textures << "\n";
+        return false;
+    }
+    return true;
+}
 
 int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ostream& err)
 {
@@ -26,12 +45,14 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
     convert.texturesDir = options.textures.empty()
                               ? (std::filesystem::path(options.output).parent_path() / "Textures").string()
                               : options.textures;
-    const converter::ConvertResult result = converter::ConvertFile(options.input, convert);
+    converter::ConvertResult result = converter::ConvertFile(options.input, convert);
     if (!result.ok)
     {
         err << "showtool convert: " << result.error << "\n";
         return 1;
     }
+    if (options.addStage && !AddStage(result.scene, convert.texturesDir, out, err))
+        return 1;
     if (!gl3dw::SaveScene(result.scene, options.output))
     {
         err << "showtool convert: can't write " << options.output << "\n";
@@ -62,5 +83,8 @@ void AddConvertCommand(CLI::App& app, int& exitCode)
     command->add_option("output", options->output, "the scene file to write (OUTPUT.kvf)")->required();
     command->add_option("--textures", options->textures,
                         "folder for the texture maps (default: Textures beside the output)");
+    command->add_flag("--add-stage", options->addStage,
+                      "add what the show needs and the model lacks (slide surface, fade mesh, equalizer "
+                      "boxes, cameras), placed by the model's bounds");
     command->callback([options, &exitCode] { exitCode = RunConvert(*options, std::cout, std::cerr); });
 }

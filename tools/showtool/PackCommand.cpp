@@ -52,16 +52,18 @@ bool AddFile(zip_t* archive, const fs::path& file, const std::string& name)
     return true;
 }
 
-int Pack(const PackOptions& options)
+} // namespace
+
+int PackFolder(const std::string& folderName, const std::string& archiveName, bool report)
 {
-    const fs::path folder = options.folder;
+    const fs::path folder = folderName;
     std::error_code error;
     if (!fs::is_directory(folder, error))
     {
-        std::fprintf(stderr, "showtool pack: %s is not a folder\n", options.folder.c_str());
+        std::fprintf(stderr, "showtool pack: %s is not a folder\n", folderName.c_str());
         return 1;
     }
-    const fs::path target = options.archive;
+    const fs::path target = archiveName;
     const fs::path partial = target.string() + ".partial";
     fs::remove(partial, error);
 
@@ -98,10 +100,10 @@ int Pack(const PackOptions& options)
         fs::remove(partial, error);
         return 1;
     }
-    std::printf("packed %zu files into %s\n", files.size(), target.c_str());
+    if (report)
+        std::printf("packed %zu files into %s\n", files.size(), target.c_str());
     return 0;
 }
-} // namespace
 
 void AddPackCommand(CLI::App& app, int& exitCode)
 {
@@ -110,5 +112,5 @@ void AddPackCommand(CLI::App& app, int& exitCode)
     command->add_option("FOLDER", options->folder, "The folder whose files go into the archive")->required();
     command->add_option("ARCHIVE", options->archive, "The archive to write, for example Brisalta.vfs")
         ->required();
-    command->callback([options, &exitCode] { exitCode = Pack(*options); });
+    command->callback([options, &exitCode] { exitCode = PackFolder(options->folder, options->archive); });
 }

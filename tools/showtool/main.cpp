@@ -12,6 +12,7 @@ int main(int argc, char** argv)
     AddCheckCommand(app, exitCode);
     AddConvertCommand(app, exitCode);
     AddRenderCommand(app, exitCode);
+    AddNewCommand(app, exitCode);
     CLI11_PARSE(app, argc, argv);
     return exitCode;
 }

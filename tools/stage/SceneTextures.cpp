@@ -2,6 +2,9 @@
 
 #include "Canvas.h"
 #include "ImageFiles.h"
+#include "StageScene.h"
+
+#include <filesystem>
 
 namespace stage
 {
@@ -46,7 +49,13 @@ Canvas Frame()
 
 bool WriteSceneTextures(const std::string& folder)
 {
-    return WriteJpeg(folder + "/floor.jpg", Floor(), 90) && WriteTga(folder + "/box.tga", BoxFace(), 3) &&
-           WriteJpeg(folder + "/sky.jpg", Sky(), 90) && WriteTga(folder + "/frame.tga", Frame(), 3);
+    auto missing = [&](const char* name) { return !std::filesystem::exists(folder + "/" + name); };
+    auto write = [&](const char* name, bool jpeg, Canvas (*paint)())
+    {
+        const std::string path = folder + "/" + name;
+        return !missing(name) || (jpeg ? WriteJpeg(path, paint(), 90) : WriteTga(path, paint(), 3));
+    };
+    return write(kFloorTexture, true, Floor) && write(kBoxTexture, false, BoxFace) &&
+           write(kSkyTexture, true, Sky) && write(kFrameTexture, false, Frame);
 }
 } // namespace stage

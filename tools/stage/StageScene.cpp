@@ -38,8 +38,8 @@ CameraPath Relative(const char* name, Vec3 centre, float s, const std::vector<Ve
 std::vector<CameraPath> StandardCameras(Vec3 c, float s)
 {
     return {
-        Relative("Camera01", c, s, {{0, -40, -620}, {70, -30, -580}, {0, -20, -540}, {-70, -30, -580}},
-                 {0, -30, 0}, 0.9f),
+        Relative("Camera01", c, s, {{0, 10, -660}, {70, 20, -620}, {0, 30, -580}, {-70, 20, -620}},
+                 {0, -70, 0}, 0.95f),
         Relative("Camera02", c, s, {{-420, -60, -480}, {-330, -30, -560}, {-380, -80, -420}}, {-20, -40, 0},
                  1.0f),
         Relative("Camera03", c, s, {{-160, 260, -560}, {0, 300, -620}, {160, 260, -560}, {0, 230, -500}},
@@ -78,6 +78,11 @@ StageLayout LayoutFor(const ScreenPlacement& screen, float floorY)
     layout.nearClip = 10 * s;
     layout.farClip = 6000 * s;
     return layout;
+}
+
+StageLayout StandardLayout()
+{
+    return LayoutFor({{0, 200, 202}, kBaseWidth, 240}, 0);
 }
 
 uint8_t EnsureMaterial(gl3dw::Scene& scene, const std::string& name, const char* texture)

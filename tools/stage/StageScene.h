@@ -58,6 +58,9 @@ struct StageLayout
 // on floorY in front of it, four cameras framing it from the front, the left, above and the right.
 StageLayout LayoutFor(const ScreenPlacement& screen, float floorY);
 
+// The standard stage round a 320 x 240 surface standing 80 units above the floor.
+StageLayout StandardLayout();
+
 // Indices of the stage's materials in the scene's material list.
 struct StageMaterials
 {

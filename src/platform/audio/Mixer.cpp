@@ -201,6 +201,12 @@ void Mixer::SetAmplify(ChannelHandle handle, int level)
         channel->module->SetAmplify(level);
 }
 
+int Mixer::MusicVolume() const
+{
+    std::lock_guard guard(m_lock);
+    return m_musicVolume;
+}
+
 void Mixer::SetVolumes(int music, int sample, int stream)
 {
     std::lock_guard guard(m_lock);

@@ -75,6 +75,7 @@ public:
     void SetAmplify(ChannelHandle module, int level);
     // 0..100 each; -1 leaves one unchanged. Sample volume is kept for callers but nothing here uses it.
     void SetVolumes(int music, int sample, int stream);
+    int MusicVolume() const;
 
     // Position syncs take a module and a position; end syncs take any channel and ignore it.
     SyncHandle SetSync(ChannelHandle channel, SyncKind kind, uint32_t position, SyncProcedure procedure,
@@ -110,7 +111,7 @@ private:
     void MakeNoticesDue(ChannelHandle channel);
 
     const int m_frequency;
-    std::mutex m_lock;
+    mutable std::mutex m_lock;
     std::vector<std::unique_ptr<Channel>> m_channels;
     std::vector<Notice> m_notices;
     std::vector<Notice> m_delivering;

@@ -94,6 +94,7 @@ void DisplayWindow::SetStyle(unsigned style)
     m_style = style;
     SDL_SetWindowBordered(m_window, (style & WINDOW_POPUP) ? SDL_FALSE : SDL_TRUE);
     SDL_SetWindowAlwaysOnTop(m_window, (style & WINDOW_TOPMOST) ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowResizable(m_window, (style & WINDOW_RESIZABLE) ? SDL_TRUE : SDL_FALSE);
     ApplyFullscreenMode();
 }
 
@@ -170,7 +171,12 @@ bool DisplayWindow::IsMinimised() const
 void DisplayWindow::ApplyFullscreenMode()
 {
     const DisplayMode* mode = CurrentFullscreenMode();
-    if ((m_style & WINDOW_FULLSCREEN) && mode)
+    if (m_style & WINDOW_DESKTOP_FULLSCREEN)
+    {
+        if ((SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != SDL_WINDOW_FULLSCREEN_DESKTOP)
+            SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    else if ((m_style & WINDOW_FULLSCREEN) && mode)
     {
         SDL_DisplayMode sdl{SdlFormatOf(mode->colorBits), mode->width, mode->height, mode->refreshRate,
                             nullptr};

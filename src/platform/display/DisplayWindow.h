@@ -1,5 +1,6 @@
 // One top-level SDL window: title, client size, position, visibility, focus, minimising, and the
-// frame styles the engine asks for (framed, frameless, full screen in the temporary mode, topmost).
+// frame styles the engine asks for (framed, frameless, resizable, full screen in the temporary mode or in
+// the desktop's own mode, topmost).
 // A window made with a pixel format carries an OpenGL surface of that format: on this platform the
 // format is fixed when the window is made, so it is asked for then (see GLContext.h).
 #pragma once
@@ -16,6 +17,8 @@ enum WindowStyle : unsigned
     WINDOW_OVERLAPPED = 1u << 1, // frame and caption
     WINDOW_FULLSCREEN = 1u << 2, // covers the screen while a temporary full-screen mode is in force
     WINDOW_TOPMOST = 1u << 3,
+    WINDOW_DESKTOP_FULLSCREEN = 1u << 4, // covers the screen in the desktop's own mode: no mode change
+    WINDOW_RESIZABLE = 1u << 5,          // the user may drag its size
 };
 
 struct PixelFormat
@@ -60,7 +63,7 @@ public:
     // reports it).
     bool IsMinimised() const;
 
-    // Follows a change of the temporary full-screen mode: enters it or leaves it.
+    // Follows a change of the temporary full-screen mode (or of the style): enters it or leaves it.
     static void ApplyFullscreenModeToAll();
 
 private:

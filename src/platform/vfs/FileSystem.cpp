@@ -155,3 +155,24 @@ bool ReadArchiveFile(const char* path, std::vector<unsigned char>& bytes)
     return read;
 }
 } // namespace platform
+
+namespace platform
+{
+bool ListArchiveFolder(const char* path, std::vector<std::string>& names)
+{
+    names.clear();
+    std::string resolved;
+    PHYSFS_Stat stat;
+    if (!PHYSFS_isInit() || !ResolvePath(path, resolved) || !PHYSFS_stat(resolved.c_str(), &stat) ||
+        stat.filetype != PHYSFS_FILETYPE_DIRECTORY)
+        return false;
+    char** entries = PHYSFS_enumerateFiles(resolved.c_str());
+    if (!entries)
+        return false;
+    for (char** entry = entries; *entry; ++entry)
+        if (IsRegularFile(Join(resolved, *entry)))
+            names.emplace_back(*entry);
+    PHYSFS_freeList(entries);
+    return true;
+}
+} // namespace platform

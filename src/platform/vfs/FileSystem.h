@@ -23,4 +23,8 @@ bool FindTopFolder(std::string& folder);
 // Reads a whole file of the mounted archives (path as ArchivePath.h takes it). False when it does not
 // exist, is a folder, cannot be read, or is larger than MAX_FILE_BYTES (said on standard error).
 bool ReadArchiveFile(const char* path, std::vector<unsigned char>& bytes);
+// The names of the regular files directly inside a folder of the mounted archives (the folder's
+// path matched as ReadArchiveFile matches), as the archive spells them. False when there is no
+// such folder.
+bool ListArchiveFolder(const char* path, std::vector<std::string>& names);
 } // namespace platform

@@ -4,12 +4,17 @@
 # ends with 0 (after the show's fade-out).
 # focus_away_and_back: while the focus is elsewhere the program sleeps and takes no keys; then it goes on.
 # small_screen_yes / small_screen_no: 800x600 screen, the question box appears and is answered.
+# desktop_WxH: --fullscreen-desktop on a WxH screen: no question, no mode change, the show in the centred
+# 4:3 area with black bars beside it, and the panel's next button at its scaled place changes the track.
 set -euo pipefail
 case=$1 program=$2 with_xvfb=$3 show_dir=$4
 
 if [ -z "${INNER:-}" ]; then
   screen=1024x768x24
-  case $case in small_screen_*) screen=800x600x24 ;; esac
+  case $case in
+  small_screen_*) screen=800x600x24 ;;
+  desktop_*) screen=${case#desktop_}x24 ;;
+  esac
   INNER=1 exec "$with_xvfb" -s "$screen" bash "$0" "$@"
 fi
 
@@ -41,7 +46,11 @@ check_show_window() {
 }
 
 cd "$show_dir"
-"$program" 2>"$work/stderr" &
+screen_size() { xdpyinfo | awk '/dimensions:/ { print $2 }'; }
+before=$(screen_size)
+options=
+case $case in desktop_*) options=--fullscreen-desktop ;; esac
+"$program" $options 2>"$work/stderr" &
 pid=$!
 
 case $case in
@@ -76,6 +85,48 @@ small_screen_no)
   answer_box "Error:" Return
   expect_exit 255
   grep -q "The display could not be set up" "$work/stderr" || fail "no message"
+  ;;
+desktop_*)
+  window=$(wait_for_window https://musicshow.example.org/) || fail "no show window"
+  [ "$(geometry_of "$window")" = "$before" ] || fail "window is $(geometry_of "$window") on a $before screen"
+  read -r width height <<<"${before/x/ }"
+  # The 4:3 area: the full height with bars left and right, or the full width with bars above and below.
+  if [ $((width * 3)) -gt $((height * 4)) ]; then
+    area_w=$((height * 4 / 3)) area_h=$height
+  else
+    area_w=$width area_h=$((width * 3 / 4))
+  fi
+  left=$(((width - area_w) / 2)) top=$(((height - area_h) / 2))
+  # Long enough for the fade-in and the first track (after its 5 s pause), whose notes fill the text box.
+  sleep 14
+  case $(xwininfo -root -tree) in *'"COpenGLDevice"'*) fail "a question was asked" ;; esac
+  [ "$(screen_size)" = "$before" ] || fail "the screen's mode changed from $before to $(screen_size)"
+  import -window root "$work/playing.png"
+  max_of() { convert "$work/$1.png" -crop "$2" +repage -colorspace gray -format '%[fx:maxima]' info:; }
+  mean_of() { convert "$work/$1.png" -crop "$2" +repage -colorspace gray -format '%[fx:mean]' info:; }
+  for bar in "${left}x${height}+0+0" "${left}x${height}+$((left + area_w))+0" "${width}x${top}+0+0" \
+    "${width}x${top}+0+$((top + area_h))"; do
+    case $bar in 0x* | *x0+*) continue ;; esac
+    [ "$(max_of playing "$bar")" = 0 ] || fail "the bar $bar is not black"
+  done
+  [ "$(convert "$work/playing.png" -crop "${area_w}x${area_h}+$left+$top" +repage -colorspace gray \
+    -format '%[fx:mean>0.05]' info:)" = 1 ] || fail "the area ${area_w}x${area_h}+$left+$top is dark"
+  # Scaled from the 1024x768 design: the next button's centre (91, 712) and the text box (40..205, 40..93).
+  scale() { awk -v v="$1" -v s="$area_h" 'BEGIN { printf "%d", v * s / 768 }'; }
+  text_box="$(scale 165)x$(scale 53)+$((left + $(scale 40)))+$((top + $(scale 40)))"
+  xdotool mousemove $((left + $(scale 91))) $((top + $(scale 712)))
+  sleep 1.5
+  xdotool mousedown 1
+  sleep 0.5
+  xdotool mouseup 1
+  sleep 2
+  import -window root "$work/next.png"
+  changed=$(compare -metric RMSE <(convert "$work/playing.png" -crop "$text_box" +repage png:-) \
+    <(convert "$work/next.png" -crop "$text_box" +repage png:-) null: 2>&1 | sed 's/.*(\(.*\))/\1/' || true)
+  awk -v c="$changed" 'BEGIN { exit !(c > 0.05) }' || fail "next did not change the notes ($changed)"
+  [ "$(max_of next "${text_box}")" != 0 ] || fail "the text box is empty"
+  xdotool key Escape
+  expect_exit 0
   ;;
 esac
 echo "PASS: $case"

@@ -10,14 +10,25 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 # expected exit code | stdout must contain | stderr must contain | arguments
 cases=(
-  "0|Usage: musicshow [--windowed] [SHOW-FOLDER]||--help"
+  "0|Usage: musicshow [OPTION]... [SHOW-FOLDER]||--help"
   "0|--windowed||-h"
+  "0|--fullscreen-desktop||-h"
+  "0|Alt+Enter||-h"
+  "0|Usage: musicshow||--size 800x600 --volume 30 --help"
+  "0|Usage: musicshow||--size=800x600 --volume=0 --fullscreen-desktop --help"
   "0|musicshow $version||--version"
   "0|Usage: musicshow||--windowed --help"
   "1||cannot open the show folder '$work/none': No such file or directory|$work/none"
   "1||cannot open the show folder '$work/file': Not a directory|--windowed $work/file"
   "2||unknown option '--fullscreen'|--fullscreen"
   "2||only one show folder can be given ('$work', then '$work')|$work $work"
+  "2||the window size must be WIDTHxHEIGHT, each from 64 to 16384 pixels, as in 1280x960 (not '800')|--size 800"
+  "2||the window size must be WIDTHxHEIGHT, each from 64 to 16384 pixels, as in 1280x960 (not '20x20')|--size=20x20"
+  "2||the window size must be WIDTHxHEIGHT, each from 64 to 16384 pixels, as in 1280x960 (not '')|--size"
+  "2||the volume must be a whole number from 0 to 100 (not '101')|--volume 101"
+  "2||the volume must be a whole number from 0 to 100 (not '-5')|--volume -5"
+  "2||the volume must be a whole number from 0 to 100 (not '')|--volume"
+  "2||--windowed and --fullscreen-desktop cannot be given together|--windowed --fullscreen-desktop"
 )
 touch "$work/file"
 for case in "${cases[@]}"; do

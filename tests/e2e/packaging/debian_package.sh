@@ -29,7 +29,7 @@ for f in ./usr/bin/musicshow ./usr/bin/showtool ./usr/share/musicshow/demo/Brisa
   grep -qx "$f" "$work/contents" || fail "the package lacks $f"
 done
 dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/applications/musicshow.desktop \
-  | grep -qx 'Exec=musicshow /usr/share/musicshow/demo' || fail "the packaged entry does not start /usr's demo"
+  | grep -qx 'Exec=musicshow --fullscreen-desktop /usr/share/musicshow/demo' || fail "the packaged entry does not start /usr's demo"
 
 lintian --fail-on error "$deb" >"$work/lintian" 2>&1 || fail "lintian: $(cat "$work/lintian")"
 cat "$work/lintian"

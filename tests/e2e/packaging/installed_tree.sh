@@ -29,7 +29,7 @@ check_prefix() {
   local desktop=$dest$prefix/share/applications/musicshow.desktop
   desktop-file-validate "$desktop" >"$work/validate" 2>&1 || fail "desktop-file-validate: $(cat "$work/validate")"
   [ ! -s "$work/validate" ] || fail "desktop-file-validate says: $(cat "$work/validate")"
-  grep -qx "Exec=musicshow $prefix/share/musicshow/demo" "$desktop" || fail "Exec does not start $prefix's demo"
+  grep -qx "Exec=musicshow --fullscreen-desktop $prefix/share/musicshow/demo" "$desktop" || fail "Exec does not start $prefix's demo"
   grep -qx "Exec=musicshow --windowed $prefix/share/musicshow/demo" "$desktop" || fail "no windowed action"
   grep -qx "Icon=musicshow" "$desktop" || fail "the entry does not name the icon"
   local colours

@@ -264,3 +264,69 @@ TEST(ShowRender, BadInputEndsWithAMessageAndLeavesNoOutput)
     }
     fs::remove_all(show);
 }
+
+// At any frame size the picture is the same 4:3 area, centred, with black bars beside it, and the text
+// box shows its lines: the frame's area scaled to 256x192 matches the 1024x768 frame scaled alike.
+TEST(ShowRender, EverySizeDrawsTheSame4By3PictureWithBarsAndItsText)
+{
+    struct Case
+    {
+        int width, height;
+        int left, top, areaWidth, areaHeight;
+    };
+    const Case cases[] = {
+        {1024, 768, 0, 0, 1024, 768}, {512, 384, 0, 0, 512, 384},       {800, 600, 0, 0, 800, 600},
+        {1280, 960, 0, 0, 1280, 960}, {1920, 1080, 240, 0, 1440, 1080}, {1280, 1024, 0, 32, 1280, 960},
+    };
+    const fs::path show = MakeTestShow("sizes");
+    auto scaledArea = [&](const Case& c, const std::string& crop)
+    {
+        char pattern[64];
+        std::snprintf(pattern, sizeof pattern, "%dx%d-%%02d.png", c.width, c.height);
+        char last[64];
+        std::snprintf(last, sizeof last, pattern, 5);
+        return RunCommand("convert " + Quoted(show / last) + " " + crop + " -depth 8 rgb:-").output;
+    };
+    std::string reference;
+    for (const Case& c : cases)
+    {
+        const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+        // Six seconds: the fade-in is over, the track plays, its notes or the credits are in the box.
+        const auto result =
+            Render(show, (show / (size + "-%02d.png")).string(), "--seconds 6 --fps 1 --size " + size);
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        const std::string area = std::to_string(c.areaWidth) + "x" + std::to_string(c.areaHeight) + "+" +
+                                 std::to_string(c.left) + "+" + std::to_string(c.top);
+
+        const std::string whole = scaledArea(c, "");
+        ASSERT_EQ(whole.size(), size_t(c.width) * c.height * 3) << size;
+        int lit = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+            {
+                const bool inside =
+                    x >= c.left && x < c.left + c.areaWidth && y >= c.top && y < c.top + c.areaHeight;
+                const uint8_t* p = reinterpret_cast<const uint8_t*>(&whole[(size_t(y) * c.width + x) * 3]);
+                if (!inside)
+                    lit += std::max({p[0], p[1], p[2]}) > 2;
+            }
+        EXPECT_EQ(lit, 0) << size << ": pixels of the bars that are not black";
+
+        const std::string scaled = scaledArea(c, "-crop " + area + " +repage -resize 256x192!");
+        if (reference.empty())
+            reference = scaled;
+        EXPECT_LT(MeanDifference(reference, scaled), 8.0) << size << ": the picture differs from 1024x768's";
+
+        // The text box's inside (40..205 x 40..93 of the 1024x768 design) holds white text.
+        const double sx = c.areaWidth / 1024.0, sy = c.areaHeight / 768.0;
+        const std::string box = std::to_string(int(165 * sx)) + "x" + std::to_string(int(53 * sy)) + "+" +
+                                std::to_string(c.left + int(40 * sx)) + "+" +
+                                std::to_string(c.top + int(40 * sy));
+        const std::string text = scaledArea(c, "-crop " + box + " +repage");
+        int white = 0;
+        for (size_t i = 0; i + 2 < text.size(); i += 3)
+            white += uint8_t(text[i]) > 160 && uint8_t(text[i + 1]) > 160 && uint8_t(text[i + 2]) > 160;
+        EXPECT_GT(white, 10) << size << ": the text box is empty";
+    }
+    fs::remove_all(show);
+}

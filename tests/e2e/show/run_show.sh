@@ -97,8 +97,10 @@ fade_in_and_first_track)
   sleep 7
   at=$(first_sound_at "$work/audio.raw")
   [ -n "$at" ] || fail "nothing was heard within 8 s of the fade-in"
-  # The output starts before the first frame, so the pause is a lower bound on the silence.
-  above "$at" 4.0 || fail "the first track started after $at s, before the configured pause"
+  # The output starts before the first frame, so the pause is a lower bound on the silence, less the
+  # few hundredths of a second the disk driver's file falls behind the clock (it sleeps a buffer's
+  # length after writing each buffer), which show when the show starts at once.
+  above "$at" 3.8 || fail "the first track started after $at s, before the configured pause"
   shot playing
   xdotool key Escape
   sleep 1.2

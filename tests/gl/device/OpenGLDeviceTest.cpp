@@ -3,6 +3,7 @@
 #include "OpenGL/Extensions.h"
 #include "OpenGL/OpenGLWindow.h"
 #include "platform/display/DisplayModes.h"
+#include "platform/events/Events.h"
 #include "platform/message_box/MessageBox.h"
 #include <gtest/gtest.h>
 #include <SDL2/SDL.h>
@@ -394,4 +395,126 @@ TEST_F(DeviceTest, APixelFormatNoDriverHasFailsWithoutLeavingTheModeSet)
     DestroyDevice();
     device = nullptr;
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
+namespace
+{
+// Dispatches the window system's events until the condition holds; false after three seconds.
+template <typename Condition> bool PumpUntil(Condition done)
+{
+    for (int i = 0; i < 300; ++i)
+    {
+        while (DispatchPendingEvent())
+        {
+        }
+        if (done())
+            return true;
+        SDL_Delay(10);
+    }
+    return false;
+}
+
+std::vector<int> Area(const COpenGLDevice& device)
+{
+    return {device.areaLeft, device.areaTop, device.width, device.height};
+}
+
+std::vector<int> Viewport()
+{
+    GLint viewport[4] = {-1, -1, -1, -1};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    return {viewport[0], viewport[1], viewport[2], viewport[3]};
+}
+} // namespace
+
+// The screen's table holds no mode at all: any request would be refused and asked about.
+TEST_F(DeviceTest, TheDesktopsFullScreenSetsNoModeAsksNothingAndCentresA4By3Area)
+{
+    UseTable({});
+    table.screenWidth = 1280;
+    table.screenHeight = 1024;
+    device->aspectWidth = 4;
+    device->aspectHeight = 3;
+    ASSERT_TRUE(device->CreateDesktopFullscreen(nullptr, 24, nullptr));
+    EXPECT_TRUE(table.requests.empty());
+    EXPECT_TRUE(answers.questions.empty());
+    EXPECT_EQ(CurrentFullscreenMode(), nullptr);
+    EXPECT_FALSE(device->fullscreen);
+    EXPECT_TRUE(device->desktopFullscreen);
+    EXPECT_EQ(SDL_GetWindowFlags(Sdl()) & SDL_WINDOW_FULLSCREEN_DESKTOP,
+              Uint32(SDL_WINDOW_FULLSCREEN_DESKTOP));
+    EXPECT_EQ(Area(*device), (std::vector<int>{0, 32, 1280, 960}));
+    EXPECT_EQ(Viewport(), (std::vector<int>{0, 32, 1280, 960}));
+    ASSERT_FALSE(recorder->events.empty());
+    EXPECT_EQ(recorder->events.back().width, 1280);
+    EXPECT_EQ(recorder->events.back().height, 960);
+}
+
+// Sizes are set as a user's drag sets them: on the window, reaching the device through its size events.
+TEST_F(DeviceTest, AResizedWindowKeepsItsPictureInTheCentred4By3Area)
+{
+    device->aspectWidth = 4;
+    device->aspectHeight = 3;
+    ASSERT_TRUE(device->CreateWindowed(nullptr, 1024, 768, 24, WINDOW_RESIZABLE, nullptr));
+    struct Case
+    {
+        int width, height;
+        std::vector<int> area, viewport; // the viewport's origin is its bottom-left corner
+    };
+    const Case cases[] = {
+        {1920, 1080, {240, 0, 1440, 1080}, {240, 0, 1440, 1080}},
+        {1280, 1024, {0, 32, 1280, 960}, {0, 32, 1280, 960}},
+        {1000, 600, {100, 0, 800, 600}, {100, 0, 800, 600}},
+        {640, 700, {0, 110, 640, 480}, {0, 110, 640, 480}},
+        {800, 600, {0, 0, 800, 600}, {0, 0, 800, 600}},
+    };
+    for (const Case& c : cases)
+    {
+        SDL_SetWindowSize(Sdl(), c.width, c.height);
+        ASSERT_TRUE(
+            PumpUntil([&] { return device->clientWidth == c.width && device->clientHeight == c.height; }))
+            << c.width << "x" << c.height << ": the device still has " << device->clientWidth << "x"
+            << device->clientHeight;
+        EXPECT_EQ(Area(*device), c.area) << c.width << "x" << c.height;
+        EXPECT_EQ(Viewport(), c.viewport) << c.width << "x" << c.height;
+        ASSERT_FALSE(recorder->events.empty());
+        EXPECT_EQ(recorder->events.back().width, c.area[2]);
+        EXPECT_EQ(recorder->events.back().height, c.area[3]);
+    }
+}
+
+TEST_F(DeviceTest, AWindowThatCannotBeResizedKeepsItsArea)
+{
+    ASSERT_TRUE(device->CreateWindowed(nullptr, 320, 240, 24, 0, nullptr));
+    recorder->events.clear();
+    device->OnClientResized(640, 480);
+    EXPECT_EQ(Area(*device), (std::vector<int>{0, 0, 320, 240}));
+    EXPECT_TRUE(recorder->events.empty());
+}
+
+TEST_F(DeviceTest, FullScreenTogglesWithAResizableWindowOfTheLastWindowSize)
+{
+    ASSERT_TRUE(device->CreateFullscreen(nullptr, 1024, 768, 32, 24, nullptr));
+    device->windowWidth = 640;
+    device->windowHeight = 480;
+    device->ToggleDesktopFullscreen();
+    EXPECT_FALSE(device->fullscreen);
+    EXPECT_EQ(CurrentFullscreenMode(), nullptr) << "the desktop's mode is back";
+    EXPECT_EQ(SDL_GetWindowFlags(Sdl()) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_RESIZABLE),
+              Uint32(SDL_WINDOW_RESIZABLE));
+    EXPECT_EQ(Area(*device), (std::vector<int>{0, 0, 640, 480}));
+
+    device->ToggleDesktopFullscreen();
+    EXPECT_TRUE(device->desktopFullscreen);
+    EXPECT_EQ(SDL_GetWindowFlags(Sdl()) & SDL_WINDOW_FULLSCREEN_DESKTOP,
+              Uint32(SDL_WINDOW_FULLSCREEN_DESKTOP));
+    int screenWidth = 0, screenHeight = 0;
+    ScreenSize(screenWidth, screenHeight);
+    EXPECT_EQ(Area(*device), (std::vector<int>{0, 0, screenWidth, screenHeight}));
+
+    device->ToggleDesktopFullscreen();
+    EXPECT_FALSE(device->desktopFullscreen);
+    EXPECT_EQ(SDL_GetWindowFlags(Sdl()) & SDL_WINDOW_FULLSCREEN, 0u);
+    EXPECT_EQ(Area(*device), (std::vector<int>{0, 0, 640, 480}));
+    EXPECT_TRUE(answers.questions.empty());
 }

@@ -150,7 +150,8 @@ uint8_t SlideScreenPixel()
 TEST_F(ShowTaskTest, InitFindsTheShowAndShowsTheCredits)
 {
     ASSERT_NE(task->Scene(), nullptr);
-    EXPECT_EQ(task->Slides().Pictures().size(), 3u);
+    EXPECT_EQ(task->Slides().PictureNames().size(), 3u);
+    EXPECT_NE(task->Slides().CurrentPicture(), nullptr);
     EXPECT_EQ(task->Objects().fadeMesh->hidden, 1u);
     EXPECT_EQ(task->Panel()->GetCurrentFile(), "null_stop");
     EXPECT_EQ(Box(0).vertexLight, 1);

@@ -1,5 +1,6 @@
 // The slide show's timing on stand-in pictures: when a cross-fade begins, how long it runs, what it
-// shows, and the wrap to the first picture. No display is needed: the pictures are never drawn.
+// shows, the wrap to the first picture, pictures that turn out not to show, and a next picture that
+// is late. No display is needed: the pictures are never drawn.
 #include "show/SlideShow.h"
 #include "GL3D/MatPass.h"
 #include "GL3D/Mesh.h"
@@ -7,23 +8,79 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace
 {
 constexpr float kSlideSeconds = 5.0f;
 
+// Pictures "0", "1", ... at once, save those told to fail or to be late; counts the users it hands out.
+class StandInSource : public IPictureSource
+{
+public:
+    explicit StandInSource(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            pictures.push_back(std::make_unique<IOpenGLTexture>());
+    }
+    void Request(const std::string& name) override { requested = name; }
+    State Poll(const std::string& name, IOpenGLTexture*& texture) override
+    {
+        Request(name);
+        if (late.count(name))
+            return State::Pending;
+        return Hand(name, texture);
+    }
+    State Await(const std::string& name, IOpenGLTexture*& texture) override
+    {
+        ++awaited;
+        late.erase(name);
+        return Hand(name, texture);
+    }
+    void Release(IOpenGLTexture* texture) override { --users[texture]; }
+
+    IOpenGLTexture* Picture(int index) const { return pictures[index].get(); }
+    int Users(int index) { return users[Picture(index)]; }
+
+    std::vector<std::unique_ptr<IOpenGLTexture>> pictures;
+    std::set<std::string> failing, late;
+    std::map<IOpenGLTexture*, int> users;
+    std::string requested;
+    int awaited = 0;
+
+private:
+    State Hand(const std::string& name, IOpenGLTexture*& texture)
+    {
+        if (failing.count(name))
+            return State::Failed;
+        texture = pictures[std::stoi(name)].get();
+        ++users[texture];
+        return State::Ready;
+    }
+};
+
 class SlideShowTest : public ::testing::Test
 {
 protected:
     void Start(int pictureCount, int firstSlide = 0)
     {
+        Prepare(pictureCount);
+        Begin(firstSlide);
+    }
+    void Prepare(int pictureCount)
+    {
+        auto owned = std::make_unique<StandInSource>(pictureCount);
+        source = owned.get();
+        std::vector<std::string> names;
         for (int i = 0; i < pictureCount; ++i)
-        {
-            pictures.push_back(std::make_unique<IOpenGLTexture>());
-            show.AddPicture(pictures.back().get());
-        }
+            names.push_back(std::to_string(i));
+        show.UsePictures(names, std::move(owned));
+    }
+    void Begin(int firstSlide = 0)
+    {
         show.Start(&slidePass, &fadePass, &fadeMesh, firstSlide, kSlideSeconds);
     }
     // Frames of one nominal frame each, 10 ms apart, until the cross-fade ends; their count.
@@ -49,22 +106,14 @@ protected:
         now += 1;
         show.Step(1.0f, now);
     }
-    IOpenGLTexture* Picture(int index) const { return pictures[index].get(); }
+    IOpenGLTexture* Picture(int index) const { return source->Picture(index); }
 
-    std::vector<std::unique_ptr<IOpenGLTexture>> pictures;
+    StandInSource* source = nullptr;
     GL3D_MATPASS slidePass, fadePass;
     GL3D_MESH fadeMesh;
     CSlideShow show;
     uint32_t now = 100000;
 };
-
-TEST(PictureNames, HaveAtLeastThreeDigits)
-{
-    EXPECT_EQ(PictureName(0), "Pictures\\000.jpg");
-    EXPECT_EQ(PictureName(11), "Pictures\\011.jpg");
-    EXPECT_EQ(PictureName(100), "Pictures\\100.jpg");
-    EXPECT_EQ(PictureName(1234), "Pictures\\1234.jpg");
-}
 
 TEST_F(SlideShowTest, StartShowsTheFirstPictureAndHidesTheFadeMesh)
 {
@@ -143,9 +192,97 @@ TEST_F(SlideShowTest, ReleaseTakesThePicturesOffThePasses)
 {
     Start(2);
     WaitOutSlideTime();
+    FramesUntilCrossFadeEnds();
     show.Release();
     EXPECT_EQ(slidePass.texture, nullptr);
     EXPECT_EQ(fadePass.texture, nullptr);
-    EXPECT_TRUE(show.Pictures().empty());
+    EXPECT_TRUE(show.PictureNames().empty());
+}
+
+// Only the picture shown and the next one are held: every other one has been given back.
+TEST_F(SlideShowTest, HoldsOnlyTheCurrentAndTheNextPicture)
+{
+    Start(4);
+    for (int round = 0; round < 5; ++round)
+    {
+        WaitOutSlideTime();
+        FramesUntilCrossFadeEnds();
+        int held = 0;
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_GE(source->Users(i), 0);
+            held += source->Users(i);
+        }
+        EXPECT_EQ(held, 2) << "round " << round;
+        EXPECT_EQ(source->Users(show.CurrentSlide()), 1);
+        EXPECT_EQ(source->Users((show.CurrentSlide() + 1) % 4), 1);
+    }
+}
+
+// A picture that turns out not to show leaves the list as a missing file does: the next one takes its
+// place, and the count is one less for the wrap. The first picture too.
+TEST_F(SlideShowTest, APictureThatDoesNotShowIsSkipped)
+{
+    Prepare(4);
+    source->failing = {"0", "2"};
+    Begin();
+    EXPECT_EQ(slidePass.texture, Picture(1));
+    EXPECT_EQ(show.PictureNames(), (std::vector<std::string>{"1", "3"}));
+    for (int expected : {3, 1, 3})
+    {
+        WaitOutSlideTime();
+        FramesUntilCrossFadeEnds();
+        EXPECT_EQ(slidePass.texture, Picture(expected));
+    }
+}
+
+TEST_F(SlideShowTest, OnlyPicturesThatDoNotShowLeaveThePassItsOwnTexture)
+{
+    IOpenGLTexture own;
+    slidePass.texture = &own;
+    Prepare(2);
+    source->failing = {"0", "1"};
+    Begin();
+    WaitOutSlideTime();
+    EXPECT_EQ(slidePass.texture, &own);
+    EXPECT_LT(show.CrossFade(), 0.0f);
+}
+
+// A next picture that is late holds the cross-fade back, frame after frame, and it begins on the first
+// frame the picture is ready; its fade is as long as ever.
+TEST_F(SlideShowTest, ALateNextPictureMakesTheCrossFadeWait)
+{
+    Prepare(3);
+    source->late = {"1"};
+    Begin();
+    WaitOutSlideTime();
+    for (int frame = 0; frame < 50; ++frame)
+    {
+        now += 10;
+        show.Step(1.0f, now);
+        ASSERT_LT(show.CrossFade(), 0.0f);
+        ASSERT_EQ(fadeMesh.hidden, 1u);
+    }
+    source->late.clear();
+    now += 10;
+    show.Step(1.0f, now);
+    EXPECT_FLOAT_EQ(show.CrossFade(), CSlideShow::CROSS_FADE_STEP);
+    EXPECT_EQ(fadePass.texture, Picture(1));
+    const int frames = FramesUntilCrossFadeEnds() + 1;
+    EXPECT_GE(frames, 200);
+    EXPECT_LE(frames, 201);
+    EXPECT_EQ(source->awaited, 1) << "only the first picture is waited for";
+}
+
+// On a virtual clock the late picture is waited for on the frame the cross-fade is due.
+TEST_F(SlideShowTest, AwaitingPicturesKeepsTheCrossFadeOnTime)
+{
+    Prepare(3);
+    source->late = {"1"};
+    show.SetAwaitPictures(true);
+    Begin();
+    WaitOutSlideTime();
+    EXPECT_FLOAT_EQ(show.CrossFade(), CSlideShow::CROSS_FADE_STEP);
+    EXPECT_EQ(fadePass.texture, Picture(1));
 }
 } // namespace

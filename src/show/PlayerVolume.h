@@ -1,0 +1,26 @@
+// The player's volume as the user sets it with the keys: a level from 0 to 100 moved in steps of 10,
+// and a mute that keeps the level for when it is lifted (a step up or down lifts it too). Nothing of it
+// is stored between runs. Plain state; the show hands Audible() to the sound system.
+#pragma once
+
+class CPlayerVolume
+{
+public:
+    static constexpr int FULL = 100;
+    static constexpr int STEP = 10;
+
+    explicit CPlayerVolume(int startLevel = FULL);
+
+    void Up();
+    void Down();
+    void ToggleMute();
+
+    int Level() const { return level; }
+    bool Muted() const { return muted; }
+    // What the music plays at: 0 while muted.
+    int Audible() const { return muted ? 0 : level; }
+
+private:
+    int level;
+    bool muted = false;
+};

@@ -1,0 +1,53 @@
+#include "ShowConfiguration.h"
+
+namespace showmaker
+{
+namespace
+{
+constexpr size_t kNameBuffer = 256;
+
+// A value and the blanks that line its comment up with the others'.
+std::string Padded(const std::string& value)
+{
+    return value + std::string(value.size() < 9 ? 9 - value.size() : 1, ' ');
+}
+} // namespace
+
+bool FitsPlaylist(const std::string& name, std::string& why)
+{
+    if (name.size() >= kNameBuffer)
+        why = "its name is longer than 255 bytes";
+    else if (name.find('"') != std::string::npos)
+        why = "its name holds a double quote";
+    else
+        for (unsigned char c : name)
+            if (c < 0x20 || c == 0x7F)
+                why = "its name holds a control character";
+    return why.empty();
+}
+
+std::string ConfigurationText(const std::string& title, const std::vector<std::string>& tracks, int pictures)
+{
+    std::string text =
+        "// " + (title.empty() ? std::string("A music show") : title) +
+        ", made by showtool new. After changing anything in this folder, pack it again:\r\n"
+        "// showtool pack content Brisalta.vfs (in the show's folder)\r\n"
+        "parameters\r\n"
+        "{\r\n"
+        "    autoSecPause   3.0      // seconds of silence between two tracks\r\n"
+        "    slideShowTime  8.0      // seconds a picture stays before the next one fades in\r\n"
+        "    numSlidePics   " +
+        Padded(std::to_string(pictures)) +
+        "// pictures Pictures\\000.jpg onwards\r\n"
+        "    currentSlide   0        // the picture shown first\r\n"
+        "\r\n"
+        "    audioFiles\r\n"
+        "    {\r\n"
+        "        // the playlist, in order: a file name beside the archive and, optionally, the\r\n"
+        "        // amplification 0..100 (50, the default, plays the track as it was recorded)\r\n";
+    for (const std::string& track : tracks)
+        text += "        soundFile \"" + track + "\"\r\n";
+    text += "    }\r\n}\r\n";
+    return text;
+}
+} // namespace showmaker

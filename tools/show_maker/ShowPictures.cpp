@@ -1,0 +1,90 @@
+#include "ShowPictures.h"
+
+#include "platform/image/Picture.h"
+#include "stage/ImageFiles.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace showmaker
+{
+namespace
+{
+namespace fs = std::filesystem;
+constexpr int kJpegQuality = 90;
+
+std::vector<std::string> FilesIn(const fs::path& folder)
+{
+    std::vector<std::string> files;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
+        if (entry.is_regular_file(error))
+            files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Packed RGB: alpha, when the picture has it, is dropped (a slide is opaque).
+std::vector<uint8_t> RgbOf(const platform::Picture& picture)
+{
+    if (picture.components == 3)
+        return picture.pixels;
+    std::vector<uint8_t> rgb;
+    rgb.reserve(size_t(picture.width) * picture.height * 3);
+    for (size_t i = 0; i + 3 < picture.pixels.size(); i += 4)
+        rgb.insert(rgb.end(), picture.pixels.begin() + i, picture.pixels.begin() + i + 3);
+    return rgb;
+}
+} // namespace
+
+std::vector<std::string> PictureSources(const std::vector<std::string>& given,
+                                        std::vector<std::string>& missing)
+{
+    std::vector<std::string> sources;
+    for (const std::string& name : given)
+    {
+        std::error_code error;
+        if (fs::is_directory(name, error))
+        {
+            const std::vector<std::string> files = FilesIn(name);
+            sources.insert(sources.end(), files.begin(), files.end());
+        }
+        else if (fs::is_regular_file(name, error))
+            sources.push_back(name);
+        else
+            missing.push_back(name);
+    }
+    return sources;
+}
+
+std::string PictureFileName(int index)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "Pictures/%03d.jpg", index);
+    return name;
+}
+
+bool MakePicture(const std::string& source, const std::string& jpegPath, std::string& error)
+{
+    std::ifstream in(source, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    platform::Picture picture;
+    if (!platform::DecodePicture(bytes.data(), bytes.size(), kLongestPictureSide, picture))
+    {
+        error = source + " is not a picture that can be decoded (TGA, JPEG or PNG)";
+        return false;
+    }
+    const std::vector<uint8_t> rgb = RgbOf(picture);
+    if (!stage::WriteJpeg(jpegPath, rgb.data(), picture.width, picture.height, picture.width * 3,
+                          kJpegQuality))
+    {
+        error = "can't write " + jpegPath;
+        return false;
+    }
+    return true;
+}
+} // namespace showmaker

@@ -1,0 +1,204 @@
+#include "TrackNotes.h"
+
+#include <libopenmpt/libopenmpt.h>
+#include <sndfile.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace showmaker
+{
+namespace
+{
+std::vector<char> ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool Blank(const std::string& line)
+{
+    return line.find_first_not_of(" \t\r") == std::string::npos;
+}
+
+// Splits at LF, dropping CR; a run of blank lines becomes one, and none is kept at either end (a
+// module's message is often its sample names, most of them empty).
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    std::istringstream in(text);
+    while (std::getline(in, line))
+    {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!Blank(line) || (!lines.empty() && !Blank(lines.back())))
+            lines.push_back(line);
+    }
+    while (!lines.empty() && Blank(lines.back()))
+        lines.pop_back();
+    return lines;
+}
+
+// The title, "by" the artist, what the track belongs to, and after a blank line the free text; every
+// part that is empty is left out.
+std::vector<std::string> NotesLines(const std::string& title, const std::string& artist,
+                                    const std::string& from, const std::string& text)
+{
+    std::vector<std::string> lines;
+    if (!title.empty())
+        lines.push_back(title);
+    if (!artist.empty())
+        lines.push_back("by " + artist);
+    if (!from.empty())
+        lines.push_back(from);
+    const std::vector<std::string> body = Lines(text);
+    if (!body.empty())
+    {
+        lines.push_back("");
+        lines.insert(lines.end(), body.begin(), body.end());
+    }
+    return lines;
+}
+
+std::string ModuleMetadata(openmpt_module* module, const char* key)
+{
+    const char* value = openmpt_module_get_metadata(module, key);
+    std::string text = value != nullptr ? value : "";
+    openmpt_free_string(value);
+    return text;
+}
+
+bool ReadModuleNotes(const std::string& path, std::vector<std::string>& lines)
+{
+    const std::vector<char> bytes = ReadFile(path);
+    openmpt_module* module =
+        openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent, nullptr,
+                                           openmpt_error_func_ignore, nullptr, nullptr, nullptr, nullptr);
+    if (module == nullptr)
+        return false;
+    const std::string title = ModuleMetadata(module, "title"), artist = ModuleMetadata(module, "artist");
+    const std::string message = ModuleMetadata(module, "message");
+    openmpt_module_destroy(module);
+    lines = NotesLines(title, artist, "", message);
+    return true;
+}
+
+bool ReadStreamNotes(const std::string& path, std::vector<std::string>& lines)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr)
+        return false;
+    auto tag = [&](int which) -> std::string
+    {
+        const char* value = sf_get_string(file, which);
+        return value != nullptr ? value : "";
+    };
+    const std::string title = tag(SF_STR_TITLE), artist = tag(SF_STR_ARTIST), album = tag(SF_STR_ALBUM);
+    const std::string date = tag(SF_STR_DATE), comment = tag(SF_STR_COMMENT);
+    sf_close(file);
+    lines =
+        NotesLines(title, artist, date.empty() || album.empty() ? album : album + " (" + date + ")", comment);
+    return true;
+}
+
+// Breaks at blanks where it can, inside a word where it must.
+void Wrap(const std::string& line, size_t width, std::string& out)
+{
+    std::string rest = line;
+    while (rest.size() > width)
+    {
+        size_t cut = rest.rfind(' ', width);
+        const bool atBlank = cut != std::string::npos && cut > 0;
+        if (!atBlank)
+            cut = width;
+        out += rest.substr(0, cut) + "\r\n";
+        rest.erase(0, atBlank ? cut + 1 : cut);
+    }
+    out += rest + "\r\n";
+}
+
+void AppendUtf8(std::string& out, unsigned char latin1)
+{
+    if (latin1 < 0x80)
+        out += static_cast<char>(latin1);
+    else
+    {
+        out += static_cast<char>(0xC0 | (latin1 >> 6));
+        out += static_cast<char>(0x80 | (latin1 & 0x3F));
+    }
+}
+
+// Latin-1 bytes of UTF-8 text, one byte a character: every character outside Latin-1 (and every
+// broken sequence) as '?', control characters dropped, tabs as blanks.
+std::string ToLatin1Bytes(const std::string& utf8)
+{
+    std::string out;
+    for (size_t i = 0; i < utf8.size();)
+    {
+        const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+        size_t length = lead < 0x80         ? 1
+                        : (lead >> 5) == 6  ? 2
+                        : (lead >> 4) == 14 ? 3
+                        : (lead >> 3) == 30 ? 4
+                                            : 0;
+        bool whole = length > 0 && i + length <= utf8.size();
+        for (size_t k = 1; whole && k < length; ++k)
+            whole = (static_cast<unsigned char>(utf8[i + k]) & 0xC0) == 0x80;
+        if (!whole)
+        {
+            out += '?';
+            ++i;
+            continue;
+        }
+        unsigned code = length == 1 ? lead : lead & (0x7F >> length);
+        for (size_t k = 1; k < length; ++k)
+            code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        if (code >= 0x20 && code != 0x7F && !(code >= 0x80 && code < 0xA0))
+            out += code <= 0xFF ? static_cast<char>(code) : '?';
+        else if (code == '\t')
+            out += ' ';
+        i += length;
+    }
+    return out;
+}
+} // namespace
+
+TrackNotes ReadTrackNotes(const std::string& path)
+{
+    TrackNotes notes;
+    if (ReadModuleNotes(path, notes.lines))
+        notes.kind = TrackKind::Module;
+    else if (ReadStreamNotes(path, notes.lines))
+        notes.kind = TrackKind::Stream;
+    else
+        return notes;
+    if (notes.lines.empty() || notes.lines.front().empty())
+        notes.lines.insert(notes.lines.begin(), std::filesystem::path(path).filename().string());
+    return notes;
+}
+
+std::string NotesFileText(const std::string& showTitle, const std::vector<std::string>& lines, size_t width)
+{
+    std::string text;
+    auto add = [&](const std::string& line)
+    {
+        // Wrapped by characters, not bytes: the Latin-1 form has one byte a character.
+        std::string wrapped;
+        Wrap(ToLatin1Bytes(line), width, wrapped);
+        for (char c : wrapped)
+            AppendUtf8(text, static_cast<unsigned char>(c));
+    };
+    if (!showTitle.empty())
+    {
+        add(showTitle);
+        add("");
+    }
+    for (const std::string& line : lines)
+        add(line);
+    return text;
+}
+} // namespace showmaker

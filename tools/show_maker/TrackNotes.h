@@ -1,0 +1,31 @@
+// The notes the text box shows while a track plays, made from the track's own metadata: a module's
+// title, artist and message (libopenmpt), a stream's title, artist, album, date and comment tags
+// (libsndfile). The text keeps to the characters the panel's font holds (Latin-1; any other becomes
+// '?'), is wrapped to the text box's width, and is written as UTF-8 with CR LF line ends.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace showmaker
+{
+enum class TrackKind
+{
+    Module,
+    Stream,
+    Unreadable
+};
+
+struct TrackNotes
+{
+    TrackKind kind = TrackKind::Unreadable;
+    std::vector<std::string> lines; // UTF-8, unwrapped
+};
+
+// What the file is and what it says of itself; a file without metadata gets its own name as title.
+TrackNotes ReadTrackNotes(const std::string& path);
+
+// The notes file's bytes: an optional show title, then the track's lines, each wrapped to `width`
+// characters.
+std::string NotesFileText(const std::string& showTitle, const std::vector<std::string>& lines,
+                          size_t width = 26);
+} // namespace showmaker

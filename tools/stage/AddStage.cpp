@@ -1,0 +1,209 @@
+#include "AddStage.h"
+
+#include "SceneBounds.h"
+#include "StageScene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace stage
+{
+namespace
+{
+constexpr const char* kSlideMaterial = "slideshow";
+constexpr const char* kFadeMaterial = "slideshow_fade";
+constexpr const char* kFadeMesh = "SlideShowFade";
+
+std::string Number(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g", value);
+    return text;
+}
+
+std::string Point(Vec3 p)
+{
+    return "(" + Number(p.x) + ", " + Number(p.y) + ", " + Number(p.z) + ")";
+}
+
+template <typename Visit> void ForEachMesh(gl3dw::Scene& scene, Visit visit)
+{
+    for (auto& list : scene.objectLists)
+        for (gl3dw::Object& object : list)
+            if (gl3dw::Mesh* mesh = std::get_if<gl3dw::Mesh>(&object))
+                visit(*mesh);
+}
+
+bool HasMaterial(const gl3dw::Scene& scene, const std::string& name)
+{
+    for (const auto& library : scene.materialLibraries)
+        for (const gl3dw::Material& material : library)
+            if (material.name == name)
+                return true;
+    return false;
+}
+
+bool UsesMaterial(const gl3dw::Mesh& mesh, uint8_t material)
+{
+    if (mesh.dummy || mesh.faces.empty())
+        return false;
+    if (mesh.allFacesMaterial)
+        return *mesh.allFacesMaterial == material;
+    return std::find(mesh.faceMaterials.begin(), mesh.faceMaterials.end(), material) !=
+           mesh.faceMaterials.end();
+}
+
+// The model's own mesh drawn with the slide material, if any (a copy, so that adding to the scene
+// cannot move it).
+std::optional<gl3dw::Mesh> SlideSurfaceOf(gl3dw::Scene& scene)
+{
+    if (!HasMaterial(scene, kSlideMaterial))
+        return std::nullopt;
+    const uint8_t slide = EnsureMaterial(scene, kSlideMaterial, nullptr);
+    std::optional<gl3dw::Mesh> found;
+    ForEachMesh(scene,
+                [&](const gl3dw::Mesh& mesh)
+                {
+                    if (!found && UsesMaterial(mesh, slide))
+                        found = mesh;
+                });
+    return found;
+}
+
+bool HasMesh(gl3dw::Scene& scene, const std::string& name)
+{
+    bool found = false;
+    ForEachMesh(scene, [&](const gl3dw::Mesh& mesh) { found = found || mesh.name == name; });
+    return found;
+}
+
+std::vector<std::string> CameraNames(const gl3dw::Scene& scene)
+{
+    std::vector<std::string> names;
+    for (const auto& list : scene.objectLists)
+        for (const gl3dw::Object& object : list)
+            if (const gl3dw::Camera* camera = std::get_if<gl3dw::Camera>(&object))
+                names.push_back(camera->name);
+    return names;
+}
+
+// The standard cameras, under names the scene's own cameras do not take.
+void NameCamerasApart(StageLayout& layout, const std::vector<std::string>& taken)
+{
+    for (CameraPath& camera : layout.cameras)
+        while (std::find(taken.begin(), taken.end(), camera.name) != taken.end())
+            camera.name = "Stage" + camera.name;
+}
+
+// A surface behind the model, its lower edge on the model's floor, wider than the model.
+StageLayout LayoutAround(const Bounds& b)
+{
+    const Vec3 size{b.high.x - b.low.x, b.high.y - b.low.y, b.high.z - b.low.z};
+    const float largest = std::max({size.x, size.y, size.z, 1e-3f});
+    const float width = 2.2f * std::max({size.x, size.y * 4 / 3, largest * 0.5f});
+    const float height = width * 0.75f;
+    const Vec3 centre{(b.low.x + b.high.x) * 0.5f, b.low.y + height * 0.5f, b.high.z + 0.1f * largest};
+    StageLayout layout = LayoutFor({centre, width, height}, b.low.y);
+    layout.boxes.z = b.low.z - 0.1f * largest - layout.boxes.boxWidth;
+    return layout;
+}
+
+// The side a face shows to the cameras, in the mesh's own space: the engine's winding rule.
+Vec3 FacingOf(const gl3dw::Mesh& mesh)
+{
+    const gl3dw::Face& f = mesh.faces.front();
+    const Vec3 a = mesh.vertices.at(f.a), b = mesh.vertices.at(f.b), c = mesh.vertices.at(f.c);
+    const Vec3 u{b.x - a.x, b.y - a.y, b.z - a.z}, v{c.x - a.x, c.y - a.y, c.z - a.z};
+    const Vec3 n{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
+    const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    return length > 0 ? Vec3{-n.x / length, -n.y / length, -n.z / length} : Vec3{0, 0, -1};
+}
+
+// The model's slide surface again, moved a little to its front, on the fade material.
+std::string AddFadeCopy(gl3dw::Scene& scene, const gl3dw::Mesh& surface, uint8_t material)
+{
+    gl3dw::Mesh fade = surface;
+    fade.name = kFadeMesh;
+    fade.hidden = false;
+    fade.faceMaterials.clear();
+    fade.allFacesMaterial = material;
+    fade.bones.clear();
+    fade.boneWeights.clear();
+    float extent = 0;
+    for (const Vec3& p : fade.vertices)
+        extent = std::max({extent, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+    const Vec3 facing = FacingOf(surface);
+    const float step = 0.003f * extent;
+    for (Vec3& p : fade.vertices)
+        p = {p.x + facing.x * step, p.y + facing.y * step, p.z + facing.z * step};
+    scene.AddMesh(kFadeMesh) = std::move(fade);
+    return std::string("added ") + kFadeMesh + ": the fade mesh, a copy of the slide surface " +
+           surface.name + " just in front of it";
+}
+
+void KeepCamerasInTime(gl3dw::Scene& scene, StageLayout& layout)
+{
+    if (scene.animations.empty())
+        scene.AddAnimation();
+    gl3dw::Animation& animation = scene.animations.front();
+    if (animation.end > animation.start)
+        layout.loopTicks = static_cast<int>(animation.end - animation.start);
+    else
+        animation.end = animation.start + static_cast<uint32_t>(layout.loopTicks);
+}
+} // namespace
+
+std::vector<std::string> AddMissingStage(gl3dw::Scene& scene)
+{
+    std::vector<std::string> added;
+    const std::optional<Bounds> bounds = SceneBounds(scene);
+    StageLayout layout = LayoutAround(bounds.value_or(Bounds{{-160, 0, -120}, {160, 240, 120}}));
+    const ScreenPlacement& screen = layout.screen;
+    const std::optional<gl3dw::Mesh> ownSurface = SlideSurfaceOf(scene);
+
+    for (const char* name : {kSlideMaterial, kFadeMaterial})
+        if (!HasMaterial(scene, name))
+        {
+            EnsureMaterial(scene, name, kFrameTexture);
+            added.push_back(std::string("added material ") + name + " (textured " + kFrameTexture + ")");
+        }
+    if (!ownSurface)
+    {
+        AddSlideSurface(scene, layout, EnsureMaterial(scene, kSlideMaterial, nullptr));
+        added.push_back("added SlideShow: the slide surface, " + Number(screen.width) + " x " +
+                        Number(screen.height) + " units centred at " + Point(screen.centre) +
+                        " behind the model, facing -z");
+    }
+    if (!HasMesh(scene, kFadeMesh))
+    {
+        const uint8_t fade = EnsureMaterial(scene, kFadeMaterial, nullptr);
+        if (ownSurface)
+            added.push_back(AddFadeCopy(scene, *ownSurface, fade));
+        else
+        {
+            AddFadeMesh(scene, layout, fade);
+            added.push_back(std::string("added ") + kFadeMesh +
+                            ": the fade mesh, just in front of the slide surface");
+        }
+    }
+    const bool boxMaterialNeeded = !HasMaterial(scene, "equalizer");
+    const int boxes = AddEqualizer(scene, layout.boxes, EnsureMaterial(scene, "equalizer", kBoxTexture));
+    if (boxes > 0)
+        added.push_back("added " + std::to_string(boxes) +
+                        " equalizer boxes (Box01 to Box48, material equalizer" +
+                        (boxMaterialNeeded ? ", textured " + std::string(kBoxTexture) : std::string()) +
+                        ") in a row in front of the model, standing on y = " + Number(layout.floorY));
+    const std::vector<std::string> cameras = CameraNames(scene);
+    if (cameras.size() < 2) // one camera gives sync points and Page Up/Down nothing to switch to
+    {
+        NameCamerasApart(layout, cameras);
+        KeepCamerasInTime(scene, layout);
+        AddCameras(scene, layout);
+        for (const CameraPath& camera : layout.cameras)
+            added.push_back("added camera " + camera.name + ", looking at the slide surface from " +
+                            Point(camera.path.front()));
+    }
+    return added;
+}
+} // namespace stage
