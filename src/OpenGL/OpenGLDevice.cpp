@@ -190,7 +190,7 @@ bool COpenGLDevice::CreateDesktopFullscreen(void* appInstance, uint32_t modeDept
     if (window)
     {
         ReleaseContext();
-        Restyle(DESKTOP_FULLSCREEN_STYLE, screenWidth, screenHeight);
+        CoverScreen(screenWidth, screenHeight);
     }
     const uint32_t desktopBits = uint32_t(DesktopColorBits());
     const PixelFormat format = PixelFormatRequest(desktopBits, modeDepthBits, hook);
@@ -230,8 +230,7 @@ void COpenGLDevice::ToggleDesktopFullscreen()
         int screenWidth = 0, screenHeight = 0;
         ScreenSize(screenWidth, screenHeight);
         desktopFullscreen = true;
-        Restyle(DESKTOP_FULLSCREEN_STYLE, screenWidth, screenHeight);
-        handle.SetPosition(0, 0);
+        CoverScreen(screenWidth, screenHeight);
         FitArea(screenWidth, screenHeight);
     }
     SetDefaultState();
@@ -258,6 +257,16 @@ bool COpenGLDevice::OpenWindow(unsigned style, int clientWidth, int clientHeight
     }
     window = made;
     return true;
+}
+
+// The size and place first: a window in full screen keeps them for when it leaves it, and without a
+// window manager nobody else gives it the screen's.
+void COpenGLDevice::CoverScreen(int screenWidth, int screenHeight)
+{
+    DisplayWindow& handle = *window->GetHandle();
+    handle.SetPosition(0, 0);
+    handle.SetClientSize(screenWidth, screenHeight);
+    handle.SetStyle(DESKTOP_FULLSCREEN_STYLE);
 }
 
 void COpenGLDevice::Restyle(unsigned style, int clientWidth, int clientHeight)

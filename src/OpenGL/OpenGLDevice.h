@@ -125,6 +125,7 @@ private:
     bool SetUpContextAndShow();
     bool OpenWindow(unsigned style, int clientWidth, int clientHeight, const platform::PixelFormat& format);
     void Restyle(unsigned style, int clientWidth, int clientHeight);
+    void CoverScreen(int screenWidth, int screenHeight);
     uint32_t RefreshRateFor(int modeWidth, int modeHeight, uint32_t modeColorBits) const;
     bool SetMode(uint32_t rate);
     void Finish(int newClientWidth, int newClientHeight, uint32_t colors, uint32_t depth);

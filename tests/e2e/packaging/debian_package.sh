@@ -25,7 +25,8 @@ done
 
 dpkg-deb -c "$deb" | awk '{ print $6 }' >"$work/contents"
 for f in ./usr/bin/musicshow ./usr/bin/showtool ./usr/share/musicshow/demo/Brisalta.vfs \
-  ./usr/share/applications/musicshow.desktop ./usr/share/man/man1/showtool.1.gz; do
+  ./usr/share/applications/musicshow.desktop ./usr/share/man/man1/showtool.1.gz \
+  ./usr/share/man/man5/musicshow-show.5.gz; do
   grep -qx "$f" "$work/contents" || fail "the package lacks $f"
 done
 dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/applications/musicshow.desktop \

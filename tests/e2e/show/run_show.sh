@@ -81,6 +81,39 @@ first_sound_at() {
 
 TEXT_BOX=160x55+40+40
 
+# A playlist of three steady tones (440, 660 and 880 Hz at half of full scale) in place of the demo's music,
+# so that what the program plays tells its sound system's state: which track, at what volume, or nothing.
+tone_playlist() {
+  local i=1 list=
+  for f in 440 660 880; do
+    sox -n -r 22050 -c 1 "$work/show/tone$i.wav" synth 120 sine $f vol 0.5
+    list="$list        soundFile \"tone$i.wav\"\n"
+    i=$((i + 1))
+  done
+  perl -0pi -e "s/audioFiles\s*\{[^}]*\}/audioFiles\n    {\n$list    }/" "$work/show/Brisalta.vfs/musicshow.txt"
+}
+# The RMS level of the left channel and its frequency (from its zero crossings) over the last 0.2 s the
+# disk audio driver wrote.
+sound_now() {
+  tail -c 70560 "$work/audio.raw" >"$work/tail.raw"
+  sox -t raw -r 44100 -e floating-point -b 32 -c 2 "$work/tail.raw" -t dat - 2>/dev/null |
+    awk '!/^;/ { n++; sum += $2 * $2; if (n > 1 && (($2 < 0) != (last < 0))) crossings++; last = $2 }
+      END { if (n == 0) { print 0, 0; exit } print sqrt(sum / n), crossings / 2 / (n / 44100) }'
+}
+# expect_sound WHAT FREQUENCY VOLUME: the program comes to play the tone of FREQUENCY Hz at VOLUME of 100
+# (a frequency of 0: silence) within 6 s; the disk driver's file may lag behind the clock.
+expect_sound() {
+  local heard
+  for _ in $(seq 24); do
+    sleep 0.25
+    heard=$(sound_now)
+    awk -v h="$heard" -v f="$2" -v v="$3" 'BEGIN { split(h, x, " "); want = 0.3536 * v / 100
+      if (f == 0) exit !(x[1] < 0.002)
+      exit !(x[1] > want - 0.02 && x[1] < want + 0.02 && x[2] > f * 0.9 && x[2] < f * 1.1) }' && return 0
+  done
+  fail "$1: heard RMS and frequency $heard, not $2 Hz at volume $3"
+}
+
 case $case in
 fade_in_and_first_track)
   make_show
@@ -130,6 +163,61 @@ buttons_notes_and_credits)
   click 53 679
   shot stopped_again
   above 0.03 "$(difference stopped stopped_again $TEXT_BOX)" || fail "stop does not show the credits again"
+  xdotool key Escape
+  expect_exit 0
+  ;;
+player_keys)
+  make_show
+  config autoSecPause 1.0
+  tone_playlist
+  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw
+  cd "$work/show"
+  "$program" --size 640x480 --volume 50 2>"$work/stderr" &
+  pid=$!
+  window=$(wait_for_window "$caption") || fail "no show window"
+  geometry() { xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
+  xdotool windowfocus "$window"
+  expect_sound "the first track at --volume 50" 440 50
+  # key | what it does | the tone then heard (0: silence) | its volume
+  steps=(
+    "minus|volume down|440|40"
+    "KP_Subtract|the keypad's volume down|440|30"
+    "plus|volume up|440|40"
+    "KP_Add|the keypad's volume up|440|50"
+    "m|mute|0|0"
+    "m|unmute|440|50"
+    "space|pause|0|0"
+    "space|play|440|50"
+    "Right|next|660|50"
+    "n|next|880|50"
+    "Left|previous|660|50"
+    "p|previous|440|50"
+  )
+  for step in "${steps[@]}"; do
+    IFS='|' read -r key what tone volume <<<"$step"
+    xdotool key "$key"
+    expect_sound "$key ($what)" "$tone" "$volume"
+    [ "$key" = minus ] && { import -window "$window" "$work/note.png"; sleep 2.5; import -window "$window" "$work/no_note.png"; }
+  done
+  # The note at the top right after a volume change (a dark plate with white text), gone a moment later.
+  note_box=70x24+560+8
+  above "$(difference note no_note $note_box)" 0.08 || fail "no volume note at the top right"
+  # Keys reach the program only while its window has the focus.
+  xdotool windowfocus "$(xwininfo -root | awk '/Window id:/ { print $4 }')"
+  sleep 0.5
+  xdotool key m
+  sleep 1.5
+  expect_sound "m without the focus" 440 50
+  xdotool windowfocus "$window"
+  sleep 0.5
+  [ "$(geometry)" = 640x480 ] || fail "the window is $(geometry), not 640x480"
+  xdotool key f
+  sleep 2
+  [ "$(geometry)" = 1024x768 ] || fail "f: the window is $(geometry), not the screen's 1024x768"
+  xwininfo -root | grep -q 'geometry 1024x768+0+0' || fail "f changed the screen's size"
+  xdotool key alt+Return
+  sleep 2
+  [ "$(geometry)" = 640x480 ] || fail "Alt+Enter: the window is $(geometry), not 640x480 again"
   xdotool key Escape
   expect_exit 0
   ;;
@@ -191,7 +279,7 @@ check_broken_show)
   [ "$code" != 0 ] || fail "check passed a broken show"
   for line in "error: Can't find equalizer mesh 'Box17'" "error: Can't find equalizer mesh 'Box30'" \
     "error: track 'missing.xm' is missing or neither a module nor a stream that can be decoded" \
-    "error: Failed to load 'ui_ctrl_but.tga'" \
+    "error: Failed to load 'ui_ctrl_but.tga': Textures\\ui_ctrl_but.tga is missing or does not decode" \
     "warning: picture 'Pictures\\005.jpg' is missing or does not decode; the show skips it"; do
     grep -qxF "$line" "$work/out" || fail "no line '$line' in: $(cat "$work/out")"
   done
