@@ -7,6 +7,7 @@
 #include "ui/TextEncoding.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 
 namespace
@@ -31,9 +32,12 @@ void CheckNotesFile(const std::string& name)
 }
 } // namespace
 
+// A track listed twice has its notes looked at once.
 void CheckNotesText(const SoundSystem& sound)
 {
+    std::set<std::string> checked;
     for (uint32_t i = 0; i < sound.GetTrackCount(); ++i)
-        if (const auto name = TrackNotesName(sound.GetTrack(i).fileName.c_str()))
+        if (const auto name = TrackNotesName(sound.GetTrack(i).fileName.c_str());
+            name && checked.insert(*name).second)
             CheckNotesFile(*name);
 }

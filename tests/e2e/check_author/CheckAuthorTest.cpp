@@ -177,7 +177,9 @@ TEST_F(CheckAuthor, PanelPicturesAndNotesThatWouldShowWrongly)
     const std::string groove = "soundFile \"groove.ogg\" 60";
     std::string edited(text.begin(), text.end());
     ASSERT_NE(edited.find(groove), std::string::npos) << edited;
-    edited.replace(edited.find(groove), groove.size(), "soundFile \"groove.ogg\" 150");
+    // Listed twice, its notes are still one problem.
+    edited.replace(edited.find(groove), groove.size(),
+                   "soundFile \"groove.ogg\" 150\n soundFile \"groove.ogg\"");
     WriteBytes(config, Bytes(edited.begin(), edited.end()));
     std::ofstream(archive() / "groove.txt", std::ios::binary) << "\xC3\x9C"
                                                                  "ber\r\n5 \xE2\x82\xAC, \xE6\x97\xA5\r\n";
