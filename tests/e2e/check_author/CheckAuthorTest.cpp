@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -48,12 +49,12 @@ protected:
     void TearDown() override { fs::remove_all(show); }
     fs::path archive() const { return show / "Brisalta.vfs"; }
 
-    // showtool check's problem lines (standard output) and its exit status.
-    std::vector<std::string> Check(int& exitCode) const
+    // showtool check's problem lines (standard output), its exit status and its whole output.
+    std::vector<std::string> Check(int& exitCode, std::string& out) const
     {
         const std::string command = "'" SHOWTOOL "' check '" + show.string() + "' 2>/dev/null";
         FILE* pipe = popen(command.c_str(), "r");
-        std::string out;
+        out.clear();
         std::array<char, 4096> block;
         size_t got;
         while ((got = std::fread(block.data(), 1, block.size(), pipe)) > 0)
@@ -64,6 +65,19 @@ protected:
         for (size_t at = 0, end; (end = out.find('\n', at)) != std::string::npos; at = end + 1)
             lines.push_back(out.substr(at, end - at));
         return lines;
+    }
+    // Runs check, which must pass (warnings only) with exactly the expected lines, in any order.
+    void ExpectWarnings(const std::vector<std::string>& expected) const
+    {
+        int exitCode = -1;
+        std::string all;
+        const std::vector<std::string> lines = Check(exitCode, all);
+        EXPECT_EQ(exitCode, 0) << all;
+        for (const std::string& line : expected)
+            EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << "no line\n"
+                                                                                << line << "\nin\n"
+                                                                                << all;
+        EXPECT_EQ(lines.size(), expected.size()) << all;
     }
     fs::path show;
 };
@@ -130,10 +144,8 @@ TEST_F(CheckAuthor, StageWhoseSurfaceTheCamerasCannotSee)
     {
         ASSERT_TRUE(gl3dw::SaveScene(Stage(c.facing, c.uvs), (archive() / "scene.kvf").string()));
         int exitCode = -1;
-        const std::vector<std::string> lines = Check(exitCode);
         std::string all;
-        for (const std::string& line : lines)
-            all += line + "\n";
+        const std::vector<std::string> lines = Check(exitCode, all);
         EXPECT_EQ(exitCode, 0) << all;
         EXPECT_EQ(Has(lines, away), c.wantAway) << all;
         EXPECT_EQ(Has(lines, noUvs), c.wantNoUvs) << all;
@@ -183,33 +195,25 @@ TEST_F(CheckAuthor, PanelPicturesAndNotesThatWouldShowWrongly)
     WriteBytes(config, Bytes(edited.begin(), edited.end()));
     std::ofstream(archive() / "groove.txt", std::ios::binary) << "\xC3\x9C"
                                                                  "ber\r\n5 \xE2\x82\xAC, \xE6\x97\xA5\r\n";
-    int exitCode = -1;
-    const std::vector<std::string> lines = Check(exitCode);
-    std::string all;
-    for (const std::string& line : lines)
-        all += line + "\n";
-    EXPECT_EQ(exitCode, 0) << all;
-    for (const char* line :
-         {"warning: Textures\\ui_ctrl.tga has a bottom-left origin flag without the TGA 2.0 footer, as "
-          "ImageMagick "
-          "writes files whose rows are stored top first: written so, it is drawn upside down. Write it with "
-          "a "
-          "top-left origin, for example: convert IN.png -orient TopLeft OUT.tga",
-          "warning: Textures\\ui_ctrl_a.tga has a bottom-left origin flag without the TGA 2.0 footer, as "
-          "ImageMagick writes files whose rows are stored top first: written so, it is drawn upside down. "
-          "Write it "
-          "with a top-left origin, for example: convert IN.png -orient TopLeft OUT.tga",
-          "warning: Textures\\ui_text.tga has an alpha channel of its own, which its mask "
-          "Textures\\ui_text_a.tga "
-          "replaces: the mask gives the alpha. Save the picture without alpha, or remove the mask to use the "
-          "picture's own",
-          "warning: groove.txt holds 2 character(s) outside Latin-1, the first on line 2; the text box shows "
-          "each as '?'. Write them with Latin-1 letters or leave them out",
-          "warning: musicshow.txt: soundFile \"groove.ogg\" has the amplification 150, outside 0 to 100 (50 "
-          "plays "
-          "a module as recorded, 100 twice as loud); it is played at 100"})
-        EXPECT_TRUE(Has(lines, line)) << "no line\n" << line << "\nin\n" << all;
-    EXPECT_EQ(lines.size(), 5u) << all;
+    ExpectWarnings(
+        {"warning: Textures\\ui_ctrl.tga has a bottom-left origin flag without the TGA 2.0 footer, as "
+         "ImageMagick "
+         "writes files whose rows are stored top first: written so, it is drawn upside down. Write it with "
+         "a "
+         "top-left origin, for example: convert IN.png -orient TopLeft OUT.tga",
+         "warning: Textures\\ui_ctrl_a.tga has a bottom-left origin flag without the TGA 2.0 footer, as "
+         "ImageMagick writes files whose rows are stored top first: written so, it is drawn upside down. "
+         "Write it "
+         "with a top-left origin, for example: convert IN.png -orient TopLeft OUT.tga",
+         "warning: Textures\\ui_text.tga has an alpha channel of its own, which its mask "
+         "Textures\\ui_text_a.tga "
+         "replaces: the mask gives the alpha. Save the picture without alpha, or remove the mask to use the "
+         "picture's own",
+         "warning: groove.txt holds 2 character(s) outside Latin-1, the first on line 2; the text box shows "
+         "each as '?'. Write them with Latin-1 letters or leave them out",
+         "warning: musicshow.txt: soundFile \"groove.ogg\" has the amplification 150, outside 0 to 100 (50 "
+         "plays "
+         "a module as recorded, 100 twice as loud); it is played at 100"});
 }
 
 TEST_F(CheckAuthor, PictureFilesTheShowNeverLoads)
@@ -217,23 +221,15 @@ TEST_F(CheckAuthor, PictureFilesTheShowNeverLoads)
     const fs::path pictures = archive() / "Pictures";
     for (const char* name : {"1.jpg", "012.jpg", "003.png"})
         fs::copy_file(pictures / "000.jpg", pictures / name);
-    int exitCode = -1;
-    const std::vector<std::string> lines = Check(exitCode);
-    std::string all;
-    for (const std::string& line : lines)
-        all += line + "\n";
-    EXPECT_EQ(exitCode, 0) << all;
-    for (const char* line :
-         {"warning: Pictures\\1.jpg is never loaded: the show loads the pictures Pictures\\000.jpg, "
-          "Pictures\\001.jpg and so on (numbers of three digits or more, .jpg or .png); rename it",
-          "warning: Pictures\\012.jpg is never loaded: numSlidePics in musicshow.txt is 12, so the show "
-          "tries the "
-          "numbers below it only; raise numSlidePics",
-          "warning: Pictures\\003.png is never loaded: the JPEG of the same number is loaded in its place; "
-          "remove "
-          "one of the two"})
-        EXPECT_TRUE(Has(lines, line)) << "no line\n" << line << "\nin\n" << all;
-    EXPECT_EQ(lines.size(), 3u) << all;
+    ExpectWarnings(
+        {"warning: Pictures\\1.jpg is never loaded: the show loads the pictures Pictures\\000.jpg, "
+         "Pictures\\001.jpg and so on (numbers of three digits or more, .jpg or .png); rename it",
+         "warning: Pictures\\012.jpg is never loaded: numSlidePics in musicshow.txt is 12, so the show "
+         "tries the "
+         "numbers below it only; raise numSlidePics",
+         "warning: Pictures\\003.png is never loaded: the JPEG of the same number is loaded in its place; "
+         "remove "
+         "one of the two"});
 }
 
 TEST_F(CheckAuthor, ArchivePackedInsideAFolder)
@@ -243,8 +239,9 @@ TEST_F(CheckAuthor, ArchivePackedInsideAFolder)
         "cd '" + show.string() + "' && '" MS_CMAKE_COMMAND "' -E tar cf Brisalta.vfs --format=zip Brisalta";
     ASSERT_EQ(std::system(zip.c_str()), 0);
     int exitCode = -1;
-    const std::vector<std::string> lines = Check(exitCode);
-    EXPECT_NE(exitCode, 0);
+    std::string all;
+    const std::vector<std::string> lines = Check(exitCode, all);
+    EXPECT_NE(exitCode, 0) << all;
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0],
               "error: Can't open file musicshow.txt: everything in the archive is inside the folder "
