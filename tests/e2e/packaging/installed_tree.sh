@@ -37,7 +37,13 @@ check_prefix() {
     || fail "the icon does not render"
   [ "$colours" -ge 4 ] || fail "the icon renders in $colours colours"
 
-  "$dest$prefix/bin/musicshow" --version | grep -qx "musicshow $version" || fail "installed musicshow --version"
+  local program
+  for program in musicshow showtool; do
+    "$dest$prefix/bin/$program" --version >"$work/version" || fail "installed $program --version failed"
+    grep -qx "$program $version" "$work/version" || fail "installed $program --version: $(cat "$work/version")"
+    grep -qx "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>." "$work/version" ||
+      fail "installed $program --version names no licence"
+  done
   for page in musicshow.1 showtool.1 musicshow-show.5; do
     local gz=$dest$prefix/share/man/man${page##*.}/$page.gz
     gzip -t "$gz" || fail "$page.1.gz is not gzip"
