@@ -23,6 +23,10 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://musicshow.example.org/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # And libGL.so.1, which SDL opens by name for its GLX context.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libgl1")
+# The X core fonts that SDL's X11 message boxes draw with: without them no error box can be shown (the
+# message still reaches standard error and the log). They belong to the X server's machine, which may
+# be another one, so Debian has them recommended rather than depended on; apt installs them by default.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xfonts-base)
 # showtool render makes MP4 videos through the ffmpeg program; PNG frames need nothing more.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS ffmpeg)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "music show player with a 3D scene, tracker music and slides")

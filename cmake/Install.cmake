@@ -26,6 +26,7 @@ install(CODE "
 install(FILES ${MS_TEXTS_STAGE}/musicshow.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${MS_TEXTS_STAGE}/musicshow.1.gz ${MS_TEXTS_STAGE}/showtool.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${MS_TEXTS_STAGE}/musicshow-show.5.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man5)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${MS_TEXTS_STAGE}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 

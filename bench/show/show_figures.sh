@@ -40,7 +40,7 @@ du -b "$work/stage/Pictures" | awk '{ print "picture_file_bytes", $1 }' >"$out/p
 # system would; the counting wrapper writes RESULT as it exits.
 run() {
     (cd "$work/$1" && GLCOUNT_OUT=$3 LD_PRELOAD=$build/bench/libglcount.so SDL_AUDIODRIVER=dummy exec \
-        "$build/src/show/musicshow" 2>"$work/stderr") &
+        "$build/src/show/musicshow" --log "$work/musicshow.log" 2>"$work/stderr") &
     pid=$!
     sleep "$2"
     "$here/resident.py" "$pid" >"${3%.txt}.resident.txt"

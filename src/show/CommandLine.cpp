@@ -1,4 +1,6 @@
 #include "show/CommandLine.h"
+#include "core/Licence.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -97,6 +99,16 @@ bool ParseValueOption(const std::vector<std::string>& args, size_t& i, CommandLi
         result.volume = *volume;
         return true;
     }
+    if (TakeValue(args, i, "--log", value, missing))
+    {
+        if (value.empty())
+        {
+            result = Failure("option '--log' needs a file name");
+            return false;
+        }
+        result.logFile = value;
+        return true;
+    }
     taken = false;
     return true;
 }
@@ -168,6 +180,8 @@ std::string CommandLineUsage()
            "  --size WxH            show the show in a window of W x H pixels (with\n"
            "                        --fullscreen-desktop: the window that F switches to)\n"
            "  --volume N            start at volume N, from 0 to 100 (default 100)\n"
+           "  --log FILE            keep the log in FILE instead of\n"
+           "                        ~/.local/state/musicshow/musicshow.log\n"
            "  -h, --help            print this help and exit\n"
            "  --version             print the version and exit\n"
            "\n"
@@ -185,7 +199,7 @@ std::string CommandLineUsage()
 
 std::string CommandLineVersion()
 {
-    return "musicshow " MS_VERSION "\n";
+    return std::string("musicshow " MS_VERSION "\n") + LICENCE_NOTICE;
 }
 
 std::optional<int> ApplyCommandLine(int argc, char** argv, CommandLine& options)

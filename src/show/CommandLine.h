@@ -1,8 +1,8 @@
 // The player's command line: `musicshow [--windowed | --fullscreen-desktop] [--size WxH] [--volume N]
-// [SHOW-FOLDER]`, with --help and --version. A show folder is made the working folder before anything is
-// opened, so that the archive and the music beside it are found as when the program is started inside
-// the folder. With no argument nothing changes: full screen in the 1024x768 mode, at full volume.
-// It relies on the C++ library and POSIX chdir only; the version comes from the build (MS_VERSION).
+// [--log FILE] [SHOW-FOLDER]`, with --help and --version. A show folder is made the working folder before
+// anything is opened, so that the archive and the music beside it are found as when the program is started
+// inside the folder. With no argument nothing changes: full screen in the 1024x768 mode, at full volume. It
+// relies on the C++ library and POSIX chdir only; the version comes from the build (MS_VERSION).
 #pragma once
 #include <optional>
 #include <string>
@@ -31,7 +31,8 @@ struct CommandLine
     int windowWidth = DEFAULT_WIDTH, windowHeight = DEFAULT_HEIGHT; // --size
     int volume = FULL_VOLUME;                                       // --volume, 0..100
     std::string showFolder;                                         // empty: the working folder
-    std::string error; // for Action::Error, without the program's name
+    std::string logFile; // empty: the log file in the user's state folder
+    std::string error;   // for Action::Error, without the program's name
 };
 
 // args excludes the program's name.

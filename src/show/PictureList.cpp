@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <strings.h>
 
@@ -71,6 +72,26 @@ std::vector<ListedPicture> ListPictures(int count)
     for (const auto& [index, file] : found)
         pictures.push_back({index, std::string(kFolder) + "\\" + file.second});
     return pictures;
+}
+
+std::vector<UnusedPicture> ListUnusedPictures(int count)
+{
+    const std::vector<ListedPicture> taken = ListPictures(count);
+    std::vector<UnusedPicture> unused;
+    for (const std::string& file : VFS_ListFolder(kFolder))
+    {
+        const std::string name = std::string(kFolder) + "\\" + file;
+        int index;
+        Kind kind;
+        if (!ParseName(file, std::numeric_limits<int>::max(), index, kind))
+            unused.push_back({name, UnusedReason::Name});
+        else if (index >= count)
+            unused.push_back({name, UnusedReason::Count});
+        else if (std::none_of(taken.begin(), taken.end(),
+                              [&](const ListedPicture& p) { return p.name == name; }))
+            unused.push_back({name, UnusedReason::ShadowedPng});
+    }
+    return unused;
 }
 
 std::vector<std::string> ListPictureNames(int count)

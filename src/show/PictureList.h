@@ -16,4 +16,19 @@ struct ListedPicture
 std::string PictureName(int index);
 
 std::vector<ListedPicture> ListPictures(int count);
+
+// The files of the "Pictures" folder that ListPictures(count) does not take, as the archive spells
+// them, each with why.
+enum class UnusedReason
+{
+    Name,       // not a number of three digits or more with .jpg or .png
+    Count,      // its number is not below count
+    ShadowedPng // the JPEG of its number is taken
+};
+struct UnusedPicture
+{
+    std::string name;
+    UnusedReason reason;
+};
+std::vector<UnusedPicture> ListUnusedPictures(int count);
 std::vector<std::string> ListPictureNames(int count);

@@ -1,5 +1,6 @@
 #include "show/ShowStartup.h"
 #include "core/Log.h"
+#include "core/LogFile.h"
 #include "core/Server.h"
 #include "core/VFS.h"
 #include "GL3D/Effect.h"
@@ -9,12 +10,34 @@
 #include "show/ShowTask.h"
 #include "sound/SoundSystem.h"
 
+#include <cstdio>
+#include <ctime>
+
 namespace
 {
 constexpr const char* RESOURCE_FILE = "Brisalta.vfs";
 constexpr const char* CAPTION = "https://musicshow.example.org/";
 constexpr int AUDIO_FREQUENCY = 44100;
 } // namespace
+
+void OpenShowLog(const std::string& logFile)
+{
+    const std::string path = logFile.empty() ? DefaultLogFilePath() : logFile;
+    if (path.empty())
+    {
+        std::fputs("musicshow: no log file is kept: neither XDG_STATE_HOME nor HOME names a folder\n",
+                   stderr);
+        return;
+    }
+    const std::string problem = BeginLogFile(path, "musicshow " MS_VERSION, std::time(nullptr));
+    if (!problem.empty())
+    {
+        std::fprintf(stderr, "musicshow: no log file is kept: cannot write '%s': %s\n", path.c_str(),
+                     problem.c_str());
+        return;
+    }
+    GetLog()->OpenLogFile(path.c_str());
+}
 
 void MountShow()
 {

@@ -4,6 +4,7 @@
 // and StartShow (as the player does with OpenShowDisplay and OpenShowSound, or in its own way), and may
 // register tasks of its own around the show's: they run in the order they were added.
 #pragma once
+#include <string>
 
 class CShowTask;
 
@@ -12,6 +13,9 @@ constexpr float SHOW_FRAME_RATE = 85.0f; // the main loop's nominal rate
 constexpr int SHOW_DESIGN_WIDTH = 1024;
 constexpr int SHOW_DESIGN_HEIGHT = 768;
 
+// Begins the log file (the user's own unless one is named) and makes it the log's secondary sink. A file
+// that cannot be written is not fatal: standard error says so once and the show goes on without it.
+void OpenShowLog(const std::string& logFile);
 // Initialises the file system, creates the server and mounts Brisalta.vfs from the working directory;
 // a failed mount ends the program ("Failed to open resource file").
 void MountShow();

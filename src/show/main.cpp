@@ -1,9 +1,9 @@
-// The music show player: mounts Brisalta.vfs from the working directory (the show folder, when the
-// command line names one), opens the display (the 1024x768 mode, or a window with the user's consent; a
-// window at once, or the desktop's full screen, when asked) and the audio output at the volume asked
-// for, builds the show from musicshow.txt
-// and runs it until Escape has faded it out or the window is closed. Everything is built and torn down
-// in a fixed order; a fatal error ends the program at once with exit code -1.
+// The music show player: begins its log file, mounts Brisalta.vfs from the working directory (the show
+// folder, when the command line names one), opens the display (the 1024x768 mode, or a window with the user's
+// consent; a window at once, or the desktop's full screen, when asked) and the audio output at the volume
+// asked for, builds the show from musicshow.txt and runs it until Escape has faded it out or the window is
+// closed. Everything is built and torn down in a fixed order; a fatal error ends the program at once with
+// exit code -1.
 #include "core/Server.h"
 #include "platform/display/Cursor.h"
 #include "show/CommandLine.h"
@@ -29,6 +29,7 @@ int main(int argc, char** argv)
     CommandLine options;
     if (const std::optional<int> exitCode = ApplyCommandLine(argc, argv, options))
         return *exitCode;
+    OpenShowLog(options.logFile);
     MountShow();
     OpenShowDisplay(DisplayOf(options));
     OpenShowSound(options.volume);

@@ -4,6 +4,7 @@
 // images decode. The engine's own loaders do the reading; their fatal reports are recorded instead of
 // ending the program, so every problem is listed, one a line, "error: ..." or "warning: ...".
 #include "CheckPictures.h"
+#include "Checks.h"
 #include "Commands.h"
 #include "core/Log.h"
 #include "core/VFS.h"
@@ -172,6 +173,7 @@ void CheckScene(CProblemRecorder& recorder)
     }
     ShowSceneObjects objects;
     FindShowObjects(scene, objects);
+    CheckStage(scene);
     if (scene.cameras.size() < 2)
         recorder.Warning("the scene has fewer than two cameras: sync points and Page Up/Down change nothing");
     CheckSceneTextures(scene, recorder);
@@ -197,7 +199,8 @@ void CheckPanelImages(CProblemRecorder& recorder)
     for (const PanelImage& image : images)
     {
         if (!Decodes(image.file))
-            recorder.Error(std::string("Failed to load '") + image.shortName + "'");
+            recorder.Error(std::string("Failed to load '") + image.shortName + "': " + image.file +
+                           " is missing or does not decode");
         if (image.mask != nullptr && !Decodes(image.mask))
             recorder.Warning(std::string("alpha mask '") + image.mask +
                              "' is missing or does not decode; the picture is drawn opaque");
@@ -213,6 +216,10 @@ void CheckArchiveContent(CProblemRecorder& recorder)
     CheckScene(recorder);
     CheckPictures(parameters, recorder);
     CheckPanelImages(recorder);
+    CheckPanelPictures();
+    CheckNotesText(sound);
+    CheckAmplification(sound);
+    CheckUnusedPictures(parameters);
 }
 
 int RunCheck(const CheckOptions& options)

@@ -54,7 +54,11 @@ int Settle(const RenderOptions& options, render::RenderSettings& settings)
         return Refuse(error);
     if (!settings.seconds && !render::EscapeTime(settings.actions))
         return Refuse("give the length with --seconds, or end the script with escape");
-    if (!render::NameOutputs(std::filesystem::absolute(options.output).string(), settings.output, error))
+    const std::filesystem::path output = std::filesystem::absolute(options.output);
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(output.parent_path(), ignored))
+        return Refuse("the folder " + output.parent_path().string() + " does not exist; create it first");
+    if (!render::NameOutputs(output.string(), settings.output, error))
         return Refuse(error);
     return 0;
 }

@@ -46,7 +46,8 @@ void MarkEnd(const platform::SyncEvent& event, void* user)
     run.length = event.frame;
 }
 
-std::optional<std::vector<char>> ReadFromArchive(const std::string& archive, const std::string& name)
+std::optional<std::vector<char>> ReadFromArchive(const std::string& archive, const std::string& name,
+                                                 bool& found)
 {
     VFS_Init();
     if (!VFS_AddResourceFile(archive.c_str(), 1))
@@ -55,7 +56,9 @@ std::optional<std::vector<char>> ReadFromArchive(const std::string& archive, con
         return std::nullopt;
     }
     std::vector<char> bytes;
-    if (IFileStream* file = VFS_OpenFile(name.c_str(), 1))
+    IFileStream* file = VFS_OpenFile(name.c_str(), 1);
+    found = file != nullptr;
+    if (file)
     {
         const char* data = static_cast<const char*>(file->data());
         if (data != nullptr)
@@ -66,9 +69,10 @@ std::optional<std::vector<char>> ReadFromArchive(const std::string& archive, con
     return bytes;
 }
 
-std::vector<char> ReadFromDisk(const std::string& name)
+std::vector<char> ReadFromDisk(const std::string& name, bool& found)
 {
     std::ifstream in(platform::NativePath(name.c_str()), std::ios::binary);
+    found = bool(in);
     return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
@@ -95,10 +99,16 @@ int RunSyncs(const SyncsOptions& options)
     if (isModule)
     {
         const std::string name = SyncFileName(track);
-        std::optional<std::vector<char>> text =
-            options.archive.empty() ? ReadFromDisk(name) : ReadFromArchive(options.archive, name);
+        bool found = false;
+        std::optional<std::vector<char>> text = options.archive.empty()
+                                                    ? ReadFromDisk(name, found)
+                                                    : ReadFromArchive(options.archive, name, found);
         if (!text)
             return 1;
+        if (!found)
+            std::fprintf(stderr, "showtool syncs: no sync file %s %s; the track has no sync points\n",
+                         name.c_str(),
+                         options.archive.empty() ? "beside the track" : ("in " + options.archive).c_str());
         for (uint32_t position : ParseSyncFile(text->data(), text->size()))
             run.mixer.SetSync(channel, platform::SyncKind::Position, position, PrintSync, &run);
         run.mixer.PlayModule(channel, 0, 0);

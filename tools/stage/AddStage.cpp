@@ -105,7 +105,10 @@ StageLayout LayoutAround(const Bounds& b)
     const float height = width * 0.75f;
     const Vec3 centre{(b.low.x + b.high.x) * 0.5f, b.low.y + height * 0.5f, b.high.z + 0.1f * largest};
     StageLayout layout = LayoutFor({centre, width, height}, b.low.y);
-    layout.boxes.z = b.low.z - 0.1f * largest - layout.boxes.boxWidth;
+    // The row bends back towards its ends: even its last boxes stand in front of the model.
+    const EqualizerRow& row = layout.boxes;
+    const float halfRow = row.spacing * (kEqualizerBoxes - 1) * 0.5f;
+    layout.boxes.z = b.low.z - 0.1f * largest - row.boxWidth - row.curve * halfRow * halfRow;
     return layout;
 }
 

@@ -17,7 +17,6 @@ namespace
 {
 using gl3dw::NodeKind;
 
-constexpr int kBoxCount = 48;
 constexpr float kBaseWidth = 320; // the surface's width at scale 1
 
 Vec3 Offset(Vec3 origin, float s, Vec3 d)
@@ -165,7 +164,7 @@ int AddEqualizer(gl3dw::Scene& scene, const EqualizerRow& row, uint8_t material)
 {
     int added = 0;
     const float half = row.boxWidth * 0.5f;
-    for (int i = 0; i < kBoxCount; ++i)
+    for (int i = 0; i < kEqualizerBoxes; ++i)
     {
         char name[24]; // room for any int, so the compiler can prove no cut
         std::snprintf(name, sizeof name, "Box%02d", i + 1);
@@ -174,7 +173,7 @@ int AddEqualizer(gl3dw::Scene& scene, const EqualizerRow& row, uint8_t material)
         gl3dw::Mesh& box = scene.AddMesh(name);
         MakeBox(box, {-half, 0, -half}, {half, row.boxHeight, half}, material);
         ColourByHeight(box, {40, 60, 200}, {255, 170, 40});
-        const float dx = row.spacing * (i - (kBoxCount - 1) * 0.5f);
+        const float dx = row.spacing * (i - (kEqualizerBoxes - 1) * 0.5f);
         Place(box, {row.centreX + dx, row.floorY, row.z + dx * dx * row.curve});
         ++added;
     }

@@ -32,6 +32,8 @@ struct CameraPath
     float fov = 1.0f;
 };
 
+constexpr int kEqualizerBoxes = 48; // Box01 to Box48
+
 struct EqualizerRow
 {
     float centreX = 0, floorY = 0;

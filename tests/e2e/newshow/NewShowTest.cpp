@@ -163,6 +163,14 @@ void ExpectRedAboveBlue(const Picture& picture, const std::string& what)
     EXPECT_TRUE(Blue(picture.At(0.5, 0.8))) << what;
 }
 
+// The added surface shows the first picture (red above blue), the added boxes stand in front.
+void ExpectTheAddedObjectsSeen(const Picture& frame)
+{
+    EXPECT_GT(Count(frame, Red), 2000);
+    EXPECT_GT(Count(frame, Blue), 2000);
+    EXPECT_GT(Count(frame, BoxColoured), 300);
+}
+
 // What the README's show must hold before it is played.
 void ExpectTheShowsFiles(const fs::path& show)
 {
@@ -232,6 +240,11 @@ TEST(NewShow, TheReadmesCommandsMakeAShowThatPlays)
     EXPECT_GT(Count(playing, text, 40.0 / WIDTH, 66.0 / HEIGHT, 205.0 / WIDTH, 79.0 / HEIGHT), 20);
     EXPECT_NE(Count(playing, text, 40.0 / WIDTH, 40.0 / HEIGHT, 205.0 / WIDTH, 93.0 / HEIGHT),
               Count(stopped, text, 40.0 / WIDTH, 40.0 / HEIGHT, 205.0 / WIDTH, 93.0 / HEIGHT));
+
+    // The README's last show has the Collada duck for its stage, with its own camera first: Page Down
+    // goes to the first camera added.
+    Render(dir / "my-stage-show", dir / "stage-frames", 8, "5 pagedown\n");
+    ExpectTheAddedObjectsSeen(FrameAt(dir / "stage-frames", 7.5));
     if (!HasFailure())
         fs::remove_all(dir);
 }
@@ -331,11 +344,7 @@ TEST_P(NewShowOnAStage, AddsWhatTheShowNeedsAndTheShowRunsWithIt)
 
     const fs::path out = dir / "frames";
     Render(dir / "show", out, 8, c.script);
-    const Picture frame = FrameAt(out, 7.5);
-    // The added surface shows the first picture, the added boxes stand in front.
-    EXPECT_GT(Count(frame, Red), 2000);
-    EXPECT_GT(Count(frame, Blue), 2000);
-    EXPECT_GT(Count(frame, BoxColoured), 300);
+    ExpectTheAddedObjectsSeen(FrameAt(out, 7.5));
     if (!HasFailure())
         fs::remove_all(dir);
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # debian_package.sh BUILD VERSION: CPack makes musicshow_VERSION_ARCH.deb from the build; it holds the
 # installed tree under /usr, depends on the run-time libraries (read from the binaries), on a font and
-# on libGL, on nothing of the build, suggests ffmpeg, and lintian finds no error in it.
+# on libGL, on nothing of the build, recommends the X core fonts of the message boxes, suggests ffmpeg,
+# and lintian finds no error in it.
 set -euo pipefail
 build=$1 version=$2
 work=$(mktemp -d)
@@ -22,10 +23,12 @@ done
 ! grep -qE -- '-dev|cmake|gtest|gmock|clang|ninja' <<<"$depends" || fail "Depends names the build: $depends"
 
 [ "$(dpkg-deb -f "$deb" Suggests)" = ffmpeg ] || fail "showtool render's ffmpeg is not suggested"
+[ "$(dpkg-deb -f "$deb" Recommends)" = xfonts-base ] || fail "the message boxes' X core fonts are not recommended"
 
 dpkg-deb -c "$deb" | awk '{ print $6 }' >"$work/contents"
 for f in ./usr/bin/musicshow ./usr/bin/showtool ./usr/share/musicshow/demo/Brisalta.vfs \
-  ./usr/share/applications/musicshow.desktop ./usr/share/man/man1/showtool.1.gz; do
+  ./usr/share/applications/musicshow.desktop ./usr/share/man/man1/showtool.1.gz \
+  ./usr/share/man/man5/musicshow-show.5.gz; do
   grep -qx "$f" "$work/contents" || fail "the package lacks $f"
 done
 dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/applications/musicshow.desktop \

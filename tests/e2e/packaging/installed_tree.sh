@@ -13,7 +13,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 expected_tree() { # prefix
   for f in bin/musicshow bin/showtool share/applications/musicshow.desktop \
     share/icons/hicolor/scalable/apps/musicshow.svg share/man/man1/musicshow.1.gz share/man/man1/showtool.1.gz \
-    share/doc/musicshow/copyright share/doc/musicshow/changelog.gz; do
+    share/man/man5/musicshow-show.5.gz share/doc/musicshow/copyright share/doc/musicshow/changelog.gz; do
     echo "$1/$f"
   done
   (cd "$build/demo-show" && find . -type f | sed "s|^\.|$1/share/musicshow/demo|")
@@ -37,11 +37,17 @@ check_prefix() {
     || fail "the icon does not render"
   [ "$colours" -ge 4 ] || fail "the icon renders in $colours colours"
 
-  "$dest$prefix/bin/musicshow" --version | grep -qx "musicshow $version" || fail "installed musicshow --version"
-  for page in musicshow showtool; do
-    local gz=$dest$prefix/share/man/man1/$page.1.gz
+  local program
+  for program in musicshow showtool; do
+    "$dest$prefix/bin/$program" --version >"$work/version" || fail "installed $program --version failed"
+    grep -qx "$program $version" "$work/version" || fail "installed $program --version: $(cat "$work/version")"
+    grep -qx "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>." "$work/version" ||
+      fail "installed $program --version names no licence"
+  done
+  for page in musicshow.1 showtool.1 musicshow-show.5; do
+    local gz=$dest$prefix/share/man/man${page##*.}/$page.gz
     gzip -t "$gz" || fail "$page.1.gz is not gzip"
-    MANWIDTH=80 man --warnings -l "$gz" >"$work/$page.txt" 2>"$work/$page.warnings" || fail "man $page failed"
+    MANWIDTH=80 man --warnings -l "$gz" >"$work/${page%.*}.txt" 2>"$work/$page.warnings" || fail "man $page failed"
     [ ! -s "$work/$page.warnings" ] || fail "man $page warns: $(cat "$work/$page.warnings")"
     grep -q "$prefix/share/musicshow/demo" "$work/musicshow.txt" || fail "musicshow(1) does not name $prefix's demo"
   done

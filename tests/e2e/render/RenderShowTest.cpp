@@ -233,7 +233,7 @@ TEST(ShowRender, BadInputEndsWithAMessageAndLeavesNoOutput)
     {
         std::string command;
         std::string output;
-        const char* message;
+        std::string message;
     } cases[] = {
         {std::string(SHOWTOOL) + " render " + Quoted(empty) + " " + Quoted(show / "v.mp4") + " --seconds 1",
          "v.mp4", "error: Failed to open resource file"},
@@ -245,6 +245,12 @@ TEST(ShowRender, BadInputEndsWithAMessageAndLeavesNoOutput)
         {std::string(SHOWTOOL) + " render " + Quoted(show) + " " + Quoted(show / "v.mp4") +
              " --fps 0 --seconds 1",
          "v.mp4", "is not a frame rate"},
+        {std::string(SHOWTOOL) + " render " + Quoted(show) + " " + Quoted(show / "nowhere" / "v.mp4") +
+             " --seconds 1",
+         "nowhere", "the folder " + (show / "nowhere").string() + " does not exist"},
+        {std::string(SHOWTOOL) + " render " + Quoted(show) + " " + Quoted(show / "nowhere" / "f%03d.png") +
+             " --seconds 1",
+         "nowhere", "the folder " + (show / "nowhere").string() + " does not exist"},
         // A full disk, for ffmpeg and for the PNG frames.
         {"ulimit -f 64; " + std::string(SHOWTOOL) + " render " + Quoted(show) + " " + Quoted(show / "v.mp4") +
              " --seconds 4 --size 160x120",

@@ -76,6 +76,19 @@ TEST_F(ShowtoolSyncs, ListsSyncPointsInFiringOrderThenTheLength)
     EXPECT_EQ(archived.output, SyncLine(2, 0) + "length 2.880\n");
 }
 
+TEST_F(ShowtoolSyncs, AModuleWithoutSyncFileIsSaidToHaveNone)
+{
+    Result beside = RunIn(dir, "music/t.mod");
+    EXPECT_EQ(beside.exitCode, 0);
+    EXPECT_EQ(beside.output,
+              "showtool syncs: no sync file music/t.sync.txt beside the track; the track has no sync points\n"
+              "length 2.880\n");
+    Result archived = RunIn(dir, "music\\\\t.mod --archive show.vfs");
+    EXPECT_EQ(archived.exitCode, 0);
+    EXPECT_NE(archived.output.find("no sync file music\\t.sync.txt in show.vfs"), std::string::npos)
+        << archived.output;
+}
+
 TEST_F(ShowtoolSyncs, StreamsHaveOnlyTheirLength)
 {
     ASSERT_TRUE(fixtures::WriteTone(dir / "music" / "s.wav", {.rate = 22050, .frames = 2205}));

@@ -1,0 +1,251 @@
+#include "gl3d_writer/Writer.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+using Bytes = std::vector<char>;
+
+Bytes ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& path, const Bytes& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// A copy of the demo show, its archive as a folder, in a scratch folder of the test's name.
+class CheckAuthor : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        show = fs::temp_directory_path() / ("check_author_" + std::to_string(getpid()) + "_" +
+                                            testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(show);
+        fs::create_directories(show);
+        for (const auto& entry : fs::directory_iterator(DEMO_SHOW))
+            if (entry.path().extension() != ".vfs")
+                fs::copy(entry.path(), show);
+        fs::copy(DEMO_ARCHIVE, archive(), fs::copy_options::recursive);
+    }
+    void TearDown() override { fs::remove_all(show); }
+    fs::path archive() const { return show / "Brisalta.vfs"; }
+
+    // showtool check's problem lines (standard output), its exit status and its whole output.
+    std::vector<std::string> Check(int& exitCode, std::string& out) const
+    {
+        const std::string command = "'" SHOWTOOL "' check '" + show.string() + "' 2>/dev/null";
+        FILE* pipe = popen(command.c_str(), "r");
+        out.clear();
+        std::array<char, 4096> block;
+        size_t got;
+        while ((got = std::fread(block.data(), 1, block.size(), pipe)) > 0)
+            out.append(block.data(), got);
+        const int status = pclose(pipe);
+        exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::vector<std::string> lines;
+        for (size_t at = 0, end; (end = out.find('\n', at)) != std::string::npos; at = end + 1)
+            lines.push_back(out.substr(at, end - at));
+        return lines;
+    }
+    // Runs check, which must pass (warnings only) with exactly the expected lines, in any order.
+    void ExpectWarnings(const std::vector<std::string>& expected) const
+    {
+        int exitCode = -1;
+        std::string all;
+        const std::vector<std::string> lines = Check(exitCode, all);
+        EXPECT_EQ(exitCode, 0) << all;
+        for (const std::string& line : expected)
+            EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << "no line\n"
+                                                                                << line << "\nin\n"
+                                                                                << all;
+        EXPECT_EQ(lines.size(), expected.size()) << all;
+    }
+    fs::path show;
+};
+
+gl3dw::Mesh& Quad(gl3dw::Scene& scene, const char* name, float z, bool facingTheCamera, uint8_t material)
+{
+    gl3dw::Mesh& mesh = scene.AddMesh(name);
+    mesh.vertices = {{-160, -120, z}, {160, -120, z}, {160, 120, z}, {-160, 120, z}};
+    mesh.texCoords = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    // Counter-clockwise as the camera at the origin, looking along +z, sees them.
+    mesh.faces = facingTheCamera ? std::vector<gl3dw::Face>{{0, 1, 2, 0}, {0, 2, 3, 0}}
+                                 : std::vector<gl3dw::Face>{{0, 2, 1, 0}, {0, 3, 2, 0}};
+    mesh.allFacesMaterial = material;
+    return mesh;
+}
+
+// A stage of the show's objects before one camera at the origin; Box48 stands behind it.
+gl3dw::Scene Stage(bool surfaceFacesTheCamera, bool fadeHasUvs)
+{
+    gl3dw::Scene scene;
+    for (const char* name : {"slideshow", "slideshow_fade", "equalizer"})
+        scene.AddMaterial(name).diffuseMap = "box.tga";
+    Quad(scene, "SlideShow", 600, surfaceFacesTheCamera, 0);
+    gl3dw::Mesh& fade = Quad(scene, "SlideShowFade", 599, true, 1);
+    if (!fadeHasUvs)
+        fade.texCoords.clear();
+    for (int i = 1; i <= 48; ++i)
+    {
+        char name[8];
+        std::snprintf(name, sizeof name, "Box%02d", i);
+        const float z = i == 48 ? -400.0f : 500.0f, x = float(i - 24) * 6;
+        Quad(scene, name, z, true, 2).vertices = {
+            {x, -100, z}, {x + 4, -100, z}, {x + 4, -90, z}, {x, -90, z}};
+    }
+    for (const char* name : {"Front", "Side"})
+    {
+        gl3dw::Camera& camera = scene.AddCamera(name);
+        camera.target = {0, 0, 1};
+    }
+    return scene;
+}
+
+bool Has(const std::vector<std::string>& lines, const std::string& start)
+{
+    for (const std::string& line : lines)
+        if (line.rfind(start, 0) == 0)
+            return true;
+    return false;
+}
+
+TEST_F(CheckAuthor, StageWhoseSurfaceTheCamerasCannotSee)
+{
+    const std::string away = "warning: scene.kvf: the slide surface 'SlideShow' faces away from every camera";
+    const std::string noUvs = "warning: scene.kvf: the fade mesh 'SlideShowFade' has no texture coordinates";
+    const std::string box =
+        "warning: scene.kvf: 1 equalizer box(es) are seen by no camera at the scene's start "
+        "(Box48)";
+    const struct
+    {
+        bool facing, uvs;
+        bool wantAway, wantNoUvs;
+    } cases[] = {{false, false, true, true}, {true, true, false, false}};
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(gl3dw::SaveScene(Stage(c.facing, c.uvs), (archive() / "scene.kvf").string()));
+        int exitCode = -1;
+        std::string all;
+        const std::vector<std::string> lines = Check(exitCode, all);
+        EXPECT_EQ(exitCode, 0) << all;
+        EXPECT_EQ(Has(lines, away), c.wantAway) << all;
+        EXPECT_EQ(Has(lines, noUvs), c.wantNoUvs) << all;
+        EXPECT_TRUE(Has(lines, box)) << all;
+        EXPECT_FALSE(Has(lines, "warning: scene.kvf: the fade mesh 'SlideShowFade' faces away")) << all;
+    }
+}
+
+// The demo's TGA files are stored top row first under a top-left origin flag; clearing the flag gives
+// the file ImageMagick writes from the same picture.
+void AsImageMagickWritesIt(const fs::path& tga)
+{
+    Bytes bytes = ReadBytes(tga);
+    ASSERT_GT(bytes.size(), 18u);
+    bytes[17] = char(bytes[17] & ~0x20);
+    WriteBytes(tga, bytes);
+}
+
+// The demo's 24-bit panel picture with an alpha channel of its own, opaque everywhere.
+void WithOwnAlpha(const fs::path& tga)
+{
+    const Bytes rgb = ReadBytes(tga);
+    ASSERT_EQ(rgb[2], 2);
+    ASSERT_EQ(rgb[16], 24);
+    Bytes rgba(rgb.begin(), rgb.begin() + 18);
+    rgba[16] = 32;
+    rgba[17] = char(0x28);
+    for (size_t i = 18; i + 2 < rgb.size(); i += 3)
+        rgba.insert(rgba.end(), {rgb[i], rgb[i + 1], rgb[i + 2], char(0xff)});
+    WriteBytes(tga, rgba);
+}
+
+TEST_F(CheckAuthor, PanelPicturesAndNotesThatWouldShowWrongly)
+{
+    const fs::path textures = archive() / "Textures";
+    AsImageMagickWritesIt(textures / "ui_ctrl.tga");
+    AsImageMagickWritesIt(textures / "ui_ctrl_a.tga");
+    WithOwnAlpha(textures / "ui_text.tga");
+    const fs::path config = archive() / "musicshow.txt";
+    Bytes text = ReadBytes(config);
+    const std::string groove = "soundFile \"groove.ogg\" 60";
+    std::string edited(text.begin(), text.end());
+    ASSERT_NE(edited.find(groove), std::string::npos) << edited;
+    // Listed twice, its notes are still one problem.
+    edited.replace(edited.find(groove), groove.size(),
+                   "soundFile \"groove.ogg\" 150\n soundFile \"groove.ogg\"");
+    WriteBytes(config, Bytes(edited.begin(), edited.end()));
+    std::ofstream(archive() / "groove.txt", std::ios::binary) << "\xC3\x9C"
+                                                                 "ber\r\n5 \xE2\x82\xAC, \xE6\x97\xA5\r\n";
+    ExpectWarnings(
+        {"warning: Textures\\ui_ctrl.tga has a bottom-left origin flag without the TGA 2.0 footer, as "
+         "ImageMagick "
+         "writes files whose rows are stored top first: written so, it is drawn upside down. Write it with "
+         "a "
+         "top-left origin, for example: convert IN.png -orient TopLeft OUT.tga",
+         "warning: Textures\\ui_ctrl_a.tga has a bottom-left origin flag without the TGA 2.0 footer, as "
+         "ImageMagick writes files whose rows are stored top first: written so, it is drawn upside down. "
+         "Write it "
+         "with a top-left origin, for example: convert IN.png -orient TopLeft OUT.tga",
+         "warning: Textures\\ui_text.tga has an alpha channel of its own, which its mask "
+         "Textures\\ui_text_a.tga "
+         "replaces: the mask gives the alpha. Save the picture without alpha, or remove the mask to use the "
+         "picture's own",
+         "warning: groove.txt holds 2 character(s) outside Latin-1, the first on line 2; the text box shows "
+         "each as '?'. Write them with Latin-1 letters or leave them out",
+         "warning: musicshow.txt: soundFile \"groove.ogg\" has the amplification 150, outside 0 to 100 (50 "
+         "plays "
+         "a module as recorded, 100 twice as loud); it is played at 100"});
+}
+
+TEST_F(CheckAuthor, PictureFilesTheShowNeverLoads)
+{
+    const fs::path pictures = archive() / "Pictures";
+    for (const char* name : {"1.jpg", "012.jpg", "003.png"})
+        fs::copy_file(pictures / "000.jpg", pictures / name);
+    ExpectWarnings(
+        {"warning: Pictures\\1.jpg is never loaded: the show loads the pictures Pictures\\000.jpg, "
+         "Pictures\\001.jpg and so on (numbers of three digits or more, .jpg or .png); rename it",
+         "warning: Pictures\\012.jpg is never loaded: numSlidePics in musicshow.txt is 12, so the show "
+         "tries the "
+         "numbers below it only; raise numSlidePics",
+         "warning: Pictures\\003.png is never loaded: the JPEG of the same number is loaded in its place; "
+         "remove "
+         "one of the two"});
+}
+
+TEST_F(CheckAuthor, ArchivePackedInsideAFolder)
+{
+    fs::rename(archive(), show / "Brisalta");
+    const std::string zip =
+        "cd '" + show.string() + "' && '" MS_CMAKE_COMMAND "' -E tar cf Brisalta.vfs --format=zip Brisalta";
+    ASSERT_EQ(std::system(zip.c_str()), 0);
+    int exitCode = -1;
+    std::string all;
+    const std::vector<std::string> lines = Check(exitCode, all);
+    EXPECT_NE(exitCode, 0) << all;
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0],
+              "error: Can't open file musicshow.txt: everything in the archive is inside the folder "
+              "'Brisalta', and the show's files must be at its top. Pack the folder's content "
+              "instead, for example with: showtool pack Brisalta Brisalta.vfs");
+}
+} // namespace

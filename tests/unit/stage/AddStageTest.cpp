@@ -1,0 +1,171 @@
+// Adding a stage to a user's model: what the model lacks is added where its bounds say, what it has
+// by the show's names is kept as it is, and every addition is told in one line (one for all boxes).
+#include "stage/AddStage.h"
+#include "stage/SceneGeometry.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace
+{
+using gl3dw::Vec3;
+
+// A 2 x 2 x 2 box standing on y = 0, centred on x = 0 and z = 0, with a keyframe node.
+gl3dw::Scene Model()
+{
+    gl3dw::Scene scene;
+    scene.AddMaterial("wood");
+    gl3dw::Mesh& model = scene.AddMesh("Model");
+    stage::MakeBox(model, {-1, 0, -1}, {1, 2, 1}, 0);
+    stage::Place(model, {0, 0, 0});
+    scene.AddAnimation();
+    scene.AddNode(gl3dw::NodeKind::Mesh, "Model", 0);
+    return scene;
+}
+
+const gl3dw::Mesh* FindMesh(const gl3dw::Scene& scene, const std::string& name)
+{
+    for (const auto& list : scene.objectLists)
+        for (const gl3dw::Object& object : list)
+            if (const auto* mesh = std::get_if<gl3dw::Mesh>(&object); mesh && mesh->name == name)
+                return mesh;
+    return nullptr;
+}
+
+std::vector<const gl3dw::Camera*> Cameras(const gl3dw::Scene& scene)
+{
+    std::vector<const gl3dw::Camera*> cameras;
+    for (const auto& list : scene.objectLists)
+        for (const gl3dw::Object& object : list)
+            if (const auto* camera = std::get_if<gl3dw::Camera>(&object))
+                cameras.push_back(camera);
+    return cameras;
+}
+
+int LinesWith(const std::vector<std::string>& lines, const std::string& text)
+{
+    return int(std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& line) { return line.find(text) != std::string::npos; }));
+}
+
+int MaterialIndex(const gl3dw::Scene& scene, const std::string& name)
+{
+    int index = 0;
+    for (const auto& library : scene.materialLibraries)
+        for (const gl3dw::Material& material : library)
+        {
+            if (material.name == name)
+                return index;
+            ++index;
+        }
+    return -1;
+}
+
+float MinZ(const gl3dw::Mesh& mesh)
+{
+    float z = mesh.vertices.front().z;
+    for (const Vec3& v : mesh.vertices)
+        z = std::min(z, v.z);
+    return z + mesh.local.m[11];
+}
+} // namespace
+
+TEST(AddStage, AModelWithNoneOfTheShowsObjectsGetsThemAllPlacedByItsBounds)
+{
+    gl3dw::Scene scene = Model();
+    const std::vector<std::string> lines = stage::AddMissingStage(scene);
+
+    const gl3dw::Mesh* slide = FindMesh(scene, "SlideShow");
+    const gl3dw::Mesh* fade = FindMesh(scene, "SlideShowFade");
+    ASSERT_NE(slide, nullptr);
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(slide->allFacesMaterial, MaterialIndex(scene, "slideshow"));
+    EXPECT_EQ(fade->allFacesMaterial, MaterialIndex(scene, "slideshow_fade"));
+    // Behind the model, wider than it, its lower edge on the model's floor; the fade mesh just in front.
+    EXPECT_GT(slide->position.z, 1.0f);
+    EXPECT_GT(slide->vertices[1].x - slide->vertices[0].x, 2.0f);
+    EXPECT_NEAR(slide->position.y + slide->vertices[0].y, 0.0f, 1e-4f);
+    EXPECT_LT(fade->position.z, slide->position.z);
+    EXPECT_GT(fade->position.z, slide->position.z - 0.1f);
+    // The boxes in a row in front of the model, standing on its floor.
+    for (int i = 1; i <= 48; ++i)
+    {
+        char name[8];
+        std::snprintf(name, sizeof name, "Box%02d", i);
+        const gl3dw::Mesh* box = FindMesh(scene, name);
+        ASSERT_NE(box, nullptr) << name;
+        EXPECT_LT(MinZ(*box), -1.0f) << name;
+        EXPECT_FLOAT_EQ(box->position.y, 0.0f) << name;
+    }
+    // Cameras in front of everything, looking at the surface, moving over the scene's animation.
+    const auto cameras = Cameras(scene);
+    ASSERT_EQ(cameras.size(), 4u);
+    for (const gl3dw::Camera* camera : cameras)
+    {
+        EXPECT_LT(camera->position.z, MinZ(*FindMesh(scene, "Box01")));
+        EXPECT_NEAR(camera->target.z, slide->position.z, 1e-4f);
+    }
+    EXPECT_GT(scene.animations.front().end, scene.animations.front().start);
+
+    EXPECT_EQ(LinesWith(lines, "added material slideshow "), 1);
+    EXPECT_EQ(LinesWith(lines, "added material slideshow_fade"), 1);
+    EXPECT_EQ(LinesWith(lines, "added SlideShow:"), 1);
+    EXPECT_EQ(LinesWith(lines, "added SlideShowFade:"), 1);
+    EXPECT_EQ(LinesWith(lines, "equalizer boxes"), 1);
+    EXPECT_EQ(LinesWith(lines, "added camera "), 4);
+    EXPECT_EQ(lines.size(), 9u);
+}
+
+TEST(AddStage, WhatTheModelHasByTheShowsNamesIsKeptAsItIs)
+{
+    gl3dw::Scene scene = Model();
+    scene.AddMaterial("slideshow");
+    gl3dw::Mesh& screen = scene.AddMesh("Screen"); // the model's own slide surface, facing -z
+    stage::MakeQuadXY(screen, 4, 3, 1, 1);
+    stage::Place(screen, {0, 2, 5});
+    for (int i = 1; i <= 10; ++i)
+    {
+        char name[8];
+        std::snprintf(name, sizeof name, "Box%02d", i);
+        stage::Place(scene.AddMesh(name), {float(i), 7, 7});
+    }
+    scene.AddCamera("Front").position = {0, 1, -10};
+    scene.AddCamera("Side").position = {-10, 1, 0};
+    const gl3dw::Mesh before = *FindMesh(scene, "Screen");
+
+    const std::vector<std::string> lines = stage::AddMissingStage(scene);
+
+    EXPECT_EQ(FindMesh(scene, "SlideShow"), nullptr);
+    const gl3dw::Mesh* kept = FindMesh(scene, "Screen");
+    ASSERT_NE(kept, nullptr);
+    ASSERT_EQ(kept->vertices.size(), before.vertices.size());
+    for (size_t v = 0; v < before.vertices.size(); ++v)
+        EXPECT_EQ(kept->vertices[v].z, before.vertices[v].z);
+    // The fade mesh: the model's surface again, moved a little to the side it shows.
+    const gl3dw::Mesh* fade = FindMesh(scene, "SlideShowFade");
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(fade->allFacesMaterial, MaterialIndex(scene, "slideshow_fade"));
+    EXPECT_EQ(fade->local.m[11], before.local.m[11]);
+    EXPECT_LT(fade->vertices[0].z, before.vertices[0].z);
+    EXPECT_GT(fade->vertices[0].z, before.vertices[0].z - 0.1f);
+    EXPECT_EQ(FindMesh(scene, "Box03")->position.x, 3.0f);
+    EXPECT_NE(FindMesh(scene, "Box48"), nullptr);
+    EXPECT_EQ(Cameras(scene).size(), 2u);
+
+    EXPECT_EQ(LinesWith(lines, "added 38 equalizer boxes"), 1);
+    EXPECT_EQ(LinesWith(lines, "added material slideshow "), 0);
+    EXPECT_EQ(LinesWith(lines, "added camera"), 0);
+    EXPECT_EQ(LinesWith(lines, "a copy of the slide surface Screen"), 1);
+}
+
+TEST(AddStage, AddedCamerasTakeNoNameTheModelsCameraHas)
+{
+    gl3dw::Scene scene = Model();
+    scene.AddCamera("Camera01");
+    stage::AddMissingStage(scene);
+    std::vector<std::string> names;
+    for (const gl3dw::Camera* camera : Cameras(scene))
+        names.push_back(camera->name);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Camera01", "StageCamera01", "Camera02", "Camera03", "Camera04"}));
+}
