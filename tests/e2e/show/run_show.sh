@@ -172,12 +172,13 @@ player_keys)
   tone_playlist
   export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw
   cd "$work/show"
-  "$program" --size 640x480 --volume 50 2>"$work/stderr" &
+  "$program" --size 640x480 --volume 50 --log "$work/log" 2>"$work/stderr" &
   pid=$!
   window=$(wait_for_window "$caption") || fail "no show window"
   geometry() { xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
   xdotool windowfocus "$window"
   expect_sound "the first track at --volume 50" 440 50
+  sleep 4 # the fade-in is over: the volume note below is drawn at full brightness
   # key | what it does | the tone then heard (0: silence) | its volume
   steps=(
     "minus|volume down|440|40"
@@ -196,8 +197,16 @@ player_keys)
   for step in "${steps[@]}"; do
     IFS='|' read -r key what tone volume <<<"$step"
     xdotool key "$key"
+    # The note shows for 1.5 s: taken at once, and again well after.
+    [ "$key" = minus ] && { sleep 0.5; import -window "$window" "$work/note.png"; }
     expect_sound "$key ($what)" "$tone" "$volume"
-    [ "$key" = minus ] && { import -window "$window" "$work/note.png"; sleep 2.5; import -window "$window" "$work/no_note.png"; }
+    [ "$key" = minus ] && { sleep 2; import -window "$window" "$work/no_note.png"; }
+  done
+  # The log tells the sound system's state after each of the player's keys.
+  for line in "Player: volume: track 1 of 3 playing, volume 40" "Player: mute: track 1 of 3 playing, volume 0 (muted)" \
+    "Player: pause or play: track 1 of 3 paused, volume 50" "Player: next: track 3 of 3 playing, volume 50" \
+    "Player: previous: track 1 of 3 playing, volume 50"; do
+    grep -qF -- "$line" "$work/log" || fail "no line '$line' in the log: $(grep Player "$work/log")"
   done
   # The note at the top right after a volume change (a dark plate with white text), gone a moment later.
   note_box=70x24+560+8
