@@ -167,6 +167,18 @@ buttons_notes_and_credits)
   expect_exit 0
   ;;
 player_keys)
+  # The note after a volume change: white text at the top right of the window's picture, shown for 2 s
+  # (looked for until then: frames come slowly on a loaded machine) and gone 4 s later. Nothing else
+  # there is white: the sky and the floating bodies are coloured.
+  whitest() { import -window "$window" "$work/$1.png"; convert "$work/$1.png" -crop 70x24+560+8 +repage \
+    -fx 'min(r,min(g,b))' -format '%[fx:maxima]' info:; }
+  expect_note() {
+    local seen=0
+    for _ in $(seq 8); do above "$(whitest note)" 0.8 && { seen=1; break; }; done
+    [ "$seen" = 1 ] || fail "no volume note at the top right"
+    sleep 4
+    above 0.6 "$(whitest no_note)" || fail "the volume note stays"
+  }
   make_show
   config autoSecPause 1.0
   tone_playlist
@@ -197,10 +209,8 @@ player_keys)
   for step in "${steps[@]}"; do
     IFS='|' read -r key what tone volume <<<"$step"
     xdotool key "$key"
-    # The note shows for 1.5 s: taken at once, and again well after.
-    [ "$key" = minus ] && { sleep 0.5; import -window "$window" "$work/note.png"; }
+    [ "$key" = minus ] && expect_note
     expect_sound "$key ($what)" "$tone" "$volume"
-    [ "$key" = minus ] && { sleep 2; import -window "$window" "$work/no_note.png"; }
   done
   # The log tells the sound system's state after each of the player's keys.
   for line in "Player: volume: track 1 of 3 playing, volume 40" "Player: mute: track 1 of 3 playing, volume 0 (muted)" \
@@ -208,9 +218,6 @@ player_keys)
     "Player: previous: track 1 of 3 playing, volume 50"; do
     grep -qF -- "$line" "$work/log" || fail "no line '$line' in the log: $(grep Player "$work/log")"
   done
-  # The note at the top right after a volume change (a dark plate with white text), gone a moment later.
-  note_box=70x24+560+8
-  above "$(difference note no_note $note_box)" 0.08 || fail "no volume note at the top right"
   # Keys reach the program only while its window has the focus.
   xdotool windowfocus "$(xwininfo -root | awk '/Window id:/ { print $4 }')"
   sleep 0.5
