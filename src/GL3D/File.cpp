@@ -12,9 +12,12 @@ GL3D_SCENE* GL3D_File::Load(const char* fileName, GL3D_SCENE* scene)
 {
     m_fileName = fileName ? fileName : "";
     IFileStream* stream = VFS_OpenFile(m_fileName.c_str(), 1);
-    ASSERT(stream);
     if (!stream)
     {
+        GetLog()->Error("GL3D_File::Load(%s) -> %s", m_fileName.c_str(),
+                        VFS_FileExists(m_fileName.c_str())
+                            ? "The archive lists the file but it cannot be read from it (a damaged archive)"
+                            : "No such file in the archive");
         return nullptr;
     }
     m_image.assign(stream->size(), 0);
@@ -126,11 +129,9 @@ bool GL3D_File::ReadMain(const GL3D_FileChunk& main)
     {
         return false;
     }
-    const bool hasMaterials = FindChunk(main, GL3D_Format::MATERIAL_LIBRARY.Value(), 0, found);
-    ASSERT(hasMaterials);
-    if (!hasMaterials)
+    if (!FindChunk(main, GL3D_Format::MATERIAL_LIBRARY.Value(), 0, found))
     {
-        return false;
+        return Refuse(main, "the scene has no material library (chunk \"MTLS\")");
     }
     const auto each = [&](uint32_t tag, bool (GL3D_File::*read)(const GL3D_FileChunk&))
     {

@@ -53,9 +53,9 @@ bool GL3D_File::ReadMaterialLibrary(const GL3D_FileChunk& chunk)
                             {
                                 return ReadMaterial(child);
                             }
-                            const bool bitmap = child.tag == GL3D_Format::BITMAP.Value();
-                            ASSERT(!bitmap);
-                            return !bitmap;
+                            return child.tag != GL3D_Format::BITMAP.Value() ||
+                                   Refuse(child, "embedded bitmaps are not read; textures belong in the "
+                                                 "Textures folder");
                         });
 }
 

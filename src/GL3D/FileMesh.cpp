@@ -288,11 +288,10 @@ bool GL3D_File::ReadTexCoords(const GL3D_FileChunk& chunk, GL3D_MESH& mesh)
     const uint32_t t = in.U32();
     if (in.Fits(t, GL3D_Format::TEXCOORD_SIZE))
     {
-        const bool matches = t == mesh.vertexCount;
-        ASSERT(matches);
-        if (!matches)
+        if (t != mesh.vertexCount)
         {
-            return false;
+            return Refuse(chunk, "mesh %s has %u texture coordinates for %u vertices", mesh.name.c_str(), t,
+                          mesh.vertexCount);
         }
     }
     return ReadRecords(in, chunk, mesh, t, GL3D_Format::TEXCOORD_SIZE, "texture coordinates", mesh.texCoords,

@@ -1,5 +1,6 @@
 #include "core/DefFile.h"
 
+#include "core/TextBytes.h"
 #include "core/VFS.h"
 
 #include <algorithm>
@@ -153,30 +154,20 @@ int CDefFile::Load(const char* fileName)
     IFileStream* stream = VFS_OpenFile(fileName, 1);
     if (!stream)
         return 0;
-    size_t size = stream->size();
-    if (size == 0 || size > LARGEST_TEXT)
-    {
-        VFS_CloseFile(stream);
-        return 0;
-    }
-    auto text = std::make_unique<char[]>(size + PADDING);
-    int read = stream->read(text.get(), static_cast<unsigned>(size));
+    int loaded = LoadFromMemory(stream->data(), stream->size());
     VFS_CloseFile(stream);
-    if (!read)
-        return 0;
-    m_text = std::move(text);
-    m_textEnd = m_text.get() + size;
-    BuildLineTable();
-    return 1;
+    return loaded;
 }
 
 int CDefFile::LoadFromMemory(const void* bytes, size_t size)
 {
     Clear();
-    if (!bytes || size == 0 || size > LARGEST_TEXT)
+    const char* text = static_cast<const char*>(bytes);
+    SkipByteOrderMark(text, size);
+    if (!text || size == 0 || size > LARGEST_TEXT)
         return 0;
     m_text = std::make_unique<char[]>(size + PADDING);
-    std::memcpy(m_text.get(), bytes, size);
+    std::memcpy(m_text.get(), text, size);
     m_textEnd = m_text.get() + size;
     BuildLineTable();
     return 1;

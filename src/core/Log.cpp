@@ -127,6 +127,25 @@ void CLog::Warning(const char* format, ...)
     va_end(arguments);
 }
 
+void CLog::Notice(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    if (m_secondary)
+    {
+        va_list copy;
+        va_copy(copy, arguments);
+        m_secondary->Write(WARNING_HEADER);
+        m_secondary->Printf(format, copy);
+        va_end(copy);
+    }
+    std::fputs("Warning: ", stderr);
+    std::vfprintf(stderr, format, arguments);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+    va_end(arguments);
+}
+
 void CLog::AssertionFailed(const char* file, int line)
 {
     Error("Assertion failed! -> File ( %s ), Line ( %d )", file, line);

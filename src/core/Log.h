@@ -67,6 +67,9 @@ public:
     // exit code -1 without any of the application's shut-down steps.
     void Error(const char* format, ...) MS_PRINTF_FORMAT(2, 3);
     void Warning(const char* format, ...) MS_PRINTF_FORMAT(2, 3);
+    // A warning that must not hold the program up (no box, no beep): the secondary sink gets it with
+    // the warning header, standard error the text.
+    void Notice(const char* format, ...) MS_PRINTF_FORMAT(2, 3);
     // The error of a failed check: "Assertion failed! -> File ( file ), Line ( line )".
     void AssertionFailed(const char* file, int line);
     // Reaches the secondary sink only.

@@ -54,6 +54,11 @@ IFileStream* VFS_OpenFile(const char* name, int mode)
     return new CMemoryFileStream(std::move(bytes));
 }
 
+int VFS_FileExists(const char* name)
+{
+    return platform::ArchiveFileExists(name) ? 1 : 0;
+}
+
 int VFS_CloseFile(IFileStream* stream)
 {
     if (!stream)

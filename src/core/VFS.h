@@ -24,6 +24,9 @@ int VFS_AddResourceFile(const char* name, int flags);
 // mode 1 reads (the only mode there is). None when the file does not exist, or when the path is
 // absolute or has a ".." part.
 IFileStream* VFS_OpenFile(const char* name, int mode);
+// Nonzero when the archive holds that file, even one whose bytes cannot be read (a damaged entry):
+// lets a reader whose VFS_OpenFile failed say which of the two it was.
+int VFS_FileExists(const char* name);
 int VFS_CloseFile(IFileStream* stream);
 // The names of the files directly inside a folder of the archive (a relative path with backslashes,
 // matched as VFS_OpenFile matches), as the archive spells them; empty when there is no such folder.

@@ -3,22 +3,74 @@
 #include "core/Log.h"
 #include "core/VFS.h"
 #include "sound/SoundSystem.h"
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace
 {
 constexpr const char* CONFIG_FILE = "musicshow.txt";
 constexpr int32_t DEFAULT_AMPLIFY = 50;
 
+const ShowNumberRange& RangeOf(const char* key)
+{
+    for (const ShowNumberRange& range : SHOW_NUMBER_RANGES)
+        if (std::strcmp(range.key, key) == 0)
+            return range;
+    std::abort(); // every key read below has its range in the table
+}
+
+// The word at the index of the current value as a number within the key's range; what is not a
+// finite number keeps the fallback. A warning names the key (as `what` says it), the value and the value
+// used instead.
+double ReadNumber(const CDefFile& def, int index, const char* key, double fallback, const std::string& what)
+{
+    const ShowNumberRange& range = RangeOf(key);
+    char word[256];
+    if (def.GetWord(index, word) == nullptr)
+        return fallback;
+    char* end = nullptr;
+    const double value = std::strtod(word, &end);
+    if (end == word || !std::isfinite(value))
+    {
+        GetLog()->Warning("%s: %s %s is not a number; %g is used instead", CONFIG_FILE, what.c_str(), word,
+                          fallback);
+        return fallback;
+    }
+    const double used = std::clamp(value, range.lowest, range.highest);
+    if (used != value)
+        GetLog()->Warning("%s: %s %s is out of its range (%g to %g); %g is used instead", CONFIG_FILE,
+                          what.c_str(), word, range.lowest, range.highest, used);
+    return used;
+}
+
+double ReadNumber(const CDefFile& def, int index, const char* key, double fallback)
+{
+    return ReadNumber(def, index, key, fallback, key);
+}
+
+int32_t ReadInteger(const CDefFile& def, int index, const char* key, int32_t fallback,
+                    const std::string& what)
+{
+    return static_cast<int32_t>(std::trunc(ReadNumber(def, index, key, fallback, what)));
+}
+
 void ReadParameters(CDefFile& def, const CLineRange& block, ShowParameters& parameters)
 {
     if (def.FindKey("autoSecPause", &block))
-        parameters.autoSecPause = def.GetFloat(0);
+        parameters.autoSecPause =
+            static_cast<float>(ReadNumber(def, 0, "autoSecPause", parameters.autoSecPause));
     if (def.FindKey("slideShowTime", &block))
-        parameters.slideShowTime = def.GetFloat(0);
+        parameters.slideShowTime =
+            static_cast<float>(ReadNumber(def, 0, "slideShowTime", parameters.slideShowTime));
     if (def.FindKey("numSlidePics", &block))
-        parameters.numSlidePics = def.GetInt(0);
+        parameters.numSlidePics =
+            ReadInteger(def, 0, "numSlidePics", parameters.numSlidePics, "numSlidePics");
     if (def.FindKey("currentSlide", &block))
-        parameters.currentSlide = def.GetInt(0);
+        parameters.currentSlide =
+            ReadInteger(def, 0, "currentSlide", parameters.currentSlide, "currentSlide");
 }
 
 // Every soundFile line in file order: a quoted name, then an optional amplification.
@@ -35,7 +87,10 @@ void ReadPlaylist(CDefFile& def, const CLineRange& block, SoundSystem& sound)
             continue;
         }
         char second[256];
-        int32_t amplify = def.GetWord(1, second) != nullptr ? def.GetInt(1) : DEFAULT_AMPLIFY;
+        int32_t amplify = def.GetWord(1, second) != nullptr
+                              ? ReadInteger(def, 1, "soundFile", DEFAULT_AMPLIFY,
+                                            "soundFile \"" + std::string(name) + "\" amplification")
+                              : DEFAULT_AMPLIFY;
         sound.AddTrack(name, amplify);
     }
     def.ResetKeyCursor();
@@ -65,19 +120,25 @@ void LoadConfig(ShowParameters& parameters, SoundSystem& sound)
         return;
     }
     CLineRange block = {0, 0};
-    const bool hasParameters = def.FindBlock("parameters", &block, nullptr);
-    ASSERT(hasParameters);
-    if (!hasParameters)
+    if (!def.FindBlock("parameters", &block, nullptr))
+    {
+        GetLog()->Error("Can't find block parameters in %s (a name, '{' and its matching '}'; is this a "
+                        "text file, or is a brace missing?)",
+                        CONFIG_FILE);
         return;
+    }
     ReadParameters(def, block, parameters);
     CLineRange audioFiles = {0, 0};
     if (!def.FindBlock("audioFiles", &audioFiles, &block))
     {
-        GetLog()->Error("Can't find block audioFiles");
+        GetLog()->Error("Can't find block audioFiles in the block parameters of %s", CONFIG_FILE);
         return;
     }
-    const bool hasTracks = def.CountKeys("soundFile", &audioFiles) > 0;
-    ASSERT(hasTracks);
-    if (hasTracks)
-        ReadPlaylist(def, audioFiles, sound);
+    if (def.CountKeys("soundFile", &audioFiles) == 0)
+    {
+        GetLog()->Error("The block audioFiles of %s holds no soundFile line: the show has nothing to play",
+                        CONFIG_FILE);
+        return;
+    }
+    ReadPlaylist(def, audioFiles, sound);
 }

@@ -1,7 +1,8 @@
 // The show configuration: musicshow.txt, read once at start-up from the mounted archive through the
 // definition-file reader. Its "parameters" block gives the show's timing and pictures; the
 // "audioFiles" block inside it gives the playlist, which goes straight into the sound system.
-// Every structural problem of the file ends the program with its message.
+// Every structural problem of the file ends the program with its message; a number out of its range,
+// or no number at all, is warned about (key, value, the value used instead) and replaced.
 #pragma once
 #include <cstdint>
 
@@ -14,6 +15,21 @@ struct ShowParameters
     float slideShowTime = 5.0f; // seconds a picture stays before the cross-fade
     int32_t numSlidePics = 0;   // picture files to try to load
     int32_t currentSlide = 0;   // the picture shown first
+};
+
+// The range of every number the file holds: out of it a value is raised or lowered to the nearest
+// end; a word that is no finite number (nan, inf, text) gives way to the default.
+struct ShowNumberRange
+{
+    const char* key;
+    double lowest;
+    double highest;
+};
+constexpr ShowNumberRange SHOW_NUMBER_RANGES[] = {
+    {"autoSecPause", 0.0, 3600.0},                             // up to an hour of silence between tracks
+    {"slideShowTime", 0.0, 3600.0},                            // up to an hour a picture
+    {"numSlidePics", 0.0, 1000.0},                             // Pictures\000.jpg to Pictures\999.jpg
+    {"currentSlide", 0.0, 999.0},   {"soundFile", 0.0, 100.0}, // a track's amplification, 50 = unity
 };
 
 void LoadConfig(ShowParameters& parameters, SoundSystem& sound);

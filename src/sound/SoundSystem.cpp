@@ -1,9 +1,8 @@
 #include "sound/SoundSystem.h"
 #include "core/Log.h"
 #include "core/VFS.h"
-#include "platform/audio/NativePath.h"
+#include "platform/audio/MusicFile.h"
 #include "sound/SyncFile.h"
-#include <cstdio>
 #include <strings.h>
 
 namespace
@@ -12,13 +11,10 @@ constexpr size_t NAME_BUFFER = 512;
 
 SoundSystem* g_soundSystem = nullptr;
 
+// Only a regular file counts: opening a FIFO to see whether it is there would wait for a writer.
 bool FileExists(const std::string& name)
 {
-    std::FILE* file = std::fopen(platform::NativePath(name.c_str()).c_str(), "rb");
-    if (file == nullptr)
-        return false;
-    std::fclose(file);
-    return true;
+    return platform::MusicFileRefusal(name.c_str()).empty();
 }
 
 // The ".mo3" twin of a track, when there is one beside it; else the name as given.
@@ -69,6 +65,7 @@ void SoundSystem::AddTrack(const char* fileName, int32_t amplify)
     if (fileName == nullptr)
         return;
     m_playlist.push_back({PreferredTrackName(fileName), amplify});
+    m_reportedProblems.emplace_back();
 }
 
 void SoundSystem::SetCallback(SoundCallback callback, void* user)
@@ -101,21 +98,7 @@ bool SoundSystem::LoadMusic(uint32_t index)
     if (m_loaded)
         FreeTrack();
     const SoundTrack& track = m_playlist[index];
-    m_module = m_mixer->LoadModule(track.fileName.c_str());
-    m_stream = 0;
-    m_loaded = false;
-    m_isStream = false;
-    if (m_module == 0)
-    {
-        m_stream = m_mixer->LoadStream(track.fileName.c_str());
-        m_loaded = m_isStream = m_stream != 0;
-    }
-    else
-    {
-        m_loaded = true;
-        m_mixer->SetAmplify(m_module, track.amplify);
-    }
-    if (!m_loaded)
+    if (!LoadChannel(track))
     {
         m_currentIndex = SOUND_NO_TRACK;
         return false;
@@ -131,6 +114,26 @@ bool SoundSystem::LoadMusic(uint32_t index)
     if (m_endSync == 0)
         GetLog()->Error("SoundSystem::LoadMusic(%s) -> Can't set sync", track.fileName.c_str());
     return true;
+}
+
+// A module first, then a stream; a file that is no regular file is not opened at all.
+bool SoundSystem::LoadChannel(const SoundTrack& track)
+{
+    const char* name = track.fileName.c_str();
+    m_module = 0;
+    m_stream = 0;
+    m_isStream = false;
+    m_loadProblem = platform::MusicFileRefusal(name);
+    if (m_loadProblem.empty())
+        m_module = m_mixer->LoadModule(name);
+    if (m_module != 0)
+        m_mixer->SetAmplify(m_module, track.amplify);
+    else if (m_loadProblem.empty())
+        m_isStream = (m_stream = m_mixer->LoadStream(name)) != 0;
+    m_loaded = m_module != 0 || m_stream != 0;
+    if (!m_loaded && m_loadProblem.empty())
+        m_loadProblem = "is neither a module nor a stream that can be decoded";
+    return m_loaded;
 }
 
 void SoundSystem::Play(int order, int row, int flags)
@@ -175,13 +178,23 @@ void SoundSystem::Resume()
     m_paused = false;
 }
 
-// Loads and plays another track; a change of track raises only SOUND_PLAY. A failed load leaves the
-// notify flag off, so nothing is raised until the next successful change.
+// Loads and plays another track; a change of track raises only SOUND_PLAY. An entry that cannot be
+// played is said and remembered, so that the next step goes on past it (after the pause between tracks,
+// when auto-play takes it); a failed load leaves the notify flag off, so nothing is raised until the
+// next successful change.
 bool SoundSystem::Step(uint32_t index)
 {
     m_notify = false;
     if (!LoadMusic(index))
+    {
+        if (index < GetTrackCount())
+            ReportSkipped(index);
         return false;
+    }
+    m_skippedIndex = SOUND_NO_TRACK;
+    m_skippedInARow = 0;
+    m_reportedProblems[index].clear();
+    m_reportedNothingPlayable = false;
     m_notify = true;
     if (m_output)
         m_output->Start();
@@ -189,17 +202,43 @@ bool SoundSystem::Step(uint32_t index)
     return true;
 }
 
+void SoundSystem::ReportSkipped(uint32_t index)
+{
+    m_skippedIndex = index;
+    if (m_reportedProblems[index] != m_loadProblem)
+    {
+        m_reportedProblems[index] = m_loadProblem;
+        const char* name = m_playlist[index].fileName.c_str();
+        GetLog()->Notice("SoundSystem::LoadMusic(%s) -> %s %s; the track is skipped", name, name,
+                         m_loadProblem.c_str());
+    }
+    if (++m_skippedInARow >= GetTrackCount() && !m_reportedNothingPlayable)
+    {
+        m_reportedNothingPlayable = true;
+        GetLog()->Notice("No track of the playlist (%u) can be played: the show goes on without music",
+                         GetTrackCount());
+    }
+}
+
+// Where a step starts from: the loaded track, else the entry skipped last.
+uint32_t SoundSystem::StepBase() const
+{
+    return m_currentIndex != SOUND_NO_TRACK ? m_currentIndex : m_skippedIndex;
+}
+
 bool SoundSystem::PlayNext()
 {
-    uint32_t next = m_currentIndex + 1;
+    uint32_t next = StepBase() + 1;
     if (next >= GetTrackCount())
         next = 0;
     return Step(next);
 }
 
+// Before the first track has been tried the base is SOUND_NO_TRACK, and the one before it is no
+// playlist index: nothing happens then.
 bool SoundSystem::PlayPrev()
 {
-    int64_t previous = static_cast<int64_t>(m_currentIndex) - 1;
+    int64_t previous = static_cast<int64_t>(StepBase()) - 1;
     if (previous < 0)
         previous = static_cast<int64_t>(GetTrackCount()) - 1;
     return Step(static_cast<uint32_t>(previous));

@@ -58,15 +58,22 @@ public:
     void AddTrack(const char* fileName, int32_t amplify);
     void SetCallback(SoundCallback callback, void* user);
 
+    // False when the entry cannot be played; GetLoadProblem then says why.
     bool LoadMusic(uint32_t index);
     void Play(int order, int row, int flags);
     void Stop();
     void Pause();
     void Resume();
+    // An entry that cannot be played is skipped: the step fails, the reason is said once through the
+    // log's Notice (until it plays again), and the next step goes on from it; when a whole round of
+    // the playlist has failed, that is said once.
     bool PlayNext();
     bool PlayPrev();
     // The loaded track's file name; none when nothing is loaded.
     const char* GetTrackName() const;
+    // Why the last LoadMusic failed, as a phrase after the file's name ("does not exist"); empty after
+    // one that succeeded.
+    const std::string& GetLoadProblem() const { return m_loadProblem; }
 
     // Hands the audio thread's notices (track ends, sync points) over: call once per frame on the
     // main thread, before the show task's update. With an audio device, a notice waits for the frame
@@ -103,6 +110,9 @@ private:
     void Raise(uint32_t event);
     void FreeTrack();
     bool Step(uint32_t index);
+    bool LoadChannel(const SoundTrack& track);
+    void ReportSkipped(uint32_t index);
+    uint32_t StepBase() const;
 
     std::vector<SoundTrack> m_playlist;
     std::vector<SoundSync> m_syncs;
@@ -115,6 +125,11 @@ private:
     platform::SyncHandle m_endSync = 0;
     bool m_isStream = false;
     bool m_notify = true;
+    std::string m_loadProblem;
+    std::vector<std::string> m_reportedProblems; // per playlist entry: the last problem said of it
+    bool m_reportedNothingPlayable = false;
+    uint32_t m_skippedIndex = SOUND_NO_TRACK; // the entry that failed last, while nothing is loaded
+    uint32_t m_skippedInARow = 0;
     SoundCallback m_callback = nullptr;
     void* m_callbackUser = nullptr;
     std::unique_ptr<platform::Mixer> m_mixer;

@@ -1,4 +1,5 @@
 #include "sound/SyncFile.h"
+#include "core/TextBytes.h"
 #include <cstdlib>
 #include <cstring>
 
@@ -45,6 +46,7 @@ std::string SyncFileName(const char* trackName)
 std::vector<uint32_t> ParseSyncFile(const char* data, size_t size)
 {
     std::vector<uint32_t> positions;
+    SkipByteOrderMark(data, size);
     char line[LINE_BUFFER];
     size_t length = 0;
     auto endLine = [&]()

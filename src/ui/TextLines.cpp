@@ -1,10 +1,12 @@
 #include "ui/TextLines.h"
+#include "core/TextBytes.h"
 
 namespace ui
 {
 std::vector<std::string> SplitTextLines(const char* data, size_t size)
 {
     std::vector<std::string> lines;
+    SkipByteOrderMark(data, size);
     std::string line;
     for (size_t i = 0; i < size; ++i)
     {

@@ -1,5 +1,7 @@
 #include "render/TemporaryFiles.h"
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -61,15 +63,61 @@ std::string TemporaryNameFor(const std::string& finalPath)
 {
     static int serial = 0;
     const std::filesystem::path path(finalPath);
-    const std::string name = "." + path.filename().string() + ".render-" + std::to_string(getpid()) + "-" +
-                             std::to_string(++serial) + path.extension().string();
-    return (path.parent_path() / name).string();
+    return TemporaryPrefix(finalPath, TemporaryMarker::Render) + std::to_string(getpid()) + "-" +
+           std::to_string(++serial) + path.extension().string();
+}
+
+// The id of the process that made a temporary, from the digits after its prefix; 0 when there are none.
+pid_t MakerOf(const std::string& name, size_t prefixLength)
+{
+    pid_t pid = 0;
+    for (size_t i = prefixLength; i < name.size() && name[i] >= '0' && name[i] <= '9' && pid < 1 << 22; ++i)
+        pid = pid * 10 + (name[i] - '0');
+    return pid;
+}
+
+bool Running(pid_t pid)
+{
+    return kill(pid, 0) == 0 || errno != ESRCH;
 }
 } // namespace
+
+std::string TemporaryPrefix(const std::string& finalPath, TemporaryMarker marker)
+{
+    const std::filesystem::path path(finalPath);
+    const std::string name = path.filename().string();
+    const std::string prefix =
+        marker == TemporaryMarker::Render ? "." + name + ".render-" : name + ".partial-";
+    return (path.parent_path() / prefix).string();
+}
+
+void RemoveStaleTemporaries(const std::string& finalPath, TemporaryMarker marker, const char* tool)
+{
+    const std::filesystem::path prefixPath(TemporaryPrefix(finalPath, marker));
+    const std::string prefix = prefixPath.filename().string();
+    std::filesystem::path folder = prefixPath.parent_path();
+    if (folder.empty())
+        folder = ".";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) != 0)
+            continue;
+        const pid_t maker = MakerOf(name, prefix.size());
+        if (maker <= 0 || maker == getpid() || Running(maker))
+            continue;
+        std::error_code ignored;
+        std::filesystem::remove_all(entry.path(), ignored);
+        std::fprintf(stderr, "%s: removed %s, left by an earlier run (process %d) that was killed\n", tool,
+                     entry.path().c_str(), static_cast<int>(maker));
+    }
+}
 
 TemporaryPath::TemporaryPath(std::string finalPath)
     : m_final(std::move(finalPath)), m_path(TemporaryNameFor(m_final))
 {
+    RemoveStaleTemporaries(m_final, TemporaryMarker::Render, "showtool render");
     Track(m_path, true);
 }
 

@@ -30,6 +30,18 @@ private:
     bool m_settled = false; // committed or discarded: nothing left to remove
 };
 
+// Temporaries of finalPath that a process which no longer runs left behind (it was killed before it
+// could remove them): their names begin with the hidden or partial name of finalPath that `marker`
+// stands for, followed by that process's id. Each is removed and said on standard error, with `tool`
+// in front; temporaries of processes still running are left alone.
+enum class TemporaryMarker
+{
+    Render,  // ".NAME.render-PID-..." beside NAME
+    Partial, // "NAME.partial-PID..." beside NAME
+};
+std::string TemporaryPrefix(const std::string& finalPath, TemporaryMarker marker);
+void RemoveStaleTemporaries(const std::string& finalPath, TemporaryMarker marker, const char* tool);
+
 // A helper process the render started: stopped by its id if the process ends before it is waited for.
 void WatchChild(pid_t child);
 void ForgetChild(pid_t child);

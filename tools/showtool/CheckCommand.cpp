@@ -3,20 +3,19 @@
 // parse, the scene loads and holds every object the show needs, the pictures and the control-panel
 // images decode. The engine's own loaders do the reading; their fatal reports are recorded instead of
 // ending the program, so every problem is listed, one a line, "error: ..." or "warning: ...".
+#include "CheckMusic.h"
 #include "CheckPictures.h"
 #include "Checks.h"
+#include "CheckTextures.h"
 #include "Commands.h"
 #include "core/Log.h"
 #include "core/VFS.h"
 #include "GL3D/File.h"
-#include "GL3D/Material.h"
 #include "GL3D/Scene.h"
-#include "platform/audio/Mixer.h"
 #include "platform/image/Surface.h"
 #include "show/ShowConfig.h"
 #include "show/ShowObjects.h"
 #include "sound/SoundSystem.h"
-#include "sound/SyncFile.h"
 
 #include <cstdio>
 #include <cstring>
@@ -115,52 +114,6 @@ bool Decodes(const char* name)
     return found && surface.Load(bytes.data(), bytes.size());
 }
 
-void CheckSyncFile(const std::string& track, CProblemRecorder& recorder)
-{
-    const std::string name = SyncFileName(track.c_str());
-    bool found = false;
-    std::vector<char> text = ReadArchiveFile(name.c_str(), found);
-    if (!found || text.empty()) // an empty file is one waiting to be filled: the player passes it silently
-        return;
-    if (ParseSyncFile(text.data(), text.size()).empty())
-        recorder.Warning(name + " holds no sync point (a line of two numbers: order and row)");
-}
-
-void CheckTracks(const SoundSystem& sound, CProblemRecorder& recorder)
-{
-    platform::Mixer mixer;
-    for (uint32_t i = 0; i < sound.GetTrackCount(); ++i)
-    {
-        const std::string& track = sound.GetTrack(i).fileName;
-        platform::ChannelHandle module = mixer.LoadModule(track.c_str());
-        if (module != 0)
-        {
-            mixer.Free(module);
-            CheckSyncFile(track, recorder);
-            continue;
-        }
-        platform::ChannelHandle stream = mixer.LoadStream(track.c_str());
-        if (stream != 0)
-            mixer.Free(stream);
-        else
-            recorder.Error("track '" + track +
-                           "' is missing or neither a module nor a stream that can be decoded");
-    }
-}
-
-void CheckSceneTextures(const GL3D_SCENE& scene, CProblemRecorder& recorder)
-{
-    for (const GL3D_MATERIAL* material : scene.materials)
-        for (const auto& pass : material->passes)
-        {
-            // The reader has put the texture folder in front of the names already.
-            for (const char* texture : {pass->BaseTextureName(), pass->OpacityTextureName()})
-                if (texture != nullptr && !Decodes(texture))
-                    recorder.Warning("texture '" + std::string(texture) + "' of material '" + material->name +
-                                     "' is missing or does not decode; the material is drawn without it");
-        }
-}
-
 void CheckScene(CProblemRecorder& recorder)
 {
     GL3D_SCENE scene;
@@ -176,7 +129,7 @@ void CheckScene(CProblemRecorder& recorder)
     CheckStage(scene);
     if (scene.cameras.size() < 2)
         recorder.Warning("the scene has fewer than two cameras: sync points and Page Up/Down change nothing");
-    CheckSceneTextures(scene, recorder);
+    CheckSceneTextures(scene);
 }
 
 void CheckPictures(const ShowParameters& parameters, CProblemRecorder& recorder)
@@ -185,40 +138,17 @@ void CheckPictures(const ShowParameters& parameters, CProblemRecorder& recorder)
         recorder.Warning(warning);
 }
 
-void CheckPanelImages(CProblemRecorder& recorder)
-{
-    struct PanelImage
-    {
-        const char* file;
-        const char* mask;
-        const char* shortName;
-    };
-    static const PanelImage images[] = {{"Textures\\ui_ctrl.tga", "Textures\\ui_ctrl_a.tga", "ui_ctrl.tga"},
-                                        {"Textures\\ui_text.tga", "Textures\\ui_text_a.tga", "ui_text.tga"},
-                                        {"Textures\\ui_ctrl_but.tga", nullptr, "ui_ctrl_but.tga"}};
-    for (const PanelImage& image : images)
-    {
-        if (!Decodes(image.file))
-            recorder.Error(std::string("Failed to load '") + image.shortName + "': " + image.file +
-                           " is missing or does not decode");
-        if (image.mask != nullptr && !Decodes(image.mask))
-            recorder.Warning(std::string("alpha mask '") + image.mask +
-                             "' is missing or does not decode; the picture is drawn opaque");
-    }
-}
-
 void CheckArchiveContent(CProblemRecorder& recorder)
 {
     ShowParameters parameters;
     SoundSystem sound;
     LoadConfig(parameters, sound);
-    CheckTracks(sound, recorder);
+    CheckMusic(sound);
     CheckScene(recorder);
     CheckPictures(parameters, recorder);
-    CheckPanelImages(recorder);
+    CheckPanelImages();
     CheckPanelPictures();
     CheckNotesText(sound);
-    CheckAmplification(sound);
     CheckUnusedPictures(parameters);
 }
 

@@ -15,7 +15,5 @@ void CheckStage(GL3D_SCENE& scene);
 void CheckPanelPictures();
 // Files of the Pictures folder that the slide show never loads.
 void CheckUnusedPictures(const ShowParameters& parameters);
-// The playlist's amplification levels.
-void CheckAmplification(const SoundSystem& sound);
 // The notes of every track: characters outside Latin-1.
 void CheckNotesText(const SoundSystem& sound);

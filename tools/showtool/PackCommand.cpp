@@ -1,8 +1,12 @@
 // showtool pack: packs a show folder into the ZIP archive that the player mounts. Entry names are
 // the paths below the folder with forward slashes; the player finds them by backslash path in any
 // letter case. The archive is written beside its final name and renamed into place only when it is
-// complete, so a failed pack never leaves a broken archive under that name.
+// complete, so a failed pack never leaves a broken archive under that name. An interrupted pack (Ctrl-C,
+// SIGTERM) stops writing and removes what it wrote; a file-size limit is a failed write like any other;
+// the temporaries of an earlier pack that was killed outright are removed by the next one.
 #include "Commands.h"
+#include "render/Interruption.h"
+#include "render/TemporaryFiles.h"
 
 #include <zip.h>
 
@@ -12,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -52,6 +57,24 @@ bool AddFile(zip_t* archive, const fs::path& file, const std::string& name)
     return true;
 }
 
+// Asked by libzip while it writes the archive: non-zero stops the writing, and libzip removes its file.
+int StopWhenInterrupted(zip_t*, void*)
+{
+    return render::Interrupted() ? 1 : 0;
+}
+
+int Fail(zip_t* archive, const fs::path& partial, const std::string& message)
+{
+    std::fprintf(stderr, "showtool pack: %s\n", message.c_str());
+    if (archive != nullptr)
+        zip_discard(archive);
+    std::error_code error;
+    fs::remove(partial, error);
+    if (render::Interrupted())
+        render::EndAsInterrupted();
+    return 1;
+}
+
 } // namespace
 
 int PackFolder(const std::string& folderName, const std::string& archiveName, bool report)
@@ -64,42 +87,34 @@ int PackFolder(const std::string& folderName, const std::string& archiveName, bo
         return 1;
     }
     const fs::path target = archiveName;
-    const fs::path partial = target.string() + ".partial";
+    render::RemoveStaleTemporaries(target.string(), render::TemporaryMarker::Partial, "showtool pack");
+    const fs::path partial =
+        render::TemporaryPrefix(target.string(), render::TemporaryMarker::Partial) + std::to_string(getpid());
     fs::remove(partial, error);
+    render::CatchInterruptions();
 
     int zipError = 0;
     zip_t* archive = zip_open(partial.c_str(), ZIP_CREATE | ZIP_EXCL, &zipError);
     if (archive == nullptr)
-    {
-        std::fprintf(stderr, "showtool pack: cannot create %s\n", partial.c_str());
-        return 1;
-    }
+        return Fail(nullptr, partial, "cannot create " + partial.string());
+    zip_register_cancel_callback_with_state(archive, StopWhenInterrupted, nullptr, nullptr);
     const std::vector<fs::path> files = FilesBelow(folder, target);
     for (const fs::path& file : files)
     {
         const std::string name = file.lexically_relative(folder).generic_string();
         if (!AddFile(archive, file, name))
-        {
-            std::fprintf(stderr, "showtool pack: cannot add %s: %s\n", name.c_str(), zip_strerror(archive));
-            zip_discard(archive);
-            fs::remove(partial, error);
-            return 1;
-        }
+            return Fail(archive, partial, "cannot add " + name + ": " + zip_strerror(archive));
     }
-    if (zip_close(archive) != 0)
+    if (render::Interrupted() || zip_close(archive) != 0)
     {
-        std::fprintf(stderr, "showtool pack: cannot write %s: %s\n", partial.c_str(), zip_strerror(archive));
-        zip_discard(archive);
-        fs::remove(partial, error);
-        return 1;
+        const std::string why = render::Interrupted()
+                                    ? "interrupted; " + target.string() + " is not written"
+                                    : "cannot write " + partial.string() + ": " + zip_strerror(archive);
+        return Fail(archive, partial, why);
     }
     fs::rename(partial, target, error);
     if (error)
-    {
-        std::fprintf(stderr, "showtool pack: cannot write %s: %s\n", target.c_str(), error.message().c_str());
-        fs::remove(partial, error);
-        return 1;
-    }
+        return Fail(nullptr, partial, "cannot write " + target.string() + ": " + error.message());
     if (report)
         std::printf("packed %zu files into %s\n", files.size(), target.c_str());
     return 0;

@@ -4,9 +4,12 @@
 #include "Commands.h"
 #include "core/VFS.h"
 #include "platform/audio/Mixer.h"
+#include "platform/audio/MusicFile.h"
 #include "platform/audio/NativePath.h"
+#include "platform/vfs/FileSystem.h"
 #include "sound/SyncFile.h"
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -69,19 +72,25 @@ std::optional<std::vector<char>> ReadFromArchive(const std::string& archive, con
     return bytes;
 }
 
+// A sync file that is no regular file (a FIFO, a device) is taken as none, as the archive takes it.
 std::vector<char> ReadFromDisk(const std::string& name, bool& found)
 {
-    std::ifstream in(platform::NativePath(name.c_str()), std::ios::binary);
-    found = bool(in);
+    const std::string native = platform::NativePath(name.c_str());
+    std::error_code error;
+    found = std::filesystem::is_regular_file(native, error) &&
+            std::filesystem::file_size(native, error) <= platform::MAX_FILE_BYTES;
+    if (!found)
+        return {};
+    std::ifstream in(native, std::ios::binary);
     return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 int RunSyncs(const SyncsOptions& options)
 {
     const char* track = options.track.c_str();
-    if (!std::ifstream(platform::NativePath(track)))
+    if (const std::string refusal = platform::MusicFileRefusal(track); !refusal.empty())
     {
-        std::fprintf(stderr, "showtool syncs: cannot open %s\n", track);
+        std::fprintf(stderr, "showtool syncs: %s %s\n", track, refusal.c_str());
         return 1;
     }
     Run run;

@@ -1,9 +1,8 @@
 #include "platform/audio/Mixer.h"
 #include "platform/audio/ModuleDecoder.h"
-#include "platform/audio/NativePath.h"
+#include "platform/audio/MusicFile.h"
 #include "platform/audio/StreamDecoder.h"
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace platform
@@ -12,20 +11,6 @@ namespace
 {
 constexpr size_t SCRATCH_FRAMES = 1024;
 constexpr uint32_t POSITION_HALF = 0xFFFF;
-
-std::vector<unsigned char> ReadWholeFile(const char* path)
-{
-    std::vector<unsigned char> bytes;
-    std::FILE* file = path != nullptr ? std::fopen(NativePath(path).c_str(), "rb") : nullptr;
-    if (file == nullptr)
-        return bytes;
-    unsigned char block[65536];
-    size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0)
-        bytes.insert(bytes.end(), block, block + got);
-    std::fclose(file);
-    return bytes;
-}
 
 bool PositionMatches(uint32_t wanted, ModulePosition at)
 {
@@ -91,7 +76,9 @@ Mixer::Channel* Mixer::Find(ChannelHandle handle)
 
 ChannelHandle Mixer::LoadModule(const char* path)
 {
-    std::vector<unsigned char> bytes = ReadWholeFile(path);
+    std::vector<unsigned char> bytes;
+    if (!ReadModuleFile(path, bytes))
+        return 0;
     auto channel = std::make_unique<Channel>();
     channel->module = ModuleDecoder::Open(bytes.data(), bytes.size(), m_frequency);
     return channel->module ? Add(std::move(channel)) : 0;
@@ -99,10 +86,13 @@ ChannelHandle Mixer::LoadModule(const char* path)
 
 ChannelHandle Mixer::LoadStream(const char* path)
 {
-    if (path == nullptr)
+    // libsndfile would wait on a FIFO and read a device for ever: it gets the regular file only.
+    std::string refusal;
+    const int file = OpenMusicFile(path, refusal);
+    if (file < 0)
         return 0;
     auto channel = std::make_unique<Channel>();
-    channel->stream = StreamDecoder::Open(NativePath(path).c_str(), m_frequency);
+    channel->stream = StreamDecoder::Open(file, m_frequency);
     return channel->stream ? Add(std::move(channel)) : 0;
 }
 

@@ -33,6 +33,18 @@ std::unique_ptr<ModuleDecoder> ModuleDecoder::Open(const void* data, size_t size
     return std::unique_ptr<ModuleDecoder>(new ModuleDecoder(module, rate));
 }
 
+size_t ModuleDecoder::ProbeBytes()
+{
+    return openmpt_probe_file_header_get_recommended_size();
+}
+
+bool ModuleDecoder::MayBeModule(const void* header, size_t size, uint64_t fileSize)
+{
+    return openmpt_probe_file_header(OPENMPT_PROBE_FILE_HEADER_FLAGS_DEFAULT, header, size, fileSize,
+                                     openmpt_log_func_silent, nullptr, openmpt_error_func_ignore, nullptr,
+                                     nullptr, nullptr) != OPENMPT_PROBE_FILE_HEADER_RESULT_FAILURE;
+}
+
 ModuleDecoder::ModuleDecoder(openmpt_module* module, int rate) : m_module(module), m_rate(rate)
 {
     SetRemainingFrom(0.0);

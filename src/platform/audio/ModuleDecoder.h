@@ -24,6 +24,10 @@ class ModuleDecoder
 public:
     // None when the bytes are not a module libopenmpt can read.
     static std::unique_ptr<ModuleDecoder> Open(const void* data, size_t size, int rate);
+    // How much of a file's start MayBeModule wants to see.
+    static size_t ProbeBytes();
+    // False when the file's first bytes (all of it when it is shorter) are surely not a module.
+    static bool MayBeModule(const void* header, size_t size, uint64_t fileSize);
     ~ModuleDecoder();
     ModuleDecoder(const ModuleDecoder&) = delete;
     ModuleDecoder& operator=(const ModuleDecoder&) = delete;

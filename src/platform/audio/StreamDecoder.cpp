@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <SDL2/SDL_audio.h>
 #include <sndfile.h>
+#include <unistd.h>
 
 namespace platform
 {
@@ -11,12 +12,15 @@ constexpr sf_count_t DECODE_FRAMES = 1024;
 constexpr int STEREO_FRAME_BYTES = 2 * sizeof(float);
 } // namespace
 
-std::unique_ptr<StreamDecoder> StreamDecoder::Open(const char* path, int outputRate)
+std::unique_ptr<StreamDecoder> StreamDecoder::Open(int fileDescriptor, int outputRate)
 {
     SF_INFO info = {};
-    SNDFILE* file = sf_open(path, SFM_READ, &info);
+    SNDFILE* file = sf_open_fd(fileDescriptor, SFM_READ, &info, SF_TRUE);
     if (file == nullptr)
+    {
+        ::close(fileDescriptor);
         return nullptr;
+    }
     if (info.channels < 1 || info.samplerate < 1 || info.frames < 1)
     {
         sf_close(file);

@@ -17,8 +17,9 @@ namespace platform
 class StreamDecoder
 {
 public:
-    // None when the file cannot be opened or is not audio libsndfile can decode.
-    static std::unique_ptr<StreamDecoder> Open(const char* path, int outputRate);
+    // Takes over the open file descriptor (closed with the decoder, or at once on failure); none when
+    // it is not audio libsndfile can decode.
+    static std::unique_ptr<StreamDecoder> Open(int fileDescriptor, int outputRate);
     ~StreamDecoder();
     StreamDecoder(const StreamDecoder&) = delete;
     StreamDecoder& operator=(const StreamDecoder&) = delete;

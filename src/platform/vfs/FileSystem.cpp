@@ -139,6 +139,12 @@ bool MountArchive(const char* hostPath)
     return MountSlashedZip(absolute) || PHYSFS_mount(absolute.c_str(), nullptr, 1) != 0;
 }
 
+bool ArchiveFileExists(const char* path)
+{
+    std::string resolved;
+    return PHYSFS_isInit() && ResolvePath(path, resolved) && IsRegularFile(resolved);
+}
+
 bool ReadArchiveFile(const char* path, std::vector<unsigned char>& bytes)
 {
     bytes.clear();

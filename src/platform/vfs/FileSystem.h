@@ -16,6 +16,9 @@ bool MountArchive(const char* hostPath);
 // archive's directory may claim.
 constexpr uint64_t MAX_FILE_BYTES = uint64_t(256) << 20;
 
+// True when the mounted archives hold a file (not a folder) of that path, readable or not.
+bool ArchiveFileExists(const char* path);
+
 // True when everything in the mounted archives is inside one folder (a show packed together with its
 // folder); folder is then that folder's name.
 bool FindTopFolder(std::string& folder);

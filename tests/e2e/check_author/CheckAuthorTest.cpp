@@ -211,9 +211,8 @@ TEST_F(CheckAuthor, PanelPicturesAndNotesThatWouldShowWrongly)
          "picture's own",
          "warning: groove.txt holds 2 character(s) outside Latin-1, the first on line 2; the text box shows "
          "each as '?'. Write them with Latin-1 letters or leave them out",
-         "warning: musicshow.txt: soundFile \"groove.ogg\" has the amplification 150, outside 0 to 100 (50 "
-         "plays "
-         "a module as recorded, 100 twice as loud); it is played at 100"});
+         "warning: musicshow.txt: soundFile \"groove.ogg\" amplification 150 is out of its range (0 to 100); "
+         "100 is used instead"});
 }
 
 TEST_F(CheckAuthor, PictureFilesTheShowNeverLoads)

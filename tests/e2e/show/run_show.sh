@@ -294,7 +294,7 @@ check_broken_show)
   "$showtool" check "$work/show" >"$work/out" 2>"$work/stderr" || code=$?
   [ "$code" != 0 ] || fail "check passed a broken show"
   for line in "error: Can't find equalizer mesh 'Box17'" "error: Can't find equalizer mesh 'Box30'" \
-    "error: track 'missing.xm' is missing or neither a module nor a stream that can be decoded" \
+    "warning: track 'missing.xm' does not exist; the show skips it" \
     "error: Failed to load 'ui_ctrl_but.tga': Textures\\ui_ctrl_but.tga is missing or does not decode" \
     "warning: picture 'Pictures\\005.jpg' is missing or does not decode; the show skips it"; do
     grep -qxF "$line" "$work/out" || fail "no line '$line' in: $(cat "$work/out")"

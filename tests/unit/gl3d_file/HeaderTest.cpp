@@ -98,10 +98,10 @@ TEST(GL3DFileHeader, MaterialLibraryIsRequired)
     gl3dw::Scene scene;
     scene.AddCamera("C");
     EXPECT_EQ(LoadScene(scene), nullptr);
-    EXPECT_EQ(OnlyError(log).rfind("Assertion failed! -> File ( ", 0), 0u) << OnlyError(log);
+    EXPECT_NE(OnlyError(log).find("the scene has no material library"), std::string::npos) << OnlyError(log);
 }
 
-TEST(GL3DFileHeader, BitmapChunkRaisesAnAssertion)
+TEST(GL3DFileHeader, ABitmapChunkIsRefusedWithItsOffset)
 {
     LogRecorder log;
     const std::vector<uint8_t> bytes = RawFile(
@@ -112,7 +112,8 @@ TEST(GL3DFileHeader, BitmapChunkRaisesAnAssertion)
             out.EndChunk(library);
         });
     EXPECT_EQ(LoadBytes(bytes), nullptr);
-    EXPECT_EQ(OnlyError(log).rfind("Assertion failed! -> File ( ", 0), 0u) << OnlyError(log);
+    EXPECT_NE(OnlyError(log).find("Chunk \"BITM\" at offset"), std::string::npos) << OnlyError(log);
+    EXPECT_NE(OnlyError(log).find("embedded bitmaps are not read"), std::string::npos) << OnlyError(log);
 }
 
 TEST(GL3DFileHeader, ReadsIntoAGivenScene)

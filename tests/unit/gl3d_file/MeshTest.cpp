@@ -144,7 +144,8 @@ TEST(GL3DFileMesh, TextureCoordinateCountMustMatchTheVertices)
     gl3dw::Scene file = QuadScene();
     std::get<gl3dw::Mesh>(file.objectLists[0][0]).texCoords.pop_back();
     EXPECT_EQ(LoadScene(file), nullptr);
-    EXPECT_EQ(OnlyError(log).rfind("Assertion failed! -> File ( ", 0), 0u) << OnlyError(log);
+    EXPECT_NE(OnlyError(log).find("mesh Quad has 4 texture coordinates for 5 vertices"), std::string::npos)
+        << OnlyError(log);
 }
 
 TEST(GL3DFileMesh, FaceMaterialModeZeroGivesEveryFaceTheSameNumber)

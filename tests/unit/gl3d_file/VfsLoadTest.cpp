@@ -57,12 +57,12 @@ TEST(GL3DFileVfs, LoadsAFileFromTheMountedArchive)
     EXPECT_TRUE(log.Quiet());
 }
 
-TEST(GL3DFileVfs, MissingFileRaisesAnAssertion)
+TEST(GL3DFileVfs, AMissingFileIsNamed)
 {
     MountedArchive archive(SceneWithMaterial());
     ASSERT_TRUE(archive.Ready());
     LogRecorder log;
     GL3D_File reader;
     EXPECT_EQ(reader.Load("Scenes\\missing.kvf", nullptr), nullptr);
-    EXPECT_EQ(OnlyError(log).rfind("Assertion failed! -> File ( ", 0), 0u) << OnlyError(log);
+    EXPECT_EQ(OnlyError(log), "GL3D_File::Load(Scenes\\missing.kvf) -> No such file in the archive");
 }

@@ -65,6 +65,9 @@ private:
 class SlideShowTest : public ::testing::Test
 {
 protected:
+    // As the show task does: the pictures go back before the passes that show them are destroyed.
+    ~SlideShowTest() override { show.Release(); }
+
     void Start(int pictureCount, int firstSlide = 0)
     {
         Prepare(pictureCount);

@@ -86,9 +86,9 @@ TEST_F(ShowConfigTest, KeysInAnyCaseAndThePlaylistInFileOrder)
     EXPECT_EQ(parameters.slideShowTime, 7.0f);
     EXPECT_EQ(parameters.numSlidePics, 12);
     EXPECT_EQ(parameters.currentSlide, 3);
-    // An unquoted name is skipped (with a warning); a word that is not a number reads as 0.
+    // An unquoted name is skipped (with a warning); a word that is not a number keeps the default.
     EXPECT_EQ(Playlist(), (std::vector<std::pair<std::string, int32_t>>{
-                              {"one.mod", 80}, {"two words.ogg", 50}, {"three.xm", 0}}));
+                              {"one.mod", 80}, {"two words.ogg", 50}, {"three.xm", 50}}));
 }
 
 TEST_F(ShowConfigTest, StructuralFaultsAreFatalWithTheirMessages)
@@ -96,12 +96,18 @@ TEST_F(ShowConfigTest, StructuralFaultsAreFatalWithTheirMessages)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::pair<const char*, const char*> cases[] = {
         {"", "Can't open file musicshow.txt"},
-        {"audioFiles {\n soundFile \"a.mod\"\n}\n",
-         "Assertion failed! -> File \\( .*ShowConfig.cpp \\), Line \\( [0-9]+ \\)"},
+        {"audioFiles {\n soundFile \"a.mod\"\n}\n", "Can't find block parameters in musicshow.txt"},
         {"parameters {\n autoSecPause 1\n}\naudioFiles {\n soundFile \"a.mod\"\n}\n",
-         "Can't find block audioFiles"},
+         "Can't find block audioFiles in the block parameters of musicshow.txt"},
         {"parameters {\n audioFiles {\n  sound \"a.mod\"\n }\n}\n",
-         "Assertion failed! -> File \\( .*ShowConfig.cpp \\), Line \\( [0-9]+ \\)"},
+         "The block audioFiles of musicshow.txt holds no soundFile line"},
+        {"parameters {\n audioFiles {\n }\n}\n",
+         "The block audioFiles of musicshow.txt holds no soundFile line"},
+        {"parameters {\n audioFiles {\n  soundFile \"a.mod\"\n }\n",
+         "Can't find block parameters in musicshow.txt"},
+        {"\x7f"
+         "ELF\x02\x01\x01\x00\x00\x00\xff\xfe{{}}}\x00\x01",
+         "Can't find block parameters in musicshow.txt"},
     };
     for (const auto& [text, message] : cases)
     {
@@ -109,6 +115,81 @@ TEST_F(ShowConfigTest, StructuralFaultsAreFatalWithTheirMessages)
         Write(text);
         EXPECT_EXIT(LoadConfig(parameters, sound), testing::ExitedWithCode(255), message);
     }
+}
+
+// What the show is told of a number it cannot use: the key, the value and the value used instead.
+class RecordingResponder : public platform::IMessageBoxResponder
+{
+public:
+    void Shown(const char*, const char* text, platform::BoxIcon) override { texts.emplace_back(text); }
+    bool Answer(const char*, const char*) override { return false; }
+    std::vector<std::string> texts;
+};
+
+TEST_F(ShowConfigTest, NumbersOutOfRangeOrNotNumbersAreWarnedAboutAndReplaced)
+{
+    RecordingResponder boxes;
+    platform::SetMessageBoxResponder(&boxes);
+    struct Case
+    {
+        const char* key;
+        const char* value;
+        float used; // the parameter as read
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"autoSecPause", "nan", 5.0f, "musicshow.txt: autoSecPause nan is not a number; 5 is used instead"},
+        {"autoSecPause", "inf", 5.0f, "musicshow.txt: autoSecPause inf is not a number; 5 is used instead"},
+        {"autoSecPause", "-5", 0.0f,
+         "musicshow.txt: autoSecPause -5 is out of its range (0 to 3600); 0 is used instead"},
+        {"autoSecPause", "1e308", 3600.0f,
+         "musicshow.txt: autoSecPause 1e308 is out of its range (0 to 3600); 3600 is used instead"},
+        {"slideShowTime", "soon", 5.0f,
+         "musicshow.txt: slideShowTime soon is not a number; 5 is used instead"},
+        {"numSlidePics", "2000000000", 1000.0f,
+         "musicshow.txt: numSlidePics 2000000000 is out of its range (0 to 1000); 1000 is used instead"},
+        {"currentSlide", "-1", 0.0f,
+         "musicshow.txt: currentSlide -1 is out of its range (0 to 999); 0 is used instead"},
+        {"autoSecPause", "2.5", 2.5f, nullptr},
+        {"numSlidePics", "1000", 1000.0f, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.key) + " " + c.value);
+        boxes.texts.clear();
+        parameters = {};
+        Write(std::string("parameters {\n ") + c.key + " " + c.value +
+              "\n audioFiles {\n  soundFile \"a.mod\"\n }\n}\n");
+        LoadConfig(parameters, sound);
+        const std::pair<std::string, float> read[] = {{"autoSecPause", parameters.autoSecPause},
+                                                      {"slideShowTime", parameters.slideShowTime},
+                                                      {"numSlidePics", float(parameters.numSlidePics)},
+                                                      {"currentSlide", float(parameters.currentSlide)}};
+        for (const auto& [key, value] : read)
+        {
+            if (key == c.key)
+            {
+                EXPECT_EQ(value, c.used);
+            }
+        }
+        EXPECT_EQ(boxes.texts, c.warning ? std::vector<std::string>{c.warning} : std::vector<std::string>{});
+    }
+    Write("parameters {\n audioFiles {\n  soundFile \"a.mod\" 400\n  soundFile \"b.mod\" nan\n }\n}\n");
+    boxes.texts.clear();
+    SoundSystem amplified;
+    LoadConfig(parameters, amplified);
+    EXPECT_EQ(amplified.GetTrack(0).amplify, 100);
+    EXPECT_EQ(amplified.GetTrack(1).amplify, 50);
+    EXPECT_EQ(boxes.texts.size(), 2u);
+}
+
+TEST_F(ShowConfigTest, AByteOrderMarkBeforeTheFirstBlockIsSkipped)
+{
+    Write("\xEF\xBB\xBFparameters {\r\n autoSecPause 3\r\n audioFiles {\r\n  soundFile \"a.mod\"\r\n "
+          "}\r\n}\r\n");
+    LoadConfig(parameters, sound);
+    EXPECT_EQ(parameters.autoSecPause, 3.0f);
+    EXPECT_EQ(Playlist(), (std::vector<std::pair<std::string, int32_t>>{{"a.mod", 50}}));
 }
 
 // "zip -r Brisalta.vfs Brisalta" puts the whole show inside a folder of the archive.

@@ -5,6 +5,7 @@
 #include "platform/message_box/MessageBox.h"
 #include "unit/sound/AudioFixtures.h"
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -268,5 +269,79 @@ TEST(SoundSystemDeathTest, AnAudioOutputThatCannotOpenIsFatal)
         sound.Create(nullptr, 0, -1, 44100);
     };
     EXPECT_EXIT(create(), testing::ExitedWithCode(255), "SoundSystem::Create\\(\\)::BASS_Init\\(\\)");
+}
+} // namespace
+
+namespace
+{
+// Entries that cannot be played, of every kind a playlist may name; each must be refused at once,
+// without waiting on a FIFO or reading a device.
+void MakeUnplayableEntries()
+{
+    std::filesystem::create_directories("music/folder.ogg");
+    ASSERT_EQ(mkfifo("music/pipe.ogg", 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", "music/zero.mod");
+}
+
+TEST_F(SoundSystemTest, EntriesThatCannotBePlayedAreSkippedBothWays)
+{
+    MakeUnplayableEntries();
+    const char* names[] = {"music/missing.mod", "music/folder.ogg", "music/a.mod", "music/pipe.ogg",
+                           "music/zero.mod",    "music/bad.ogg",    "music/s.wav"};
+    for (const char* name : names)
+        sound.AddTrack(name, 50);
+    // Each step tries one entry; one that fails is passed by the next step, forwards or backwards.
+    struct Step
+    {
+        bool next;      // else previous
+        uint32_t plays; // SOUND_NO_TRACK: the entry tried is skipped
+        const char* problem;
+    };
+    const Step steps[] = {
+        {true, SOUND_NO_TRACK, "does not exist"},
+        {true, SOUND_NO_TRACK, "is a folder, not a music file"},
+        {true, 2, ""},
+        {true, SOUND_NO_TRACK, "is a FIFO (named pipe), not a music file"},
+        {true, SOUND_NO_TRACK, "is a device, not a music file"},
+        {true, SOUND_NO_TRACK, "is neither a module nor a stream that can be decoded"},
+        {true, 6, ""},
+        {false, SOUND_NO_TRACK, "is neither a module nor a stream that can be decoded"},
+        {false, SOUND_NO_TRACK, "is a device, not a music file"},
+        {false, SOUND_NO_TRACK, "is a FIFO (named pipe), not a music file"},
+        {false, 2, ""},
+        {false, SOUND_NO_TRACK, "is a folder, not a music file"},
+        {false, SOUND_NO_TRACK, "does not exist"},
+        {false, 6, ""},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(std::to_string(&step - steps));
+        events.clear();
+        const bool played = step.next ? sound.PlayNext() : sound.PlayPrev();
+        EXPECT_EQ(played, step.plays != SOUND_NO_TRACK);
+        EXPECT_EQ(sound.GetCurrentIndex(), step.plays);
+        EXPECT_EQ(sound.IsPlaying(), played);
+        EXPECT_EQ(sound.GetLoadProblem(), step.problem);
+        EXPECT_EQ(events, played ? std::vector<uint32_t>{SOUND_PLAY} : std::vector<uint32_t>{});
+    }
+}
+
+TEST_F(SoundSystemTest, EachSkipIsSaidOnceAndAPlaylistWithNothingPlayableOnce)
+{
+    MakeUnplayableEntries();
+    sound.AddTrack("music/pipe.ogg", 50);
+    sound.AddTrack("music/zero.mod", 50);
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(sound.PlayNext());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said,
+              "Warning: SoundSystem::LoadMusic(music/pipe.ogg) -> music/pipe.ogg is a FIFO (named pipe), "
+              "not a music file; the track is skipped\n"
+              "Warning: SoundSystem::LoadMusic(music/zero.mod) -> music/zero.mod is a device, not a music "
+              "file; the track is skipped\n"
+              "Warning: No track of the playlist (2) can be played: the show goes on without music\n");
+    EXPECT_EQ(sound.GetCurrentIndex(), SOUND_NO_TRACK);
+    EXPECT_TRUE(events.empty());
 }
 } // namespace

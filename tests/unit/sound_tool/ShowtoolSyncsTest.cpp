@@ -3,6 +3,7 @@
 #include "unit/sound/AudioFixtures.h"
 #include <array>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace
@@ -15,9 +16,10 @@ struct Result
 
 Result RunIn(const std::filesystem::path& dir, const std::string& arguments)
 {
+    // A run that hangs or reads for ever is ended, and fails.
     const std::string command = "cd '" + dir.string() +
-                                "' && '" MS_BINARY_DIR "/tools/showtool/showtool' syncs " + arguments +
-                                " 2>&1";
+                                "' && timeout -s KILL 20 '" MS_BINARY_DIR "/tools/showtool/showtool' syncs " +
+                                arguments + " 2>&1";
     Result result{-1, {}};
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
@@ -101,8 +103,14 @@ TEST_F(ShowtoolSyncs, StreamsHaveOnlyTheirLength)
 TEST_F(ShowtoolSyncs, BadInputGivesAMessageAndAFailingExit)
 {
     WriteText(dir / "music" / "noise.mod", std::string(3000, '\x5a'));
+    ASSERT_EQ(mkfifo((dir / "music" / "pipe.ogg").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "music" / "zero.mod");
+    std::filesystem::create_directories(dir / "music" / "folder.ogg");
     const std::pair<const char*, const char*> cases[] = {
-        {"music/missing.mod", "cannot open music/missing.mod"},
+        {"music/missing.mod", "music/missing.mod does not exist"},
+        {"music/pipe.ogg", "music/pipe.ogg is a FIFO (named pipe), not a music file"},
+        {"music/zero.mod", "music/zero.mod is a device, not a music file"},
+        {"music/folder.ogg", "music/folder.ogg is a folder, not a music file"},
         {"music/noise.mod", "music/noise.mod is neither a module nor a stream"},
         {"music/t.mod --archive missing.zip", "cannot open the archive missing.zip"},
         {"", "TRACK is required"},

@@ -1,0 +1,43 @@
+#include "CheckMusic.h"
+#include "core/Log.h"
+#include "core/VFS.h"
+#include "sound/SoundSystem.h"
+#include "sound/SyncFile.h"
+
+namespace
+{
+// An empty sync file is one waiting to be filled: the player passes it silently.
+bool HasText(const std::string& name)
+{
+    IFileStream* file = VFS_OpenFile(name.c_str(), 1);
+    const bool text = file != nullptr && file->size() > 0;
+    VFS_CloseFile(file);
+    return text;
+}
+
+void CheckSyncFile(const SoundSystem& sound, const char* track)
+{
+    const std::string name = SyncFileName(track);
+    if (sound.GetSyncs().empty() && HasText(name))
+        GetLog()->Warning("%s holds no sync point (a line of two numbers: order and row)", name.c_str());
+}
+} // namespace
+
+void CheckMusic(SoundSystem& sound)
+{
+    uint32_t playable = 0;
+    for (uint32_t i = 0; i < sound.GetTrackCount(); ++i)
+    {
+        const char* track = sound.GetTrack(i).fileName.c_str();
+        if (!sound.LoadMusic(i))
+        {
+            GetLog()->Warning("track '%s' %s; the show skips it", track, sound.GetLoadProblem().c_str());
+            continue;
+        }
+        ++playable;
+        if (!sound.IsStream())
+            CheckSyncFile(sound, track);
+    }
+    if (playable == 0)
+        GetLog()->Error("no track of the playlist can be played: the show would run without music");
+}
