@@ -8,6 +8,7 @@
 #include "OpenGL/SharedState.h"
 #include "platform/clock/Clock.h"
 #include "show/Equalizer.h"
+#include "show/SlideSurface.h"
 #include "show/TrackNotes.h"
 #include "sound/SoundSystem.h"
 #include "ui/ControlPanel.h"
@@ -108,9 +109,12 @@ bool CShowTask::LoadScene()
     }
     scene->shadows = 0;
     scene->LoadTextures(0, 0xFFFFFFFF, SCENE_TEXTURE_FORMAT);
-    slideShow.LoadPictures(parameters.numSlidePics);
     if (!FindShowObjects(*scene, objects))
         return false;
+    const auto* slideMaterial =
+        static_cast<const GL3D_MATERIAL*>(scene->FindObject("slideshow", GL3DTYPE_MATERIAL));
+    slideShow.LoadPictures(parameters.numSlidePics, parameters.slideFit,
+                           SlideSurfaceAspect(*scene, slideMaterial));
     slideShow.Start(objects.slidePass, objects.fadePass, objects.fadeMesh, parameters.currentSlide,
                     parameters.slideShowTime);
     for (GL3D_MESH* box : objects.boxes)

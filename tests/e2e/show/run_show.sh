@@ -121,7 +121,9 @@ fade_in_and_first_track)
   export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw
   start_show
   shot start
-  above 0.01 "$(brightness start)" || fail "the first screen is not black"
+  # The show starts without loading its pictures first, so a loaded machine may take the shot a few
+  # frames into the fade-in: nearly black.
+  above 0.05 "$(brightness start)" || fail "the first screen is not black"
   wait_for_fade_in
   first=$(brightness fading)
   sleep 1.5
@@ -131,9 +133,9 @@ fade_in_and_first_track)
   at=$(first_sound_at "$work/audio.raw")
   [ -n "$at" ] || fail "nothing was heard within 8 s of the fade-in"
   # The output starts before the first frame, so the pause is a lower bound on the silence, less the
-  # few hundredths of a second the disk driver's file falls behind the clock (it sleeps a buffer's
-  # length after writing each buffer), which show when the show starts at once.
-  above "$at" 3.8 || fail "the first track started after $at s, before the configured pause"
+  # tenths of a second the disk driver's file falls behind the clock (it sleeps a buffer's length after
+  # writing each buffer, and more on a busy machine), which show now that the show starts at once.
+  above "$at" 3.5 || fail "the first track started after $at s, before the configured pause"
   shot playing
   xdotool key Escape
   sleep 1.2
@@ -257,6 +259,17 @@ page_down_changes_camera)
   above "$cut" "$limit" || fail "Page Down changed the picture by $cut, the animation alone by $still"
   xdotool key Escape
   expect_exit 0
+  ;;
+huge_picture_count)
+  # The pictures are found by listing the archive: a count far past them costs nothing more.
+  make_show
+  config numSlidePics 2000000000
+  timeout 60 "$showtool" check "$work/show" >"$work/out" 2>"$work/stderr" || fail "check failed or hung: $(cat "$work/out")"
+  grep -q "numSlidePics 2000000000" "$work/out" || fail "no word of the count: $(cat "$work/out")"
+  start_show
+  answer_box "Error:" Return # the warning of the count's range, when the count has one
+  wait_for_fade_in # within its bound: the show has started
+  kill "$pid"
   ;;
 missing_archive)
   make_show

@@ -65,9 +65,12 @@ private:
 class SlideShowTest : public ::testing::Test
 {
 protected:
-    // As the show task does: the pictures go back before the passes that show them are destroyed.
-    ~SlideShowTest() override { show.Release(); }
-
+    // The passes give back their textures as they go, and the stand-ins go with the show's source.
+    ~SlideShowTest() override
+    {
+        show.Release();
+        slidePass.texture = fadePass.texture = nullptr;
+    }
     void Start(int pictureCount, int firstSlide = 0)
     {
         Prepare(pictureCount);
