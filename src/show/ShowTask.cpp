@@ -90,8 +90,7 @@ void CShowTask::FitToDrawingArea()
 {
     const COpenGLDevice& device = *GetDevice();
     const DrawingArea area{device.areaLeft, device.areaTop, device.width, device.height};
-    if (area.left == fittedArea.left && area.top == fittedArea.top && area.width == fittedArea.width &&
-        area.height == fittedArea.height)
+    if (area == fittedArea)
         return;
     fittedArea = area;
     if (device.height != fontAreaHeight)

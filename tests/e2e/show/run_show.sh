@@ -169,17 +169,30 @@ buttons_notes_and_credits)
   expect_exit 0
   ;;
 player_keys)
+  # The note after a volume change: white text at the top right of the window's picture, shown for 2 s
+  # (looked for until then: frames come slowly on a loaded machine) and gone 4 s later. Nothing else
+  # there is white: the sky and the floating bodies are coloured.
+  whitest() { import -window "$window" "$work/$1.png"; convert "$work/$1.png" -crop 70x24+560+8 +repage \
+    -fx 'min(r,min(g,b))' -format '%[fx:maxima]' info:; }
+  expect_note() {
+    local seen=0
+    for _ in $(seq 8); do above "$(whitest note)" 0.8 && { seen=1; break; }; done
+    [ "$seen" = 1 ] || fail "no volume note at the top right"
+    sleep 4
+    above 0.6 "$(whitest no_note)" || fail "the volume note stays"
+  }
   make_show
   config autoSecPause 1.0
   tone_playlist
   export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw
   cd "$work/show"
-  "$program" --size 640x480 --volume 50 2>"$work/stderr" &
+  "$program" --size 640x480 --volume 50 --log "$work/log" 2>"$work/stderr" &
   pid=$!
   window=$(wait_for_window "$caption") || fail "no show window"
   geometry() { xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
   xdotool windowfocus "$window"
   expect_sound "the first track at --volume 50" 440 50
+  sleep 4 # the fade-in is over: the volume note below is drawn at full brightness
   # key | what it does | the tone then heard (0: silence) | its volume
   steps=(
     "minus|volume down|440|40"
@@ -198,12 +211,15 @@ player_keys)
   for step in "${steps[@]}"; do
     IFS='|' read -r key what tone volume <<<"$step"
     xdotool key "$key"
+    [ "$key" = minus ] && expect_note
     expect_sound "$key ($what)" "$tone" "$volume"
-    [ "$key" = minus ] && { import -window "$window" "$work/note.png"; sleep 2.5; import -window "$window" "$work/no_note.png"; }
   done
-  # The note at the top right after a volume change (a dark plate with white text), gone a moment later.
-  note_box=70x24+560+8
-  above "$(difference note no_note $note_box)" 0.08 || fail "no volume note at the top right"
+  # The log tells the sound system's state after each of the player's keys.
+  for line in "Player: volume: track 1 of 3 playing, volume 40" "Player: mute: track 1 of 3 playing, volume 0 (muted)" \
+    "Player: pause or play: track 1 of 3 paused, volume 50" "Player: next: track 3 of 3 playing, volume 50" \
+    "Player: previous: track 1 of 3 playing, volume 50"; do
+    grep -qF -- "$line" "$work/log" || fail "no line '$line' in the log: $(grep Player "$work/log")"
+  done
   # Keys reach the program only while its window has the focus.
   xdotool windowfocus "$(xwininfo -root | awk '/Window id:/ { print $4 }')"
   sleep 0.5

@@ -5,6 +5,7 @@
 #include "platform/display/DisplayModes.h"
 #include "platform/events/RawEvents.h"
 #include "platform/message_box/MessageBox.h"
+#include "support/LogCapture.h"
 #include <gtest/gtest.h>
 #include <SDL2/SDL.h>
 #include <string>
@@ -47,15 +48,6 @@ public:
     std::vector<std::string> questions, shown;
 };
 
-class CaptureSink : public CLogSink
-{
-public:
-    std::vector<std::string> texts;
-
-protected:
-    void WriteText(const char* text) override { texts.emplace_back(text); }
-};
-
 class DeviceTest : public ::testing::Test
 {
 protected:
@@ -84,7 +76,7 @@ protected:
     SDL_Window* Sdl() const { return device->GetWindow()->GetHandle()->Sdl(); }
 
     Answers answers;
-    CaptureSink sink;
+    support::LogCapture sink;
     TableDisplayModes table;
     std::unique_ptr<ModeRecorder> recorder;
     COpenGLDevice* device = nullptr;
