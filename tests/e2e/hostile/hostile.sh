@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # hostile.sh CASE MUSICSHOW SHOWTOOL DEMO_SHOW DEMO_ARCHIVE, on a virtual screen: hands the program or
 # showtool what a careless or hostile user might (music that is no file, a picture whose header lies,
-# numbers that are no numbers, an interrupted or size-limited pack, a killed render's leftovers) and
-# checks that each ends in a clear message or works, in bounded time and memory, leaving nothing behind.
+# numbers that are no numbers, an interrupted or size-limited pack, a killed render's leftovers, an
+# error box to answer from the keyboard) and checks that each ends in a clear message or works, in
+# bounded time and memory, leaving nothing behind.
 set -euo pipefail
 case=$1 program=$2 showtool=$3 demo_show=$4 demo_archive=$5
 work=$(mktemp -d)
@@ -133,6 +134,19 @@ stale_temporaries)
     fail "render failed"
   expect_message "left by an earlier run (process $dead) that was killed"
   [ -z "$(ls -A | grep -E "partial-$dead|render-$dead")" ] || fail "stale temporaries remain: $(ls -A)"
+  ;;
+box_keys)
+  # An error box answers Return and Escape as they are pressed: no click, no focusing it by hand.
+  mkdir -p "$work/empty"
+  for key in Return Escape; do
+    (cd "$work/empty" && exec "$program") 2>"$work/stderr" &
+    pid=$!
+    wait_for_window Error: >/dev/null || fail "no error box"
+    sleep 0.5
+    xdotool key "$key"
+    expect_exit 255
+    expect_message "Failed to open resource file"
+  done
   ;;
 *) fail "unknown case $case" ;;
 esac
