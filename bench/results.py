@@ -475,6 +475,49 @@ def sync_section(out):
     return "\n".join(lines)
 
 
+def slides_section(out):
+    """The slide show: start-up and peak memory by the number of pictures, frames during cross-fades,
+    pictures prepared a second (bench/show/slide_figures.sh and bench_slides)."""
+    runs = {name: keyvalues(os.path.join(out, f"slides.{name}.txt"))
+            for name in ("p2", "p200", "p1000", "photos1000", "asked1000")}
+    bench = keyvalues(os.path.join(out, "slides.txt"))
+    base = runs["p2"]
+    first0, rss0 = base.get("swap 0"), base.get("peak_rss_kib")
+    lines = ["## The slide show: start-up, memory and cross-fades by the number of pictures", "",
+             "The real program on the demo show as a folder archive, 8 s a run, first buffer swap from the OpenGL",
+             "counting wrapper, peak resident set from getrusage. Targets: first frame within 1.25x and peak memory",
+             "within 40 MiB of the show with 2 pictures.", "",
+             "| pictures | first frame | against 2 | peak memory | against 2 |", "|---|---|---|---|---|"]
+    labels = {"p2": "2 of 1024x768", "p200": "200 of 1024x768", "p1000": "1,000 of 1024x768",
+              "photos1000": "1,000 of 4000x3000", "asked1000": "12, numSlidePics 1000"}
+    for name, label in labels.items():
+        run = runs[name]
+        first, rss = run.get("swap 0"), run.get("peak_rss_kib")
+        if first is None or rss is None or first0 is None or rss0 is None:
+            lines.append(f"| {label} | not measured | | | |")
+            continue
+        ratio = first / first0
+        extra = (rss - rss0) / 1024
+        lines.append(f"| {label} | {first:.2f} s | {ratio:.2f}x {verdict(ratio, 1.25)} | "
+                     f"{rss / 1024:.0f} MiB | {extra:+.0f} MiB {verdict(extra, 40)} |")
+    median_ms = bench.get("idle_median_ms")
+    lines += ["", "The show task's frames on the real clock (bench_slides, 20 s, slideShowTime 0.5, 12 pictures"
+              " streamed): target no frame of a cross-fade above 1.5x the median frame.", "",
+              "| frames | count | median | 99th percentile | longest |", "|---|---|---|---|---|",
+              f"| between cross-fades | {bench.get('idle_frames', 0):.0f} | {fmt(median_ms, 2)} ms | | |",
+              f"| during cross-fades | {bench.get('fade_frames', 0):.0f} | {fmt(bench.get('fade_median_ms'), 2)} ms | "
+              f"{fmt(bench.get('fade_p99_ms'), 2)} ms | {fmt(bench.get('fade_max_ms'), 2)} ms |"]
+    if median_ms and bench.get("fade_max_ms") is not None:
+        ratio = bench["fade_max_ms"] / median_ms
+        lines.append(f"\nLongest cross-fade frame: {ratio:.2f}x the median {verdict(ratio, 1.5)}.")
+    lines += ["", f"Pictures prepared a second by the worker's decoder: {fmt(bench.get('prepared_per_s_1024x768'), 1)}"
+              f" of 1024x768, {fmt(bench.get('prepared_per_s_4000x3000'), 1)} of 4000x3000 (to 2048x1536, then"
+              f" 2048x2048). One upload of a prepared 1024x768 picture (a 1024x1024 texture): "
+              f"{fmt(bench.get('upload_whole_ms'), 2)} ms whole, {fmt(bench.get('upload_band_ms'), 2)} ms for the"
+              f" band of 256 rows the show sends a frame."]
+    return "\n".join(lines)
+
+
 SECTIONS = {
     "engine": engine_section,
     "frame": frame_section,
@@ -483,6 +526,7 @@ SECTIONS = {
     "audio": audio_section,
     "sync": sync_section,
     "running": running_section,
+    "slides": slides_section,
 }
 
 

@@ -28,7 +28,7 @@ uint32_t KeyOf(float value)
     return std::bit_cast<uint32_t>(value);
 }
 
-// What other code may have left; the shared mirror skips what it knows already holds.
+// What other code may have left; the cached state skips what it knows OpenGL already holds.
 void ResetFrameState()
 {
     glstate::SetMatrixMode(GL_TEXTURE);
@@ -232,21 +232,17 @@ void DrawSorted(Frame& frame)
     }
 }
 
-// The cache starts believing everything off; OpenGL is made to match, and what the earlier steps set
-// for certain (vertex and normal arrays, lighting, depth writes, and the functions the shared mirror
-// knows) is recorded as it is.
-void ResetCache(bool lightingOn)
+// The arrays and texture unit 0 as the scene draws from them; depth writes are on, as the 2D layer
+// leaves them (it sets them itself).
+void BeginFrameState()
 {
     glstate::SetEnabled(glstate::VERTEX_ARRAY, true);
     glstate::SetEnabled(glstate::NORMAL_ARRAY, true);
     Cache& cache = g_stateCache;
-    cache.Reset();
-    cache.AdoptSharedFunctions();
+    cache.BeginFrame();
     glstate::SetEnabled(glstate::TEXTURE_2D, false);
     glstate::SetEnabled(glstate::TEXCOORD_ARRAY, false);
     cache.Mark(Cache::DEPTH_MASK, true);
-    cache.Mark(Cache::NORMAL_ARRAY, true);
-    cache.Mark(Cache::LIGHTING, lightingOn);
 }
 } // namespace
 
@@ -360,7 +356,7 @@ void GL3D_SCENE::Render(COpenGLDevice* device)
         clearCallback(clearCallbackArg);
     else
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    ResetCache(frame.lightingOn);
+    BeginFrameState();
     SetSides(false);
     glFogi(GL_FOG_MODE, GLint(fogMode));
     glFogfv(GL_FOG_COLOR, fogColour);

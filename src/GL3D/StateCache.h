@@ -1,10 +1,10 @@
-// The render-state cache: a mirror of the OpenGL state the scene renderer changes (capabilities and
-// client arrays per texture unit, bound textures, texture generation, blend and alpha functions), so
-// that a call is issued only when OpenGL does not already hold the value. It stays truthful only while
-// every such change goes through it. What it issues for the states the 2D layer shares (OpenGL/
-// SharedState.h: the capabilities without a unit, unit 0's, the functions) it also tells that mirror.
-// One global instance, used on the thread that owns the context.
+// The render-state cache: the scene renderer's front on the program's one cached OpenGL state
+// (OpenGL/SharedState.h), in the renderer's own terms (capabilities per texture unit, the depth
+// mask, bound textures, texture generation, texture matrices, blend and alpha functions). It holds
+// no state of its own, so the 2D layer and the renderer always agree on what OpenGL holds.
 #pragma once
+#include "OpenGL/SharedState.h"
+
 #include <GL/gl.h>
 
 #include <cstdint>
@@ -12,9 +12,9 @@
 class GL3D_STATECACHE
 {
 public:
-    static constexpr uint32_t UNITS = 16;
+    static constexpr uint32_t UNITS = glstate::UNITS;
 
-    // Capabilities without a unit of their own use the flag of unit 0.
+    // Capabilities without a unit of their own use unit 0.
     enum Capability : uint32_t
     {
         LIGHTING,
@@ -31,37 +31,41 @@ public:
 
     GL3D_STATECACHE() { Reset(); }
 
-    // Forgets everything: the cache then believes every capability off and no texture bound.
+    // Forgets everything: the next change of every state reaches OpenGL.
     void Reset();
-    // Takes the blend and alpha functions the shared mirror knows OpenGL holds.
-    void AdoptSharedFunctions();
+    // What a frame of the scene starts from, for the states the 2D layer changes behind the cache or
+    // leaves as they fall: no texture bound known, no texture generation or texture matrix, and no
+    // texture or coordinate array on the units above 0.
+    void BeginFrame();
 
-    bool IsOn(Capability capability, uint32_t unit = 0) const { return flags[capability][unit] != 0; }
+    bool IsOn(Capability capability, uint32_t unit = 0) const;
     // Records a value without any OpenGL call, for state a caller has set itself.
-    void Mark(Capability capability, bool on, uint32_t unit = 0) { flags[capability][unit] = on ? 1 : 0; }
+    void Mark(Capability capability, bool on, uint32_t unit = 0);
 
     // glEnable/glDisable of GL_LIGHTING, GL_BLEND, GL_TEXTURE_2D or GL_ALPHA_TEST when it differs;
     // unit is the active texture unit.
     void SetEnabled(Capability capability, bool on, uint32_t unit = 0);
     // glEnableClientState/glDisableClientState of the texture-coordinate, colour or normal array.
-    void SetClientArray(Capability capability, bool on, uint32_t unit = 0);
+    void SetClientArray(Capability capability, bool on, uint32_t unit = 0)
+    {
+        SetEnabled(capability, on, unit);
+    }
     void DisableTexCoordArray(uint32_t unit) { SetClientArray(TEXCOORD_ARRAY, false, unit); }
-    void SetDepthMask(bool on);
-    void BindTexture(uint32_t unit, GLuint name);
-    void SetBlendFunc(GLenum source, GLenum destination);
+    void SetDepthMask(bool on) { glstate::State().SetDepthMask(on); }
+    void BindTexture(uint32_t unit, GLuint name) { glstate::State().BindTexture(unit, name); }
+    void SetBlendFunc(GLenum source, GLenum destination)
+    {
+        glstate::State().SetBlendFunc(source, destination);
+    }
     // Enabling also sets the function and reference unless they are the cached ones.
     void SetAlphaTest(bool enable, GLenum function, float reference);
     // Modes 0 to 3 (GL3D_TCGEN_*); a larger value is only recorded.
-    void SetTexGen(uint32_t unit, uint32_t mode);
+    void SetTexGen(uint32_t unit, uint32_t mode) { glstate::State().SetTexGen(unit, mode); }
 
-    uint32_t texGen[UNITS];
-    int32_t boundTexture[UNITS]; // -1: no name known
-    uint8_t flags[CAPABILITY_COUNT][UNITS];
-    uint32_t blendSource;
-    uint32_t blendDestination;
-    uint32_t alphaFunction;
-    float alphaReference;
+    // The state's beliefs, to read: the generation mode and the bound name (-1: none known) of each unit.
+    const uint32_t (&texGen)[UNITS] = glstate::State().TexGenModes();
+    const int32_t (&boundTexture)[UNITS] = glstate::State().BoundTextures();
 };
 
-// The renderer's instance, constructed (and so reset) before the program's entry point runs.
+// The renderer's instance.
 extern GL3D_STATECACHE g_stateCache;

@@ -7,6 +7,8 @@ struct DrawingArea
 {
     int left = 0, top = 0; // client pixels from the top-left corner
     int width = 0, height = 0;
+
+    bool operator==(const DrawingArea&) const = default;
 };
 
 // aspectWidth or aspectHeight 0: the whole client area.

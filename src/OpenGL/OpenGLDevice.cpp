@@ -371,7 +371,7 @@ void COpenGLDevice::ReleaseContext()
 
 void COpenGLDevice::SetDefaultState()
 {
-    // A new context holds OpenGL's initial state, not what the mirror saw set in the last one.
+    // A new context holds OpenGL's initial state, not what the cached state saw set in the last one.
     glstate::Forget();
     glViewport(areaLeft, clientHeight - areaTop - height, width, height);
     glstate::SetMatrixMode(GL_PROJECTION);

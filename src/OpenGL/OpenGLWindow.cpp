@@ -9,10 +9,10 @@ void COpenGLWindow::FillWindowClass(WindowClass& windowClass)
     windowClass.pixelFormat = m_pixelFormat;
 }
 
-// Screen saver and monitor power-off need no swallowing here: SDL keeps both off while a window is open.
-// SDL windows cannot be resized by the user unless asked for; those that are keep their picture's shape
-// (OnClientResized).
-int COpenGLWindow::WindowProc(const SDL_Event& event)
+// Screen saver and monitor power-off need no swallowing here: the platform keeps both off while a window
+// is open. Its windows cannot be resized by the user unless asked for; those that are keep their picture's
+// shape (OnClientResized).
+int COpenGLWindow::WindowProc(const platform::Event& event)
 {
     COpenGLDevice* device = GetDeviceIfAny();
     CServer* server = GetServer();
@@ -34,17 +34,17 @@ int COpenGLWindow::WindowProc(const SDL_Event& event)
         }
         return 0;
     }
-    const bool windowEvent = event.type == SDL_WINDOWEVENT;
-    if (windowEvent && (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
-                        event.window.event == SDL_WINDOWEVENT_FOCUS_LOST))
+    const bool windowEvent = event.kind == platform::Event::WINDOW;
+    if (windowEvent &&
+        (event.change == platform::Event::FOCUS_GAINED || event.change == platform::Event::FOCUS_LOST))
     {
         if (server)
         {
-            server->SetActive(event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+            server->SetActive(event.change == platform::Event::FOCUS_GAINED);
         }
         return 0;
     }
-    if ((windowEvent && event.window.event == SDL_WINDOWEVENT_CLOSE) || event.type == SDL_QUIT)
+    if ((windowEvent && event.change == platform::Event::CLOSE) || event.kind == platform::Event::QUIT)
     {
         if (server)
         {

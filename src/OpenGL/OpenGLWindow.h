@@ -10,7 +10,7 @@ class COpenGLWindow : public CWindow
 public:
     explicit COpenGLWindow(const platform::PixelFormat& pixelFormat) : m_pixelFormat(pixelFormat) {}
 
-    int WindowProc(const SDL_Event& event) override;
+    int WindowProc(const platform::Event& event) override;
     void FillWindowClass(WindowClass& windowClass) override;
 
 private:

@@ -7,20 +7,6 @@ namespace glstate
 {
 namespace
 {
-struct Mirror
-{
-    Known capabilities[CAPABILITY_COUNT];
-    GLenum matrixMode;
-    bool blendKnown, alphaKnown;
-    GLenum blendSource, blendDestination;
-    GLenum alphaFunction;
-    float alphaReference;
-    Known twoSided;
-};
-
-// Zero-initialised, so that nothing is known before the first call.
-Mirror g_mirror;
-
 GLenum GlName(Capability capability)
 {
     static constexpr GLenum kNames[CAPABILITY_COUNT] = {
@@ -34,81 +20,155 @@ bool IsArray(Capability capability)
     return capability >= VERTEX_ARRAY;
 }
 
-Known KnownOf(bool on)
+GLint GenerationMode(uint32_t mode)
 {
-    return on ? Known::ON : Known::OFF;
+    switch (mode)
+    {
+    case TEXGEN_EYE:
+        return GL_EYE_LINEAR;
+    case TEXGEN_OBJECT:
+        return GL_OBJECT_LINEAR;
+    default:
+        return GL_SPHERE_MAP;
+    }
 }
 } // namespace
 
-void Forget()
+CState& State()
 {
-    std::fill(std::begin(g_mirror.capabilities), std::end(g_mirror.capabilities), Known::UNKNOWN);
-    g_mirror.matrixMode = 0;
-    g_mirror.blendKnown = g_mirror.alphaKnown = false;
-    g_mirror.twoSided = Known::UNKNOWN;
+    static CState state;
+    return state;
 }
 
-void SetEnabled(Capability capability, bool on)
+void CState::Forget()
 {
-    if (g_mirror.capabilities[capability] == KnownOf(on))
+    for (auto& units : m_enabled)
+        std::fill(std::begin(units), std::end(units), Known::UNKNOWN);
+    m_depthMask = Known::UNKNOWN;
+    ForgetBindings();
+    std::fill(std::begin(m_texGen), std::end(m_texGen), TEXGEN_NONE);
+    std::fill(std::begin(m_textureMatrix), std::end(m_textureMatrix), false);
+    m_matrixMode = 0;
+    m_blendKnown = m_alphaKnown = false;
+    m_blendSource = m_blendDestination = 0;
+    m_alphaFunction = 0;
+    m_alphaReference = 0.0f;
+    m_twoSided = Known::UNKNOWN;
+}
+
+void CState::ForgetBindings()
+{
+    std::fill(std::begin(m_bound), std::end(m_bound), -1);
+}
+
+void CState::SetEnabled(Capability capability, bool on, uint32_t unit)
+{
+    if (m_enabled[capability][unit] == KnownOf(on))
         return;
     const GLenum name = GlName(capability);
     if (IsArray(capability))
         on ? glEnableClientState(name) : glDisableClientState(name);
     else
         on ? glEnable(name) : glDisable(name);
-    RecordEnabled(capability, on);
+    RecordEnabled(capability, on, unit);
 }
 
-void SetMatrixMode(GLenum mode)
+void CState::RecordEnabled(Capability capability, bool on, uint32_t unit)
 {
-    if (g_mirror.matrixMode == mode)
+    m_enabled[capability][unit] = KnownOf(on);
+}
+
+void CState::SetDepthMask(bool on)
+{
+    if (m_depthMask == KnownOf(on))
+        return;
+    glDepthMask(on ? GL_TRUE : GL_FALSE);
+    RecordDepthMask(on);
+}
+
+void CState::BindTexture(uint32_t unit, GLuint name)
+{
+    if (m_bound[unit] == int32_t(name))
+        return;
+    glBindTexture(GL_TEXTURE_2D, name);
+    m_bound[unit] = int32_t(name);
+}
+
+void CState::SetTexGen(uint32_t unit, uint32_t mode)
+{
+    if (m_texGen[unit] == mode)
+        return;
+    if (mode <= TEXGEN_SPHERE)
+    {
+        SetEnabled(TEXTURE_GEN_S, mode != TEXGEN_NONE, unit);
+        SetEnabled(TEXTURE_GEN_T, mode != TEXGEN_NONE, unit);
+    }
+    if (mode != TEXGEN_NONE && mode <= TEXGEN_SPHERE)
+    {
+        glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GenerationMode(mode));
+        glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GenerationMode(mode));
+    }
+    m_texGen[unit] = mode;
+}
+
+void CState::SetMatrixMode(GLenum mode)
+{
+    if (m_matrixMode == mode)
         return;
     glMatrixMode(mode);
-    g_mirror.matrixMode = mode;
+    m_matrixMode = mode;
 }
 
-void SetBlendFunc(GLenum source, GLenum destination)
+void CState::SetBlendFunc(GLenum source, GLenum destination)
 {
-    if (g_mirror.blendKnown && g_mirror.blendSource == source && g_mirror.blendDestination == destination)
+    if (m_blendKnown && m_blendSource == source && m_blendDestination == destination)
         return;
     glBlendFunc(source, destination);
     RecordBlendFunc(source, destination);
 }
 
-void SetAlphaFunc(GLenum function, float reference)
+void CState::RecordBlendFunc(GLenum source, GLenum destination)
 {
-    if (g_mirror.alphaKnown && g_mirror.alphaFunction == function && g_mirror.alphaReference == reference)
+    m_blendKnown = true;
+    m_blendSource = source;
+    m_blendDestination = destination;
+}
+
+bool CState::BlendFunc(GLenum& source, GLenum& destination) const
+{
+    source = m_blendSource;
+    destination = m_blendDestination;
+    return m_blendKnown;
+}
+
+void CState::SetAlphaFunc(GLenum function, float reference)
+{
+    if (m_alphaKnown && m_alphaFunction == function && m_alphaReference == reference)
         return;
     glAlphaFunc(function, reference);
     RecordAlphaFunc(function, reference);
 }
 
-void SetTwoSidedLighting(bool on)
+void CState::RecordAlphaFunc(GLenum function, float reference)
 {
-    if (g_mirror.twoSided == KnownOf(on))
+    m_alphaKnown = true;
+    m_alphaFunction = function;
+    m_alphaReference = reference;
+}
+
+bool CState::AlphaFunc(GLenum& function, float& reference) const
+{
+    function = m_alphaFunction;
+    reference = m_alphaReference;
+    return m_alphaKnown;
+}
+
+void CState::SetTwoSidedLighting(bool on)
+{
+    if (m_twoSided == KnownOf(on))
         return;
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, on ? 1 : 0);
-    g_mirror.twoSided = KnownOf(on);
-}
-
-void RecordEnabled(Capability capability, bool on)
-{
-    g_mirror.capabilities[capability] = KnownOf(on);
-}
-
-void RecordBlendFunc(GLenum source, GLenum destination)
-{
-    g_mirror.blendKnown = true;
-    g_mirror.blendSource = source;
-    g_mirror.blendDestination = destination;
-}
-
-void RecordAlphaFunc(GLenum function, float reference)
-{
-    g_mirror.alphaKnown = true;
-    g_mirror.alphaFunction = function;
-    g_mirror.alphaReference = reference;
+    m_twoSided = KnownOf(on);
 }
 
 void RecordInterleavedArrays(GLenum format)
@@ -125,34 +185,5 @@ void RecordInterleavedArrays(GLenum format)
     RecordEnabled(COLOR_ARRAY, coloured);
     RecordEnabled(NORMAL_ARRAY, normals);
     RecordEnabled(TEXCOORD_ARRAY, textured);
-}
-
-Known IsEnabled(Capability capability)
-{
-    return g_mirror.capabilities[capability];
-}
-
-Known TwoSidedLighting()
-{
-    return g_mirror.twoSided;
-}
-
-GLenum MatrixMode()
-{
-    return g_mirror.matrixMode;
-}
-
-bool BlendFunc(GLenum& source, GLenum& destination)
-{
-    source = g_mirror.blendSource;
-    destination = g_mirror.blendDestination;
-    return g_mirror.blendKnown;
-}
-
-bool AlphaFunc(GLenum& function, float& reference)
-{
-    function = g_mirror.alphaFunction;
-    reference = g_mirror.alphaReference;
-    return g_mirror.alphaKnown;
 }
 } // namespace glstate

@@ -196,7 +196,7 @@ bool IOpenGLTexture::Matches(const char* fileName, const char* alphaFileName) co
 bool IOpenGLTexture::Load(const char* fileName, const char* alphaFileName, GLenum requestedFormat,
                           uint32_t requestedFlags, bool canCompress)
 {
-    if (!Prepare(fileName, alphaFileName, requestedFormat, requestedFlags, canCompress, MaxTextureSize(), 0))
+    if (!Prepare(fileName, alphaFileName, requestedFormat, requestedFlags, canCompress, MaxTextureSize(), {}))
         return false;
     if (dataFormat == GL_RGB)
         GetLog()->Message("convert: %s", fileName);
@@ -205,9 +205,10 @@ bool IOpenGLTexture::Load(const char* fileName, const char* alphaFileName, GLenu
 }
 
 bool IOpenGLTexture::Prepare(const char* fileName, const char* alphaFileName, GLenum requestedFormat,
-                             uint32_t requestedFlags, bool canCompress, uint32_t maxTextureSize, int maxSide)
+                             uint32_t requestedFlags, bool canCompress, uint32_t maxTextureSize,
+                             const PictureShape& shape)
 {
-    if (!DecodeToPixels(fileName, alphaFileName, requestedFormat, maxSide))
+    if (!DecodeToPixels(fileName, alphaFileName, requestedFormat, shape))
         return false;
     flags = requestedFlags;
     if (!ScaleToPowerOfTwo(maxTextureSize))
@@ -226,7 +227,7 @@ bool IOpenGLTexture::Prepare(const char* fileName, const char* alphaFileName, GL
 
 // The decoded picture lives only here, so that it is gone before scaling makes a copy of its own.
 bool IOpenGLTexture::DecodeToPixels(const char* fileName, const char* alphaFileName, GLenum requestedFormat,
-                                    int maxSide)
+                                    const PictureShape& shape)
 {
     platform::UI_Surface surface;
     if (!DecodeFile(fileName, surface))
@@ -256,17 +257,25 @@ bool IOpenGLTexture::DecodeToPixels(const char* fileName, const char* alphaFileN
     pixels.resize(rowBytes * height);
     for (uint32_t y = 0; y < height; ++y)
         std::memcpy(pixels.data() + y * rowBytes, surface.Pixels() + size_t(y) * surface.Pitch(), rowBytes);
-    return ReduceToLongSide(maxSide);
+    return Shape(shape);
 }
 
-bool IOpenGLTexture::ReduceToLongSide(int maxSide)
+// A crop comes before the scaling, which then has less to do; bars after it, which then need not
+// scale them, and the long side is chosen so that the picture with its bars keeps within maxSide.
+bool IOpenGLTexture::Shape(const PictureShape& shape)
 {
+    using platform::FrameMode;
+    const int components = int(BytesPerTexel(dataFormat));
     int w = int(width), h = int(height);
-    if (!platform::ReduceToLongSide(int(BytesPerTexel(dataFormat)), w, h, pixels, maxSide))
-        return false;
+    bool shaped = shape.frame != FrameMode::Fill ||
+                  platform::FrameToAspect(shape.frame, shape.aspect, components, w, h, pixels);
+    const int longSide = platform::FittedLongSide(shape.frame, shape.aspect, w, h, shape.maxSide);
+    shaped = shaped && platform::ReduceToLongSide(components, w, h, pixels, longSide);
+    if (shape.frame == FrameMode::Fit)
+        shaped = shaped && platform::FrameToAspect(shape.frame, shape.aspect, components, w, h, pixels);
     width = uint32_t(w);
     height = uint32_t(h);
-    return true;
+    return shaped;
 }
 
 // Assigning {} would only empty the vector and keep its buffer: a whole picture per record.

@@ -5,6 +5,8 @@
 // mipmaps. They need a current OpenGL context for the maximum size and upload. Also here: the flag and
 // format words of materials.
 #pragma once
+#include "platform/image/Frame.h"
+
 #include <GL/gl.h>
 
 #include <cstdint>
@@ -42,6 +44,15 @@ bool ScalePixelsToPowerOfTwo(GLenum dataFormat, uint32_t& width, uint32_t& heigh
                              std::vector<uint8_t>& pixels, uint32_t maxSize);
 uint32_t MaxTextureSize(); // of the current context
 
+// How a picture is shaped before the power-of-two step: framed to a surface's aspect (platform/image/
+// Frame.h) and brought down so that its long side is at most maxSide (0: any).
+struct PictureShape
+{
+    int maxSide = 0;
+    platform::FrameMode frame = platform::FrameMode::Stretch;
+    double aspect = 0.0; // the surface's width over its height
+};
+
 class IOpenGLTexture
 {
 public:
@@ -54,11 +65,12 @@ public:
     // joins the list. canCompress: the device offers texture compression.
     bool Load(const char* fileName, const char* alphaFileName, GLenum requestedFormat,
               uint32_t requestedFlags, bool canCompress);
-    // Load's work without OpenGL, the log or the list, so that it can run on any thread: with maxSide
-    // above 0, a picture whose long side is longer is first scaled down to it (the aspect kept). The
-    // record then only needs Upload (or UploadRows) and JoinList on the context's thread.
+    // Load's work without OpenGL, the log or the list, so that it can run on any thread, the picture
+    // shaped first. The record then only needs Upload (or UploadRows) and JoinList on the context's
+    // thread.
     bool Prepare(const char* fileName, const char* alphaFileName, GLenum requestedFormat,
-                 uint32_t requestedFlags, bool canCompress, uint32_t maxTextureSize, int maxSide);
+                 uint32_t requestedFlags, bool canCompress, uint32_t maxTextureSize,
+                 const PictureShape& shape);
     bool ScaleToPowerOfTwo(uint32_t maxSize);
     void ChooseCompression(bool canCompress);
     bool Upload();
@@ -85,8 +97,9 @@ public:
     bool uploaded = false;
 
 private:
-    bool DecodeToPixels(const char* fileName, const char* alphaFileName, GLenum requestedFormat, int maxSide);
-    bool ReduceToLongSide(int maxSide);
+    bool DecodeToPixels(const char* fileName, const char* alphaFileName, GLenum requestedFormat,
+                        const PictureShape& shape);
+    bool Shape(const PictureShape& shape);
     void CreateObject();
     bool FinishUpload(GLenum error);
     void FreePixels();

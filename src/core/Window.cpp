@@ -7,31 +7,6 @@ namespace
 {
 // The window classes in use, one window each: a second window of the same title is refused.
 std::set<std::string> g_registeredClasses;
-
-// The code point of the first character of UTF-8 text (0 for none or a broken sequence).
-unsigned FirstCharacter(const char* text)
-{
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    const int length = bytes[0] < 0x80    ? 1
-                       : bytes[0] >= 0xF0 ? 4
-                       : bytes[0] >= 0xE0 ? 3
-                       : bytes[0] >= 0xC0 ? 2
-                                          : 0;
-    if (length == 0)
-    {
-        return 0;
-    }
-    unsigned code = length == 1 ? bytes[0] : bytes[0] & (0x7F >> length);
-    for (int i = 1; i < length; ++i)
-    {
-        if ((bytes[i] & 0xC0) != 0x80)
-        {
-            return 0;
-        }
-        code = (code << 6) | (bytes[i] & 0x3F);
-    }
-    return code;
-}
 } // namespace
 
 // A window outliving its object would route its events to freed memory: it goes with the object.
@@ -120,40 +95,39 @@ void CWindow::SetClientSize(int width, int height)
     }
 }
 
-void CWindow::Route(const SDL_Event& event, void* self)
+void CWindow::Route(const platform::Event& event, void* self)
 {
     auto* window = static_cast<CWindow*>(self);
-    if (window->m_window &&
-        (event.type == SDL_QUIT || platform::EventWindowId(event) == window->m_window->Id()))
+    if (window->m_window && (event.kind == platform::Event::QUIT || event.windowId == window->m_window->Id()))
     {
         window->WindowProc(event);
     }
 }
 
-int CWindow::WindowProc(const SDL_Event& event)
+int CWindow::WindowProc(const platform::Event& event)
 {
     CallHandler(event);
     return DefaultHandling(event);
 }
 
-void CWindow::CallHandler(const SDL_Event& event)
+void CWindow::CallHandler(const platform::Event& event)
 {
-    switch (event.type)
+    switch (event.kind)
     {
-    case SDL_TEXTINPUT:
-        OnChar(FirstCharacter(event.text.text));
+    case platform::Event::TEXT_INPUT:
+        OnChar(event.character);
         break;
-    case SDL_KEYDOWN:
-        OnKeyDown(static_cast<unsigned>(event.key.keysym.sym));
+    case platform::Event::KEY_DOWN:
+        OnKeyDown(event.key);
         break;
-    case SDL_MOUSEMOTION:
-        OnMouseMove(event.motion.state, event.motion.x, event.motion.y);
+    case platform::Event::POINTER_MOTION:
+        OnMouseMove(event.buttons, event.x, event.y);
         break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        CallButtonHandler(event.button);
+    case platform::Event::BUTTON_DOWN:
+    case platform::Event::BUTTON_UP:
+        CallButtonHandler(event);
         break;
-    case SDL_WINDOWEVENT:
+    case platform::Event::WINDOW:
         CallWindowEventHandler(event);
         break;
     default:
@@ -161,46 +135,45 @@ void CWindow::CallHandler(const SDL_Event& event)
     }
 }
 
-void CWindow::CallButtonHandler(const SDL_MouseButtonEvent& event)
+void CWindow::CallButtonHandler(const platform::Event& event)
 {
-    const bool down = event.type == SDL_MOUSEBUTTONDOWN;
-    if (event.button == SDL_BUTTON_LEFT)
+    const bool down = event.kind == platform::Event::BUTTON_DOWN;
+    if (event.button == platform::Event::BUTTON_LEFT)
     {
         down ? OnLButtonDown() : OnLButtonUp();
     }
-    else if (event.button == SDL_BUTTON_RIGHT)
+    else if (event.button == platform::Event::BUTTON_RIGHT)
     {
         down ? OnRButtonDown() : OnRButtonUp();
     }
 }
 
-void CWindow::CallWindowEventHandler(const SDL_Event& whole)
+void CWindow::CallWindowEventHandler(const platform::Event& event)
 {
     unsigned state = 0;
     int width = 0, height = 0;
-    if (ReadSizeEvent(whole, state, width, height))
+    if (ReadSizeEvent(event, state, width, height))
     {
         OnSize(state, width, height);
         return;
     }
-    const SDL_WindowEvent& event = whole.window;
-    switch (event.event)
+    switch (event.change)
     {
-    case SDL_WINDOWEVENT_EXPOSED:
+    case platform::Event::EXPOSED:
         OnPaint();
         break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-        OnActivate(event.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+    case platform::Event::FOCUS_GAINED:
+    case platform::Event::FOCUS_LOST:
+        OnActivate(event.change == platform::Event::FOCUS_GAINED);
         break;
-    case SDL_WINDOWEVENT_SHOWN:
-    case SDL_WINDOWEVENT_HIDDEN:
-        OnShowWindow(event.event == SDL_WINDOWEVENT_SHOWN);
+    case platform::Event::SHOWN:
+    case platform::Event::HIDDEN:
+        OnShowWindow(event.change == platform::Event::SHOWN);
         break;
-    case SDL_WINDOWEVENT_MOVED:
-        OnMove(event.data1, event.data2);
+    case platform::Event::MOVED:
+        OnMove(event.x, event.y);
         break;
-    case SDL_WINDOWEVENT_CLOSE:
+    case platform::Event::CLOSE:
         OnClose();
         break;
     default:
@@ -208,39 +181,21 @@ void CWindow::CallWindowEventHandler(const SDL_Event& whole)
     }
 }
 
-bool CWindow::ReadSizeEvent(const SDL_Event& event, unsigned& state, int& width, int& height)
+bool CWindow::ReadSizeEvent(const platform::Event& event, unsigned& state, int& width, int& height)
 {
-    if (event.type != SDL_WINDOWEVENT)
+    if (event.kind != platform::Event::WINDOW)
     {
         return false;
     }
-    SDL_Window* window = SDL_GetWindowFromID(event.window.windowID);
-    width = height = 0;
-    if (window)
+    width = event.width;
+    height = event.height;
+    state = event.state;
+    switch (event.change)
     {
-        SDL_GetWindowSize(window, &width, &height);
-    }
-    switch (event.window.event)
-    {
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-    {
-        const Uint32 flags = window ? SDL_GetWindowFlags(window) : 0;
-        state = (flags & SDL_WINDOW_MINIMIZED)   ? SIZE_MINIMIZED
-                : (flags & SDL_WINDOW_MAXIMIZED) ? SIZE_MAXIMIZED
-                                                 : SIZE_RESTORED;
-        width = event.window.data1;
-        height = event.window.data2;
-        return true;
-    }
-    case SDL_WINDOWEVENT_MINIMIZED:
-        state = SIZE_MINIMIZED;
-        width = height = 0;
-        return true;
-    case SDL_WINDOWEVENT_MAXIMIZED:
-        state = SIZE_MAXIMIZED;
-        return true;
-    case SDL_WINDOWEVENT_RESTORED:
-        state = SIZE_RESTORED;
+    case platform::Event::SIZE_CHANGED:
+    case platform::Event::MINIMISED:
+    case platform::Event::MAXIMISED:
+    case platform::Event::RESTORED:
         return true;
     default:
         return false;

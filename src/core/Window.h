@@ -1,16 +1,16 @@
-// The application window base: one top-level window (platform/display) whose SDL events are routed to
+// The application window base: one top-level window (platform/display) whose events are routed to
 // virtual handlers of the object. The base handles nothing itself, except that a close request destroys
 // the window. Events arrive through the platform event queue, pumped by the server's main loop; a quit
 // request of the application reaches every window's WindowProc.
 #pragma once
 #include "platform/display/DisplayWindow.h"
-#include <SDL2/SDL_events.h>
+#include "platform/events/Events.h"
 #include <string>
 
 // The state that OnSize reports.
-constexpr unsigned SIZE_RESTORED = 0;
-constexpr unsigned SIZE_MINIMIZED = 1;
-constexpr unsigned SIZE_MAXIMIZED = 2;
+constexpr unsigned SIZE_RESTORED = platform::Event::STATE_RESTORED;
+constexpr unsigned SIZE_MINIMIZED = platform::Event::STATE_MINIMISED;
+constexpr unsigned SIZE_MAXIMIZED = platform::Event::STATE_MAXIMISED;
 
 // What a window asks of the window system when it is made.
 struct WindowClass
@@ -44,7 +44,7 @@ public:
     // Base: Destroy.
     virtual void OnClose();
     // Every event of the window; the base calls the handler the event stands for.
-    virtual int WindowProc(const SDL_Event& event);
+    virtual int WindowProc(const platform::Event& event);
     // Destroys the window if it is still there.
     virtual ~CWindow();
     virtual void FillWindowClass(WindowClass& windowClass);
@@ -63,17 +63,17 @@ public:
     const std::string& GetClassName() const { return m_className; }
 
     // The window state and size that a size event reports; false for other events.
-    static bool ReadSizeEvent(const SDL_Event& event, unsigned& state, int& width, int& height);
+    static bool ReadSizeEvent(const platform::Event& event, unsigned& state, int& width, int& height);
 
 protected:
     // What the window system does with an event nobody handled: nothing (it never acts on its own).
-    static int DefaultHandling(const SDL_Event& event) { return 0; }
+    static int DefaultHandling(const platform::Event& event) { return 0; }
 
 private:
-    static void Route(const SDL_Event& event, void* self);
-    void CallHandler(const SDL_Event& event);
-    void CallButtonHandler(const SDL_MouseButtonEvent& event);
-    void CallWindowEventHandler(const SDL_Event& event);
+    static void Route(const platform::Event& event, void* self);
+    void CallHandler(const platform::Event& event);
+    void CallButtonHandler(const platform::Event& event);
+    void CallWindowEventHandler(const platform::Event& event);
 
     void* m_instance = nullptr;
     platform::DisplayWindow* m_window = nullptr;

@@ -6,13 +6,16 @@
 #include <algorithm>
 #include <limits>
 
-PictureDecoder SlidePictureDecoder(uint32_t maxTextureSize)
+PictureDecoder SlidePictureDecoder(uint32_t maxTextureSize, platform::FrameMode frame, double surfaceAspect)
 {
-    const int maxSide = int(std::min<uint32_t>(SLIDE_MAX_SIDE, maxTextureSize));
-    return [maxTextureSize, maxSide](const std::string& name) -> std::unique_ptr<IOpenGLTexture>
+    PictureShape shape;
+    shape.maxSide = int(std::min<uint32_t>(SLIDE_MAX_SIDE, maxTextureSize));
+    shape.frame = frame;
+    shape.aspect = surfaceAspect;
+    return [maxTextureSize, shape](const std::string& name) -> std::unique_ptr<IOpenGLTexture>
     {
         auto picture = std::make_unique<IOpenGLTexture>();
-        if (!picture->Prepare(name.c_str(), nullptr, GL_FORMAT_RGB, 0, false, maxTextureSize, maxSide))
+        if (!picture->Prepare(name.c_str(), nullptr, GL_FORMAT_RGB, 0, false, maxTextureSize, shape))
             return nullptr;
         return picture;
     };

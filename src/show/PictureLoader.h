@@ -3,6 +3,7 @@
 // uploads, a band of rows a frame, and gives the texture to the texture manager's list. At most one
 // picture is under way at a time. The decoder is a parameter so that tests can slow it down.
 #pragma once
+#include "platform/image/Frame.h"
 #include "show/PictureSource.h"
 
 #include <condition_variable>
@@ -18,9 +19,12 @@ using PictureDecoder = std::function<std::unique_ptr<IOpenGLTexture>(const std::
 // The longest side a picture is given before the power-of-two step: the slide needs no more.
 constexpr int SLIDE_MAX_SIDE = 2048;
 
-// Texture::Prepare with the slide show's format (GL_RGB8, no flags), its long side at most
-// SLIDE_MAX_SIDE or the device's limit; needs the maximum texture size of the context, taken before.
-PictureDecoder SlidePictureDecoder(uint32_t maxTextureSize);
+// Texture::Prepare with the slide show's format (GL_RGB8, no flags), framed to the surface's aspect,
+// its long side at most SLIDE_MAX_SIDE or the device's limit; needs the maximum texture size of the
+// context, taken before.
+PictureDecoder SlidePictureDecoder(uint32_t maxTextureSize,
+                                   platform::FrameMode frame = platform::FrameMode::Stretch,
+                                   double surfaceAspect = 0.0);
 
 class CPictureLoader : public IPictureSource
 {

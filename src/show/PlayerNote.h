@@ -1,6 +1,6 @@
 // A short note over the picture after a volume or mute change ("Volume 80", "Muted"): the text box's
 // white text, in the panel's font, on a dark plate at the top right of the drawing area, shown for
-// 1.5 seconds of the millisecond clock. Drawing needs the device and its current context.
+// two seconds of the millisecond clock. Drawing needs the device and its current context.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -10,7 +10,7 @@ class CFont;
 class CPlayerNote
 {
 public:
-    static constexpr uint32_t SHOWN_MILLISECONDS = 1500;
+    static constexpr uint32_t SHOWN_MILLISECONDS = 2000;
 
     void Show(std::string text, uint32_t now);
     bool Visible(uint32_t now) const;

@@ -9,10 +9,34 @@
 #include <cstring>
 #include <string>
 
+#include <strings.h>
+
 namespace
 {
 constexpr const char* CONFIG_FILE = "musicshow.txt";
 constexpr int32_t DEFAULT_AMPLIFY = 50;
+
+void ReadSlideFit(CDefFile& def, ShowParameters& parameters)
+{
+    struct Word
+    {
+        const char* word;
+        platform::FrameMode mode;
+    };
+    static constexpr Word kWords[] = {{"stretch", platform::FrameMode::Stretch},
+                                      {"fit", platform::FrameMode::Fit},
+                                      {"fill", platform::FrameMode::Fill}};
+    char value[64] = "";
+    def.GetWord(0, value);
+    for (const Word& word : kWords)
+        if (strcasecmp(value, word.word) == 0)
+        {
+            parameters.slideFit = word.mode;
+            return;
+        }
+    GetLog()->Warning("%s: slideFit %s is not stretch, fit or fill; stretch is used instead", CONFIG_FILE,
+                      value);
+}
 
 const ShowNumberRange& RangeOf(const char* key)
 {
@@ -71,6 +95,8 @@ void ReadParameters(CDefFile& def, const CLineRange& block, ShowParameters& para
     if (def.FindKey("currentSlide", &block))
         parameters.currentSlide =
             ReadInteger(def, 0, "currentSlide", parameters.currentSlide, "currentSlide");
+    if (def.FindKey("slideFit", &block))
+        ReadSlideFit(def, parameters);
 }
 
 // Every soundFile line in file order: a quoted name, then an optional amplification.

@@ -4,6 +4,8 @@
 // Every structural problem of the file ends the program with its message; a number out of its range,
 // or no number at all, is warned about (key, value, the value used instead) and replaced.
 #pragma once
+#include "platform/image/Frame.h"
+
 #include <cstdint>
 
 class SoundSystem;
@@ -15,6 +17,9 @@ struct ShowParameters
     float slideShowTime = 5.0f; // seconds a picture stays before the cross-fade
     int32_t numSlidePics = 0;   // picture files to try to load
     int32_t currentSlide = 0;   // the picture shown first
+    // slideFit stretch (the picture stretched over the surface), fit (whole, black bars) or fill
+    // (the surface covered, the picture cut to it).
+    platform::FrameMode slideFit = platform::FrameMode::Stretch;
 };
 
 // The range of every number the file holds: out of it a value is raised or lowered to the nearest

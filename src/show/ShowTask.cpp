@@ -8,6 +8,7 @@
 #include "OpenGL/SharedState.h"
 #include "platform/clock/Clock.h"
 #include "show/Equalizer.h"
+#include "show/SlideSurface.h"
 #include "show/TrackNotes.h"
 #include "sound/SoundSystem.h"
 #include "ui/ControlPanel.h"
@@ -89,8 +90,7 @@ void CShowTask::FitToDrawingArea()
 {
     const COpenGLDevice& device = *GetDevice();
     const DrawingArea area{device.areaLeft, device.areaTop, device.width, device.height};
-    if (area.left == fittedArea.left && area.top == fittedArea.top && area.width == fittedArea.width &&
-        area.height == fittedArea.height)
+    if (area == fittedArea)
         return;
     fittedArea = area;
     if (device.height != fontAreaHeight)
@@ -109,9 +109,12 @@ bool CShowTask::LoadScene()
     }
     scene->shadows = 0;
     scene->LoadTextures(0, 0xFFFFFFFF, SCENE_TEXTURE_FORMAT);
-    slideShow.LoadPictures(parameters.numSlidePics);
     if (!FindShowObjects(*scene, objects))
         return false;
+    const auto* slideMaterial =
+        static_cast<const GL3D_MATERIAL*>(scene->FindObject("slideshow", GL3DTYPE_MATERIAL));
+    slideShow.LoadPictures(parameters.numSlidePics, parameters.slideFit,
+                           SlideSurfaceAspect(*scene, slideMaterial));
     slideShow.Start(objects.slidePass, objects.fadePass, objects.fadeMesh, parameters.currentSlide,
                     parameters.slideShowTime);
     for (GL3D_MESH* box : objects.boxes)

@@ -22,10 +22,10 @@ CSlideShow::CSlideShow() = default;
 
 CSlideShow::~CSlideShow() = default;
 
-void CSlideShow::LoadPictures(int pictureCount)
+void CSlideShow::LoadPictures(int pictureCount, platform::FrameMode frame, double surfaceAspect)
 {
-    UsePictures(ListPictureNames(pictureCount),
-                std::make_unique<CPictureLoader>(SlidePictureDecoder(MaxTextureSize())));
+    UsePictures(ListPictureNames(pictureCount), std::make_unique<CPictureLoader>(SlidePictureDecoder(
+                                                    MaxTextureSize(), frame, surfaceAspect)));
 }
 
 void CSlideShow::UsePictures(std::vector<std::string> pictureNames,

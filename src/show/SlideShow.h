@@ -7,6 +7,7 @@
 // log. Relies on the picture source (the real one needs the device's context) and on the scene's
 // passes and mesh.
 #pragma once
+#include "platform/image/Frame.h"
 #include "show/PictureList.h"
 #include "show/PictureSource.h"
 
@@ -29,9 +30,11 @@ public:
     CSlideShow();
     ~CSlideShow();
 
-    // The pictures below pictureCount that the archive holds, made ready by the real picture source;
-    // needs the device.
-    void LoadPictures(int pictureCount);
+    // The pictures below pictureCount that the archive holds, made ready by the real picture source
+    // and framed to the surface's aspect (its width over its height; 0: unknown, stretched); needs
+    // the device.
+    void LoadPictures(int pictureCount, platform::FrameMode frame = platform::FrameMode::Stretch,
+                      double surfaceAspect = 0.0);
     // For callers with a list and a source of their own.
     void UsePictures(std::vector<std::string> names, std::unique_ptr<IPictureSource> source);
     // On a virtual clock a late picture is waited for at once, so that the same frames give the same

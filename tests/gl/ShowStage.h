@@ -10,6 +10,7 @@
 #include "input/KelvoInput.h"
 #include "OpenGL/OpenGLDevice.h"
 #include "OpenGL/OpenGLWindow.h"
+#include "support/LogCapture.h"
 #include "unit/sound/AudioFixtures.h"
 
 #include <SDL.h>
@@ -64,13 +65,7 @@ public:
     }
 
 private:
-    class QuietSink : public CLogSink
-    {
-    protected:
-        void WriteText(const char*) override {}
-    };
-
-    QuietSink sink;
+    support::LogCapture sink;
     std::filesystem::path folder;
 };
 } // namespace fixtures

@@ -2,15 +2,15 @@
 #include "core/Server.h"
 #include "OpenGL/OpenGLDevice.h"
 #include "OpenGL/OpenGLWindow.h"
+#include "platform/events/Events.h"
 #include "render/OffscreenFrame.h"
 #include "render/RenderProgress.h"
 #include "show/ShowStartup.h"
 #include "show/ShowTask.h"
 #include "sound/SoundSystem.h"
 #include "ui/ControlPanel.h"
+#include <cmath>
 #include <cstdio>
-#include <SDL2/SDL_events.h>
-#include <SDL2/SDL_mouse.h>
 
 namespace render
 {
@@ -97,10 +97,7 @@ private:
         GetServer()->RequestQuit();
     }
 
-    static void MovePointer(int x, int y)
-    {
-        SDL_WarpMouseInWindow(GetDevice()->GetWindow()->GetHandle()->Sdl(), x, y);
-    }
+    static void MovePointer(int x, int y) { GetDevice()->GetWindow()->GetHandle()->WarpPointer(x, y); }
 
     const RenderSettings& m_settings;
     VirtualClock& m_clock;
@@ -156,14 +153,14 @@ bool OpenDisplay(const RenderSettings& settings, OffscreenFrame& target, std::st
 // A render follows no window activation: the window losing the focus (to another program, or to another
 // render on the same screen) must neither pause the loop nor reset the drawing state in the middle of a
 // video. A request to quit (Ctrl-C) stops the render, and then it writes nothing.
-int FilterWindowEvents(void* interrupted, SDL_Event* event)
+bool FilterWindowEvents(const platform::Event& event, void* interrupted)
 {
-    if (event->type == SDL_WINDOWEVENT && (event->window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
-                                           event->window.event == SDL_WINDOWEVENT_FOCUS_LOST))
-        return 0;
-    if (event->type == SDL_QUIT)
+    if (event.kind == platform::Event::WINDOW &&
+        (event.change == platform::Event::FOCUS_GAINED || event.change == platform::Event::FOCUS_LOST))
+        return false;
+    if (event.kind == platform::Event::QUIT)
         *static_cast<bool*>(interrupted) = true;
-    return 1;
+    return true;
 }
 
 int Report(const std::string& message)
@@ -178,7 +175,7 @@ int RenderShow(const RenderSettings& settings)
     VirtualClock clock(settings.rate);
     platform::SetClock(&clock);
     static bool interrupted = false;
-    SDL_SetEventFilter(FilterWindowEvents, &interrupted);
+    platform::SetEventFilter(FilterWindowEvents, &interrupted);
     MountShow();
     // Goes before the device, whose context it lives in.
     auto target = std::make_unique<OffscreenFrame>();

@@ -40,6 +40,7 @@ std::string ConfigurationText(const std::string& title, const std::vector<std::s
         Padded(std::to_string(pictures)) +
         "// pictures Pictures\\000.jpg onwards\r\n"
         "    currentSlide   0        // the picture shown first\r\n"
+        "    slideFit       fit      // whole pictures, bars beside or above them (or stretch, fill)\r\n"
         "\r\n"
         "    audioFiles\r\n"
         "    {\r\n"

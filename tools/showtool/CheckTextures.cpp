@@ -13,7 +13,7 @@ constexpr uint32_t CHECK_TEXTURE_SIZE = 4096;
 bool TextureDecodes(const char* file, const char* mask)
 {
     IOpenGLTexture texture;
-    return texture.Prepare(file, mask, GL_RGB8, 0, false, CHECK_TEXTURE_SIZE, 0);
+    return texture.Prepare(file, mask, GL_RGB8, 0, false, CHECK_TEXTURE_SIZE, {});
 }
 } // namespace
 

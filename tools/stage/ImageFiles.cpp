@@ -1,7 +1,6 @@
 #include "ImageFiles.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
+#include "platform/image/ImageFile.h"
 
 #include <cstdio>
 #include <fstream>
@@ -45,12 +44,10 @@ bool WriteTga(const std::string& path, const Canvas& canvas, int channels)
 
 bool WriteJpeg(const std::string& path, const uint8_t* rgb, int width, int height, int pitch, int quality)
 {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgb), width, height, 24,
-                                                              pitch, SDL_PIXELFORMAT_RGB24);
-    const bool ok = surface && IMG_SaveJPG(surface, path.c_str(), quality) == 0;
+    std::string reason;
+    const bool ok = platform::SaveJpeg(path, rgb, width, height, pitch, quality, reason);
     if (!ok)
-        std::fprintf(stderr, "can't write %s: %s\n", path.c_str(), SDL_GetError());
-    SDL_FreeSurface(surface);
+        std::fprintf(stderr, "can't write %s: %s\n", path.c_str(), reason.c_str());
     return ok;
 }
 

@@ -1,5 +1,5 @@
 // Writes a canvas as an uncompressed TGA file (24-bit RGB or 32-bit RGBA, rows stored top first)
-// or as a JPEG file through SDL_image. Both return false, with a message on standard error, when the
+// or as a JPEG file through the platform layer. Both return false, with a message on standard error, when the
 // file cannot be written.
 #pragma once
 #include "Canvas.h"

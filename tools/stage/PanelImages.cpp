@@ -2,6 +2,7 @@
 
 #include "Canvas.h"
 #include "ImageFiles.h"
+#include "ui/PanelLayout.h"
 
 #include <algorithm>
 
@@ -14,40 +15,17 @@ struct Rect
     float l, t, r, b;
 };
 
+// The picture on each button, by the button's id.
 enum class Icon
 {
-    Stop,
-    Play,
-    Pause,
-    Previous,
-    Next,
-    Up,
-    Down
+    Stop = UI_BUTTON_STOP,
+    Play = UI_BUTTON_PLAY,
+    Pause = UI_BUTTON_PAUSE,
+    Previous = UI_BUTTON_PREVIOUS,
+    Next = UI_BUTTON_NEXT,
+    Up = UI_BUTTON_SCROLL_UP,
+    Down = UI_BUTTON_SCROLL_DOWN
 };
-
-// One button as the player lays it out: where its highlight is taken from in the atlas, where that
-// highlight is drawn on the screen, and the rectangle the mouse hits (both in screen pixels).
-struct ButtonLayout
-{
-    Icon icon;
-    Rect atlas;
-    float x, y;
-    Rect hit;
-};
-
-constexpr ButtonLayout kPanelButtons[] = {
-    {Icon::Previous, {0, 0, 31, 30}, 37, 702, {45, 705, 60, 720}},
-    {Icon::Next, {33, 0, 65, 29}, 69, 702, {82, 705, 100, 720}},
-    {Icon::Stop, {67, 0, 96, 22}, 39, 668, {42, 671, 65, 687}},
-    {Icon::Play, {98, 0, 126, 22}, 70, 668, {73, 671, 95, 687}},
-    {Icon::Pause, {0, 32, 24, 55}, 57, 693, {59, 695, 79, 714}},
-};
-constexpr ButtonLayout kTextButtons[] = {
-    {Icon::Up, {26, 32, 39, 45}, 203, 20, {203, 20, 216, 33}},
-    {Icon::Down, {41, 32, 55, 45}, 202, 99, {203, 99, 217, 112}},
-};
-constexpr float kPanelX = 0, kPanelY = 640; // where the panel image is drawn
-constexpr float kTextX = 5, kTextY = 0;     // where the text-box frame is drawn
 
 const Colour kPlateTop{0.22f, 0.27f, 0.36f, 0.92f};
 const Colour kPlateBottom{0.08f, 0.10f, 0.15f, 0.92f};
@@ -102,22 +80,38 @@ Rect Offset(Rect r, float dx, float dy)
     return {r.l + dx, r.t + dy, r.r + dx, r.b + dy};
 }
 
-// The face of a button on its plate: the hit rectangle moved into the plate image's own pixels.
-void DrawButtonsOnPlate(Canvas& plate, const ButtonLayout* buttons, int count, float plateX, float plateY)
+Rect ToRect(const UI_RECT& r)
 {
-    for (int i = 0; i < count; ++i)
-        DrawFace(plate, buttons[i].icon, Offset(buttons[i].hit, -plateX, -plateY), kFace, kGlyph);
+    return {float(r.left), float(r.top), float(r.right), float(r.bottom)};
+}
+
+Icon IconOf(int id)
+{
+    return static_cast<Icon>(id);
+}
+
+// The buttons whose hit rectangle lies on the picture as the player draws it.
+bool OnPicture(const ui::ButtonLayout& b, const ui::PanelPicture& picture)
+{
+    return b.hit.left >= picture.x && b.hit.right < picture.x + picture.width && b.hit.top >= picture.y &&
+           b.hit.bottom < picture.y + picture.height;
+}
+
+// The face of a button on its plate: the hit rectangle moved into the plate image's own pixels.
+void DrawButtonsOnPlate(Canvas& plate, const ui::PanelPicture& picture)
+{
+    for (const ui::ButtonLayout& b : ui::PANEL_BUTTONS)
+        if (OnPicture(b, picture))
+            DrawFace(plate, IconOf(b.id), Offset(ToRect(b.hit), -picture.x, -picture.y), kFace, kGlyph);
 }
 
 // The lit face in the atlas: placed so that, drawn at the button's screen position, it covers the
 // same pixels as the face on the plate.
-void DrawButtonsInAtlas(Canvas& atlas, const ButtonLayout* buttons, int count)
+void DrawButtonsInAtlas(Canvas& atlas)
 {
-    for (int i = 0; i < count; ++i)
-    {
-        const ButtonLayout& b = buttons[i];
-        DrawFace(atlas, b.icon, Offset(b.hit, b.atlas.l - b.x, b.atlas.t - b.y), kFaceLit, kGlyphLit);
-    }
+    for (const ui::ButtonLayout& b : ui::PANEL_BUTTONS)
+        DrawFace(atlas, IconOf(b.id), Offset(ToRect(b.hit), b.atlas.left - b.x, b.atlas.top - b.y), kFaceLit,
+                 kGlyphLit);
 }
 
 bool WriteWithMask(const std::string& folder, const std::string& name, const Canvas& image)
@@ -129,18 +123,20 @@ bool WriteWithMask(const std::string& folder, const std::string& name, const Can
 
 bool WritePanelImages(const std::string& folder)
 {
-    Canvas panel(256, 128);
+    const ui::PanelPicture& controls = ui::PANEL_PICTURES[ui::PANEL_PICTURE_CONTROLS];
+    Canvas panel(controls.width, controls.height);
     panel.VerticalGradient(24, 18, 124, 106, 18.0f, kPlateTop, kPlateBottom);
-    DrawButtonsOnPlate(panel, kPanelButtons, 5, kPanelX, kPanelY);
+    DrawButtonsOnPlate(panel, controls);
 
-    Canvas text(256, 128);
+    const ui::PanelPicture& frame = ui::PANEL_PICTURES[ui::PANEL_PICTURE_TEXT_BOX];
+    Canvas text(frame.width, frame.height);
     text.VerticalGradient(22, 12, 222, 120, 10.0f, kPlateTop, kPlateBottom);
     text.RoundedRect(31, 36, 202, 97, 4.0f, {0.02f, 0.03f, 0.06f, 0.85f});
-    DrawButtonsOnPlate(text, kTextButtons, 2, kTextX, kTextY);
+    DrawButtonsOnPlate(text, frame);
 
-    Canvas atlas(128, 64, {0, 0, 0, 1});
-    DrawButtonsInAtlas(atlas, kPanelButtons, 5);
-    DrawButtonsInAtlas(atlas, kTextButtons, 2);
+    const ui::PanelPicture& buttons = ui::PANEL_PICTURES[ui::PANEL_PICTURE_BUTTONS];
+    Canvas atlas(buttons.width, buttons.height, {0, 0, 0, 1});
+    DrawButtonsInAtlas(atlas);
 
     return WriteWithMask(folder, "ui_ctrl", panel) && WriteWithMask(folder, "ui_text", text) &&
            WriteTga(folder + "/ui_ctrl_but.tga", atlas, 3);

@@ -3,6 +3,7 @@
 #include "platform/display/Video.h"
 #include <algorithm>
 #include <cstdio>
+#include <SDL2/SDL_mouse.h>
 #include <SDL2/SDL_video.h>
 #include <vector>
 
@@ -125,6 +126,11 @@ void DisplayWindow::SetPosition(int x, int y)
     SDL_SetWindowPosition(m_window, x, y);
 }
 
+void DisplayWindow::WarpPointer(int x, int y)
+{
+    SDL_WarpMouseInWindow(m_window, x, y);
+}
+
 void DisplayWindow::Position(int& x, int& y) const
 {
     SDL_GetWindowPosition(m_window, &x, &y);
@@ -194,32 +200,6 @@ void DisplayWindow::ApplyFullscreenModeToAll()
     for (DisplayWindow* window : g_windows)
     {
         window->ApplyFullscreenMode();
-    }
-}
-} // namespace platform
-
-namespace platform
-{
-uint32_t EventWindowId(const SDL_Event& event)
-{
-    switch (event.type)
-    {
-    case SDL_WINDOWEVENT:
-        return event.window.windowID;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        return event.key.windowID;
-    case SDL_TEXTINPUT:
-        return event.text.windowID;
-    case SDL_MOUSEMOTION:
-        return event.motion.windowID;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        return event.button.windowID;
-    case SDL_MOUSEWHEEL:
-        return event.wheel.windowID;
-    default:
-        return 0;
     }
 }
 } // namespace platform

@@ -5,7 +5,6 @@
 // format is fixed when the window is made, so it is asked for then (see GLContext.h).
 #pragma once
 #include <cstdint>
-#include <SDL2/SDL_events.h>
 
 struct SDL_Window;
 
@@ -52,6 +51,8 @@ public:
     // The size with the frame, as far as the window system tells it (no window manager: no frame).
     void OuterSize(int& width, int& height) const;
     void SetPosition(int x, int y);
+    // Moves the pointer to a place in the client area, as the user would.
+    void WarpPointer(int x, int y);
     void Position(int& x, int& y) const;
 
     void Show();
@@ -75,6 +76,4 @@ private:
     bool m_openGL;
     bool m_minimiseAsked = false;
 };
-// The id of the window an event belongs to; 0 for events of no window.
-uint32_t EventWindowId(const SDL_Event& event);
 } // namespace platform

@@ -1,6 +1,6 @@
 #include "platform/input_devices/InputDevices.h"
 #include "platform/display/DisplayWindow.h"
-#include "platform/events/Events.h"
+#include "platform/events/RawEvents.h"
 #include "platform/input_devices/KeyCodes.h"
 
 namespace platform
@@ -27,12 +27,12 @@ int ButtonNumber(uint8_t sdlButton)
 
 EventFedDevice::EventFedDevice(const DisplayWindow* window) : m_windowId(window ? window->Id() : 0)
 {
-    AddEventListener(&EventFedDevice::Listen, this);
+    AddRawEventListener(&EventFedDevice::Listen, this);
 }
 
 EventFedDevice::~EventFedDevice()
 {
-    RemoveEventListener(&EventFedDevice::Listen, this);
+    RemoveRawEventListener(&EventFedDevice::Listen, this);
 }
 
 void EventFedDevice::Listen(const SDL_Event& event, void* self)

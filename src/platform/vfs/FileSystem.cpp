@@ -1,11 +1,11 @@
 #include "platform/vfs/FileSystem.h"
 
 #include "platform/vfs/ArchivePath.h"
+#include "platform/vfs/MemoryArchive.h"
 #include "platform/vfs/ZipNames.h"
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <physfs.h>
 #include <string>
@@ -68,10 +68,7 @@ bool MountSlashedZip(const std::filesystem::path& path)
     SlashedZip archive;
     if (!ReadZipWithSlashedNames(path.c_str(), MAX_SLASHED_ARCHIVE_BYTES, archive))
         return false;
-    if (PHYSFS_mountMemory(archive.bytes, archive.size, std::free, path.c_str(), nullptr, 1) != 0)
-        return true;
-    std::free(archive.bytes);
-    return false;
+    return MountMemoryArchive(archive.bytes, archive.size, path.c_str());
 }
 
 bool IsRegularFile(const std::string& path)

@@ -190,6 +190,7 @@ void ExpectTheShowsFiles(const fs::path& show)
     const std::string configuration = ReadText(content / "musicshow.txt");
     EXPECT_LT(configuration.find("soundFile \"intro.mod\""), configuration.find("soundFile \"evening.ogg\""));
     EXPECT_NE(configuration.find("numSlidePics   3 "), std::string::npos) << configuration;
+    EXPECT_NE(configuration.find("slideFit       fit "), std::string::npos) << configuration;
     EXPECT_EQ(ReadText(content / "intro.txt").rfind("Holiday 2026\r\n\r\ntest module\r\n", 0), 0u);
     EXPECT_NE(ReadText(content / "evening.txt").find("Evening Tune\r\n"), std::string::npos);
     EXPECT_TRUE(fs::is_regular_file(content / "intro.sync.txt"));

@@ -208,6 +208,29 @@ TEST(ShowRender, TheSameShowLengthAndScriptGiveTheSameBytes)
     fs::remove_all(show);
 }
 
+// Pictures are made ready by a worker whose pace varies from run to run; on the render's clock the show
+// waits for them, so that cross-fades through the demo's twelve pictures come out the same every time.
+TEST(ShowRender, CrossFadesThroughStreamedPicturesGiveTheSameBytes)
+{
+    const fs::path show = MakeTestShow("crossfades");
+    std::string configuration = CONFIGURATION;
+    configuration.replace(configuration.find("slideShowTime 30.0"), 18, "slideShowTime 0.2");
+    configuration.replace(configuration.find("numSlidePics  2"), 15, "numSlidePics 12");
+    std::ofstream(show / "Brisalta.vfs" / "musicshow.txt") << configuration;
+    for (const char* run : {"a", "b"})
+    {
+        fs::create_directory(show / run);
+        const auto result = Render(show, (show / run / "f%04d.png").string(), "--seconds 6 --size 160x120");
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+    }
+    const auto compared = RunCommand("diff -r " + Quoted(show / "a") + " " + Quoted(show / "b"));
+    EXPECT_EQ(compared.exitCode, 0) << compared.output;
+    const auto changes = RunCommand("cmp -s " + Quoted(show / "a" / "f0100.png") + " " +
+                                    Quoted(show / "a" / "f0140.png") + " || echo differ");
+    EXPECT_NE(changes.output.find("differ"), std::string::npos) << "the pictures change in the render";
+    fs::remove_all(show);
+}
+
 TEST(ShowRender, AnMp4sVideoAndAudioLastAsLongAsEachOther)
 {
     const fs::path show = MakeTestShow("mp4");

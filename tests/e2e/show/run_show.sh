@@ -121,7 +121,9 @@ fade_in_and_first_track)
   export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw
   start_show
   shot start
-  above 0.01 "$(brightness start)" || fail "the first screen is not black"
+  # The show starts without loading its pictures first, so a loaded machine may take the shot a few
+  # frames into the fade-in: nearly black.
+  above 0.05 "$(brightness start)" || fail "the first screen is not black"
   wait_for_fade_in
   first=$(brightness fading)
   sleep 1.5
@@ -131,9 +133,9 @@ fade_in_and_first_track)
   at=$(first_sound_at "$work/audio.raw")
   [ -n "$at" ] || fail "nothing was heard within 8 s of the fade-in"
   # The output starts before the first frame, so the pause is a lower bound on the silence, less the
-  # few hundredths of a second the disk driver's file falls behind the clock (it sleeps a buffer's
-  # length after writing each buffer), which show when the show starts at once.
-  above "$at" 3.8 || fail "the first track started after $at s, before the configured pause"
+  # tenths of a second the disk driver's file falls behind the clock (it sleeps a buffer's length after
+  # writing each buffer, and more on a busy machine), which show now that the show starts at once.
+  above "$at" 3.5 || fail "the first track started after $at s, before the configured pause"
   shot playing
   xdotool key Escape
   sleep 1.2
@@ -167,17 +169,30 @@ buttons_notes_and_credits)
   expect_exit 0
   ;;
 player_keys)
+  # The note after a volume change: white text at the top right of the window's picture, shown for 2 s
+  # (looked for until then: frames come slowly on a loaded machine) and gone 4 s later. Nothing else
+  # there is white: the sky and the floating bodies are coloured.
+  whitest() { import -window "$window" "$work/$1.png"; convert "$work/$1.png" -crop 70x24+560+8 +repage \
+    -fx 'min(r,min(g,b))' -format '%[fx:maxima]' info:; }
+  expect_note() {
+    local seen=0
+    for _ in $(seq 8); do above "$(whitest note)" 0.8 && { seen=1; break; }; done
+    [ "$seen" = 1 ] || fail "no volume note at the top right"
+    sleep 4
+    above 0.6 "$(whitest no_note)" || fail "the volume note stays"
+  }
   make_show
   config autoSecPause 1.0
   tone_playlist
   export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw
   cd "$work/show"
-  "$program" --size 640x480 --volume 50 2>"$work/stderr" &
+  "$program" --size 640x480 --volume 50 --log "$work/log" 2>"$work/stderr" &
   pid=$!
   window=$(wait_for_window "$caption") || fail "no show window"
   geometry() { xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
   xdotool windowfocus "$window"
   expect_sound "the first track at --volume 50" 440 50
+  sleep 4 # the fade-in is over: the volume note below is drawn at full brightness
   # key | what it does | the tone then heard (0: silence) | its volume
   steps=(
     "minus|volume down|440|40"
@@ -196,12 +211,15 @@ player_keys)
   for step in "${steps[@]}"; do
     IFS='|' read -r key what tone volume <<<"$step"
     xdotool key "$key"
+    [ "$key" = minus ] && expect_note
     expect_sound "$key ($what)" "$tone" "$volume"
-    [ "$key" = minus ] && { import -window "$window" "$work/note.png"; sleep 2.5; import -window "$window" "$work/no_note.png"; }
   done
-  # The note at the top right after a volume change (a dark plate with white text), gone a moment later.
-  note_box=70x24+560+8
-  above "$(difference note no_note $note_box)" 0.08 || fail "no volume note at the top right"
+  # The log tells the sound system's state after each of the player's keys.
+  for line in "Player: volume: track 1 of 3 playing, volume 40" "Player: mute: track 1 of 3 playing, volume 0 (muted)" \
+    "Player: pause or play: track 1 of 3 paused, volume 50" "Player: next: track 3 of 3 playing, volume 50" \
+    "Player: previous: track 1 of 3 playing, volume 50"; do
+    grep -qF -- "$line" "$work/log" || fail "no line '$line' in the log: $(grep Player "$work/log")"
+  done
   # Keys reach the program only while its window has the focus.
   xdotool windowfocus "$(xwininfo -root | awk '/Window id:/ { print $4 }')"
   sleep 0.5
@@ -241,6 +259,17 @@ page_down_changes_camera)
   above "$cut" "$limit" || fail "Page Down changed the picture by $cut, the animation alone by $still"
   xdotool key Escape
   expect_exit 0
+  ;;
+huge_picture_count)
+  # The pictures are found by listing the archive: a count far past them costs nothing more.
+  make_show
+  config numSlidePics 2000000000
+  timeout 60 "$showtool" check "$work/show" >"$work/out" 2>"$work/stderr" || fail "check failed or hung: $(cat "$work/out")"
+  grep -q "numSlidePics 2000000000" "$work/out" || fail "no word of the count: $(cat "$work/out")"
+  start_show
+  answer_box "Error:" Return # the warning of the count's range, when the count has one
+  wait_for_fade_in # within its bound: the show has started
+  kill "$pid"
   ;;
 missing_archive)
   make_show

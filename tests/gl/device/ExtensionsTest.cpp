@@ -1,6 +1,7 @@
 #include "OpenGL/Extensions.h"
 #include "core/Log.h"
 #include "OpenGL/OpenGLDevice.h"
+#include "support/LogCapture.h"
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -15,15 +16,6 @@ void* FakeLookup(const char* name)
 {
     return g_missing.count(name) ? nullptr : &g_anyFunction;
 }
-
-class MessageSink : public CLogSink
-{
-public:
-    std::vector<std::string> texts;
-
-protected:
-    void WriteText(const char* text) override { texts.emplace_back(text); }
-};
 
 class ExtensionsTest : public ::testing::Test
 {
@@ -160,7 +152,7 @@ TEST_F(ExtensionsTest, CompiledVertexArraysClearBothSlotsWhenAnyIsMissing)
 
 TEST_F(ExtensionsTest, EveryNameIsWrittenToTheLogsInformationalOutput)
 {
-    MessageSink messages;
+    support::LogCapture messages;
     GetLog()->SetSecondarySink(&messages);
     Read("GL_A GL_B", "GLX_C");
     GetLog()->SetSecondarySink(nullptr);

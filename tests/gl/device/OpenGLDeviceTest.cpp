@@ -3,8 +3,9 @@
 #include "OpenGL/Extensions.h"
 #include "OpenGL/OpenGLWindow.h"
 #include "platform/display/DisplayModes.h"
-#include "platform/events/Events.h"
+#include "platform/events/RawEvents.h"
 #include "platform/message_box/MessageBox.h"
+#include "support/LogCapture.h"
 #include <gtest/gtest.h>
 #include <SDL2/SDL.h>
 #include <string>
@@ -47,15 +48,6 @@ public:
     std::vector<std::string> questions, shown;
 };
 
-class CaptureSink : public CLogSink
-{
-public:
-    std::vector<std::string> texts;
-
-protected:
-    void WriteText(const char* text) override { texts.emplace_back(text); }
-};
-
 class DeviceTest : public ::testing::Test
 {
 protected:
@@ -84,7 +76,7 @@ protected:
     SDL_Window* Sdl() const { return device->GetWindow()->GetHandle()->Sdl(); }
 
     Answers answers;
-    CaptureSink sink;
+    support::LogCapture sink;
     TableDisplayModes table;
     std::unique_ptr<ModeRecorder> recorder;
     COpenGLDevice* device = nullptr;
@@ -297,10 +289,11 @@ TEST_F(DeviceTest, DeactivationMinimisesGivesTheModeUpAndAnnouncesTheUnchangedSi
     EXPECT_TRUE(device->restorePending);
     EXPECT_EQ(recorder->events.size(), 2u);
 
-    SDL_Event restored{};
-    restored.type = SDL_WINDOWEVENT;
-    restored.window.event = SDL_WINDOWEVENT_RESTORED;
-    restored.window.windowID = device->GetWindow()->GetHandle()->Id();
+    SDL_Event sdlRestored{};
+    sdlRestored.type = SDL_WINDOWEVENT;
+    sdlRestored.window.event = SDL_WINDOWEVENT_RESTORED;
+    sdlRestored.window.windowID = device->GetWindow()->GetHandle()->Id();
+    const platform::Event restored = platform::TranslateEvent(sdlRestored);
     device->GetWindow()->WindowProc(restored);
     EXPECT_FALSE(device->restorePending);
     EXPECT_TRUE(SDL_GetWindowFlags(Sdl()) & SDL_WINDOW_FULLSCREEN);
@@ -334,9 +327,10 @@ TEST_F(DeviceTest, ASizeEventWithoutAPendingRestoreChangesNothing)
 {
     ASSERT_TRUE(device->CreateFullscreen(nullptr, 1024, 768, 32, 24, nullptr));
     device->GetWindow()->GetHandle()->SetStyle(WINDOW_OVERLAPPED);
-    SDL_Event restored{};
-    restored.type = SDL_WINDOWEVENT;
-    restored.window.event = SDL_WINDOWEVENT_RESTORED;
+    SDL_Event sdlRestored{};
+    sdlRestored.type = SDL_WINDOWEVENT;
+    sdlRestored.window.event = SDL_WINDOWEVENT_RESTORED;
+    const platform::Event restored = platform::TranslateEvent(sdlRestored);
     EXPECT_EQ(device->GetWindow()->WindowProc(restored), 0);
     EXPECT_EQ(device->GetWindow()->GetHandle()->Style(), unsigned(WINDOW_OVERLAPPED));
 }

@@ -1,6 +1,6 @@
 #include "core/Window.h"
 #include "platform/display/DisplayModes.h"
-#include "platform/events/Events.h"
+#include "platform/events/RawEvents.h"
 #include <gtest/gtest.h>
 #include <SDL2/SDL.h>
 #include <string>
@@ -116,7 +116,7 @@ TEST(Window, TypedTextArrivesOneCharacterCodeAtATime)
         event.text.windowID = window.GetHandle()->Id();
         SDL_strlcpy(event.text.text, text, sizeof(event.text.text));
         window.calls.clear();
-        window.WindowProc(event);
+        window.WindowProc(platform::TranslateEvent(event));
         EXPECT_EQ(window.calls, std::vector<std::string>{call}) << text;
     }
 }

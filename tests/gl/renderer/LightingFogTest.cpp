@@ -1,6 +1,7 @@
 #include "GlCalls.h"
 #include "RenderFixture.h"
 
+#include "support/LogCapture.h"
 #include "unit/materials/LogCapture.h"
 
 #include <cstdio>
@@ -10,12 +11,6 @@ namespace render
 namespace
 {
 using glcalls::GlCallLog;
-
-class StderrSink : public CLogSink
-{
-protected:
-    void WriteText(const char* text) override { std::fputs(text, stderr); }
-};
 
 GL3D_LIGHT* AddLight(GL3D_SCENE& scene, float r, float g, float b)
 {
@@ -125,7 +120,7 @@ TEST_F(RendererTest, TheShadowSwitchEndsTheProgramWithTheEngineAssertion)
     }
     // With the log's own configuration (exit on error) the program ends; the message goes to
     // standard error instead of a box nobody could close here.
-    StderrSink sink;
+    support::LogCapture sink(support::LogCapture::Echo::STDERR);
     GetLog()->SetPrimarySink(&sink);
     EXPECT_EXIT(RenderFrame(), ::testing::ExitedWithCode(255), "Line \\( 2770 \\)");
     GetLog()->SetPrimarySink(nullptr);

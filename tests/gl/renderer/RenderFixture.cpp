@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "core/Server.h"
 #include "OpenGL/OpenGLDevice.h"
+#include "support/LogCapture.h"
 
 #include <cstdlib>
 #include <stdexcept>
@@ -11,13 +12,6 @@ namespace render
 {
 namespace
 {
-// Errors are recorded instead of ending the test program.
-class QuietSink : public CLogSink
-{
-protected:
-    void WriteText(const char*) override {}
-};
-
 class DeviceEnvironment : public ::testing::Environment
 {
 public:
@@ -35,7 +29,7 @@ public:
         DestroyServer();
         GetLog()->SetPrimarySink(nullptr);
     }
-    QuietSink sink;
+    support::LogCapture sink;
     COpenGLDevice* device = nullptr;
 };
 

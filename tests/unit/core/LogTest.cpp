@@ -1,5 +1,6 @@
 #include "core/Log.h"
 #include "platform/message_box/MessageBox.h"
+#include "support/LogCapture.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -11,15 +12,6 @@
 
 namespace
 {
-class RecordingSink : public CLogSink
-{
-public:
-    std::vector<std::string> texts;
-
-protected:
-    void WriteText(const char* text) override { texts.emplace_back(text); }
-};
-
 // In a child process the responder prints what the box would have shown, so the parent can check it.
 class PrintingResponder : public platform::IMessageBoxResponder
 {
@@ -76,7 +68,7 @@ TEST(LogDeathTest, FailedAssertionReportsFileAndLineThroughError)
 
 TEST(LogTest, PassingAssertionReportsNothing)
 {
-    RecordingSink sink;
+    support::LogCapture sink;
     GetLog()->SetPrimarySink(&sink);
     ASSERT(2 + 2 == 4);
     GetLog()->SetPrimarySink(nullptr);
@@ -85,7 +77,7 @@ TEST(LogTest, PassingAssertionReportsNothing)
 
 TEST(LogTest, ErrorWithExitOffReachesBothSinksAndReturns)
 {
-    RecordingSink primary, secondary;
+    support::LogCapture primary, secondary;
     CLog log(&primary, &secondary);
     log.SetExitOnError(false);
     log.Error("GL3D_SCENE::LoadShader(%s) -> Can't find mesh '%s'", "a.def", "box");
@@ -96,7 +88,7 @@ TEST(LogTest, ErrorWithExitOffReachesBothSinksAndReturns)
 
 TEST(LogTest, WarningAndMessageReachTheirSinks)
 {
-    RecordingSink primary, secondary;
+    support::LogCapture primary, secondary;
     CLog log(&primary, &secondary);
     log.Warning("low on %s", "memory");
     log.Message("loaded %d textures", 12);
@@ -107,7 +99,7 @@ TEST(LogTest, WarningAndMessageReachTheirSinks)
 
 TEST(LogTest, MessageWithoutSecondarySinkProducesNothing)
 {
-    RecordingSink primary;
+    support::LogCapture primary;
     CLog log(&primary, nullptr);
     log.Message("nobody hears %s", "this");
     EXPECT_TRUE(primary.texts.empty());
@@ -136,7 +128,7 @@ TEST(LogTest, FileSinkAppendsOneLinePerTextAndIgnoresNoneAndMissingFolders)
     auto path = std::filesystem::path(testing::TempDir()) / "log_file_sink.txt";
     std::filesystem::remove(path);
     CLog log(nullptr, nullptr);
-    RecordingSink primary;
+    support::LogCapture primary;
     log.SetPrimarySink(&primary);
     log.SetExitOnError(false);
     log.OpenLogFile(path.c_str());
@@ -164,7 +156,7 @@ void PrintTo(CLogSink& sink, const char* format, ...)
 
 TEST(LogTest, SinkIgnoresNoneAndCutsOverlongTextAtItsBuffer)
 {
-    RecordingSink sink;
+    support::LogCapture sink;
     sink.Write(nullptr);
     PrintTo(sink, nullptr);
     EXPECT_TRUE(sink.texts.empty());

@@ -16,10 +16,10 @@ struct Listener
     Listener* removeOnCall = nullptr;
 };
 
-void Record(const SDL_Event& event, void* context)
+void Record(const platform::Event& event, void* context)
 {
     auto* self = static_cast<Listener*>(context);
-    self->calls->push_back(self->name + ":" + std::to_string(event.user.code));
+    self->calls->push_back(self->name + ":" + std::to_string(event.code));
     if (self->removeOnCall)
         platform::RemoveEventListener(Record, self->removeOnCall);
 }

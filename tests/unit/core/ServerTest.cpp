@@ -69,10 +69,10 @@ void PushTestEvent(int code)
     SDL_PushEvent(&event);
 }
 
-void CountTestEvents(const SDL_Event& event, void* context)
+void CountTestEvents(const platform::Event& event, void* context)
 {
-    if (event.type == TestEventType())
-        static_cast<std::vector<int>*>(context)->push_back(event.user.code);
+    if (event.userType == TestEventType())
+        static_cast<std::vector<int>*>(context)->push_back(event.code);
 }
 
 class ServerTest : public testing::Test
@@ -251,9 +251,9 @@ TEST_F(ServerTest, QuitFromATaskEndsRunBeforeAnyFurtherEventIsDispatched)
 
 TEST_F(ServerTest, QuitDuringEventDispatchEndsRunAfterTheNextPassOverTheTasks)
 {
-    platform::EventListener quitOnEvent = [](const SDL_Event& event, void*)
+    platform::EventListener quitOnEvent = [](const platform::Event& event, void*)
     {
-        if (event.type == TestEventType())
+        if (event.userType == TestEventType())
             GetServer()->RequestQuit();
     };
     platform::AddEventListener(quitOnEvent, nullptr);
@@ -281,10 +281,10 @@ TEST_F(ServerTest, InactiveLoopPausesTheTimerAndWaitsForAnEvent)
         std::atomic<bool>* resumed;
         int wakeCalls = 0;
     } context{server, &clock, &resumed};
-    platform::EventListener wake = [](const SDL_Event& event, void* data)
+    platform::EventListener wake = [](const platform::Event& event, void* data)
     {
         auto* ctx = static_cast<Context*>(data);
-        if (event.type != TestEventType() || !ctx->server->GetTimer("main")->IsPaused() || *ctx->resumed)
+        if (event.userType != TestEventType() || !ctx->server->GetTimer("main")->IsPaused() || *ctx->resumed)
             return;
         ++ctx->wakeCalls;
         ctx->clock->AdvanceSeconds(100.0);

@@ -9,6 +9,7 @@
 
 #include "gl3d_writer/ChunkWriter.h"
 #include "gl3d_writer/Writer.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -43,11 +44,6 @@ public:
     bool Quiet() const { return Errors().empty() && Warnings().empty(); }
 
 private:
-    class Discard : public CLogSink
-    {
-    protected:
-        void WriteText(const char*) override {}
-    };
     // The secondary sink gets each report's header, then its text.
     class Sorter : public CLogSink
     {
@@ -76,7 +72,7 @@ private:
     private:
         std::vector<std::string>* next = nullptr;
     };
-    Discard m_primary;
+    support::LogCapture m_primary;
     Sorter m_secondary;
 };
 

@@ -3,6 +3,7 @@
 #include "InputEventRecorder.h"
 #include "platform/display/DisplayModes.h"
 #include "platform/message_box/MessageBox.h"
+#include "support/LogCapture.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -23,15 +24,6 @@ public:
     }
     bool answer = true;
     std::vector<std::string> questions;
-};
-
-class CaptureSink : public CLogSink
-{
-public:
-    std::vector<std::string> texts;
-
-protected:
-    void WriteText(const char* text) override { texts.emplace_back(text); }
 };
 
 class KelvoInputTest : public ::testing::Test
@@ -76,7 +68,7 @@ protected:
 
     TableDisplayModes screen;
     Answers answers;
-    CaptureSink sink;
+    support::LogCapture sink;
     std::unique_ptr<InputEventRecorder> recorder;
 };
 } // namespace
@@ -210,7 +202,7 @@ TEST_F(KelvoInputTest, After256FailedAcquisitionsTheUserIsAskedAndNoEndsTheProgr
 TEST(KelvoInput, WithoutAServerInitialisingIsFatal)
 {
     ASSERT_EQ(GetServer(), nullptr);
-    CaptureSink sink;
+    support::LogCapture sink;
     GetLog()->SetPrimarySink(&sink);
     GetLog()->SetExitOnError(false);
     EXPECT_EQ(CreateInput(nullptr, nullptr), nullptr);

@@ -65,6 +65,12 @@ private:
 class SlideShowTest : public ::testing::Test
 {
 protected:
+    // The passes give back their textures as they go, and the stand-ins go with the show's source.
+    ~SlideShowTest() override
+    {
+        show.Release();
+        slidePass.texture = fadePass.texture = nullptr;
+    }
     void Start(int pictureCount, int firstSlide = 0)
     {
         Prepare(pictureCount);

@@ -27,8 +27,8 @@ TEST(DrawingArea, IsTheLargestCentredRectangleOfTheShape)
     for (const Case& c : cases)
     {
         const DrawingArea got = FitDrawingArea(c.clientWidth, c.clientHeight, c.aspectWidth, c.aspectHeight);
-        EXPECT_EQ((std::vector<int>{got.left, got.top, got.width, got.height}),
-                  (std::vector<int>{c.area.left, c.area.top, c.area.width, c.area.height}))
-            << c.clientWidth << "x" << c.clientHeight << " at " << c.aspectWidth << ":" << c.aspectHeight;
+        EXPECT_TRUE(got == c.area) << got.left << "," << got.top << " " << got.width << "x" << got.height
+                                   << " for " << c.clientWidth << "x" << c.clientHeight << " at "
+                                   << c.aspectWidth << ":" << c.aspectHeight;
     }
 }

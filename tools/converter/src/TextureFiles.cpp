@@ -1,7 +1,6 @@
 #include "TextureFiles.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
+#include "platform/image/ImageFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,8 +15,6 @@ namespace converter
 {
 namespace
 {
-using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
-
 std::string Lower(std::string s)
 {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -30,63 +27,51 @@ bool EngineLoads(const fs::path& path)
     return ext == ".tga" || ext == ".jpg" || ext == ".jpeg";
 }
 
-bool HasAlpha(SDL_Surface& surface)
-{
-    if (!surface.format->Amask)
-        return false;
-    SurfacePtr rgba(SDL_ConvertSurfaceFormat(&surface, SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);
-    if (!rgba)
-        return false;
-    for (int y = 0; y < rgba->h; ++y)
-    {
-        const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
-        for (int x = 0; x < rgba->w; ++x)
-            if (row[x * 4 + 3] != 255)
-                return true;
-    }
-    return false;
-}
-
 // Uncompressed 32-bit TGA, rows from the top, pixels stored B, G, R, A.
-bool SaveTga(SDL_Surface& surface, const fs::path& path)
+bool SaveTga(const platform::RgbaImage& image, const fs::path& path)
 {
-    SurfacePtr bgra(SDL_ConvertSurfaceFormat(&surface, SDL_PIXELFORMAT_BGRA32, 0), SDL_FreeSurface);
-    if (!bgra)
-        return false;
     uint8_t header[18] = {};
     header[2] = 2;
-    header[12] = uint8_t(bgra->w & 0xFF);
-    header[13] = uint8_t(bgra->w >> 8);
-    header[14] = uint8_t(bgra->h & 0xFF);
-    header[15] = uint8_t(bgra->h >> 8);
+    header[12] = uint8_t(image.width & 0xFF);
+    header[13] = uint8_t(image.width >> 8);
+    header[14] = uint8_t(image.height & 0xFF);
+    header[15] = uint8_t(image.height >> 8);
     header[16] = 32;
     header[17] = 0x28; // 8 alpha bits, top-left origin
+    std::vector<uint8_t> bgra(image.pixels.size());
+    for (size_t i = 0; i < bgra.size(); i += 4)
+    {
+        bgra[i] = image.pixels[i + 2];
+        bgra[i + 1] = image.pixels[i + 1];
+        bgra[i + 2] = image.pixels[i];
+        bgra[i + 3] = image.pixels[i + 3];
+    }
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(header), sizeof header);
-    for (int y = 0; y < bgra->h; ++y)
-        out.write(static_cast<const char*>(bgra->pixels) + y * bgra->pitch, std::streamsize(bgra->w) * 4);
+    out.write(reinterpret_cast<const char*>(bgra.data()), std::streamsize(bgra.size()));
     return bool(out);
 }
 
-std::string SaveSurface(SDL_Surface& surface, const std::string& stem, const fs::path& folder,
-                        std::string& error)
+std::string SaveImage(const platform::RgbaImage& image, const std::string& stem, const fs::path& folder,
+                      std::string& error)
 {
-    if (surface.w > 0xFFFF || surface.h > 0xFFFF)
+    if (image.width > 0xFFFF || image.height > 0xFFFF)
     {
         error = "it is too large";
         return {};
     }
-    if (HasAlpha(surface))
+    if (image.hasAlpha)
     {
         const std::string name = stem + ".tga";
-        if (SaveTga(surface, folder / name))
+        if (SaveTga(image, folder / name))
             return name;
     }
     else
     {
         const std::string name = stem + ".jpg";
-        SurfacePtr rgb(SDL_ConvertSurfaceFormat(&surface, SDL_PIXELFORMAT_RGB24, 0), SDL_FreeSurface);
-        if (rgb && IMG_SaveJPG(rgb.get(), (folder / name).string().c_str(), 90) == 0)
+        std::string reason;
+        if (platform::SaveJpeg((folder / name).string(), image.rgb.data(), image.width, image.height,
+                               image.width * 3, 90, reason))
             return name;
     }
     error = "it cannot be written to " + folder.string();
@@ -124,13 +109,14 @@ std::string CopyTextureFile(const std::string& sourcePath, const std::string& te
             error = "it cannot be copied: " + code.message();
         return code ? std::string() : name;
     }
-    SurfacePtr surface(IMG_Load(sourcePath.c_str()), SDL_FreeSurface);
-    if (!surface)
+    platform::RgbaImage image;
+    std::string reason;
+    if (!platform::LoadImageFile(sourcePath, image, reason))
     {
-        error = "it cannot be read: " + std::string(IMG_GetError());
+        error = "it cannot be read: " + reason;
         return {};
     }
-    return SaveSurface(*surface, source.stem().string(), folder, error);
+    return SaveImage(image, source.stem().string(), folder, error);
 }
 
 std::string WriteEmbeddedTexture(const aiTexture& texture, const std::string& name,
@@ -139,31 +125,24 @@ std::string WriteEmbeddedTexture(const aiTexture& texture, const std::string& na
     const fs::path folder(texturesDir);
     if (!MakeFolder(folder, error))
         return {};
-    SurfacePtr surface(nullptr, SDL_FreeSurface);
+    platform::RgbaImage image;
+    std::string reason;
     if (texture.mHeight == 0)
     {
         // Compressed: mWidth bytes of an image file.
-        SDL_RWops* data = SDL_RWFromConstMem(texture.pcData, int(texture.mWidth));
-        surface.reset(IMG_Load_RW(data, 1));
+        if (!platform::DecodeImageBytes(texture.pcData, texture.mWidth, image, reason))
+        {
+            error = "it cannot be decoded: " + reason;
+            return {};
+        }
     }
     else
     {
         // Raw texels, stored b, g, r, a.
-        SDL_Surface* view =
-            SDL_CreateRGBSurfaceWithFormatFrom(texture.pcData, int(texture.mWidth), int(texture.mHeight), 32,
-                                               int(texture.mWidth * 4), SDL_PIXELFORMAT_BGRA32);
-        if (view)
-        {
-            surface.reset(SDL_ConvertSurfaceFormat(view, SDL_PIXELFORMAT_RGBA32, 0));
-            SDL_FreeSurface(view);
-        }
+        platform::ImageFromBgra(reinterpret_cast<const uint8_t*>(texture.pcData), int(texture.mWidth),
+                                int(texture.mHeight), image);
     }
-    if (!surface)
-    {
-        error = "it cannot be decoded: " + std::string(IMG_GetError());
-        return {};
-    }
-    return SaveSurface(*surface, name, folder, error);
+    return SaveImage(image, name, folder, error);
 }
 
 } // namespace converter

@@ -1,0 +1,205 @@
+// The slide show's pictures as they appear in the show's rendered frames, on the demo scene: a PNG,
+// JPEGs turned upright by their EXIF orientation, and a portrait under stretch, fit and fill. Where
+// the slide surface lies on the screen, and which way up it shows a picture, is found from the frames
+// themselves: a white and a black picture tell the surface apart, a picture of four coloured
+// quadrants tells where each quarter of a picture lands.
+#include "gl/ShowStage.h"
+#include "platform/clock/Clock.h"
+#include "show/ShowTask.h"
+#include "sound/SoundSystem.h"
+#include "unit/image/ImageFixtures.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace
+{
+namespace fs = std::filesystem;
+using fixtures::Bytes;
+using fixtures::Rgba;
+
+enum class Colour
+{
+    Black,
+    White,
+    Red,
+    Green,
+    Blue,
+    Other
+};
+
+Colour Classify(const uint8_t* p)
+{
+    const int r = p[0], g = p[1], b = p[2];
+    if (r < 40 && g < 40 && b < 40)
+        return Colour::Black;
+    if (r > 90 && g > 90 && b > 90 && std::abs(r - g) < 50 && std::abs(g - b) < 50)
+        return Colour::White;
+    if (r > g + 50 && r > b + 50)
+        return Colour::Red;
+    if (g > r + 50 && g > b + 50)
+        return Colour::Green;
+    if (b > r + 50 && b > g + 50)
+        return Colour::Blue;
+    return Colour::Other;
+}
+
+constexpr Rgba kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
+    kWhite{255, 255, 255, 255};
+
+Rgba Quadrant(int x, int y, int w, int h)
+{
+    const bool right = x >= w / 2, bottom = y >= h / 2;
+    return bottom ? (right ? kWhite : kBlue) : (right ? kGreen : kRed);
+}
+
+Bytes QuadrantJpeg(int w, int h)
+{
+    return fixtures::MakeJpeg(w, h, [w, h](int x, int y) { return Quadrant(x, y, w, h); });
+}
+
+class SlideFrames : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        platform::SetClock(&clock);
+        stage.Open("slide-frames");
+    }
+    static void TearDownTestSuite()
+    {
+        stage.Close();
+        platform::SetClock(nullptr);
+    }
+
+    // One show with this picture and slideFit; its first frame with the fade-in over, read back.
+    static std::vector<uint8_t> Render(const Bytes& picture, const char* extension,
+                                       const char* fit = "stretch")
+    {
+        const fs::path pictures = stage.Archive() / "Pictures";
+        fs::remove_all(pictures);
+        fs::create_directories(pictures);
+        std::ofstream(pictures / (std::string("000.") + extension), std::ios::binary)
+            .write(reinterpret_cast<const char*>(picture.data()), long(picture.size()));
+        std::ofstream(stage.Archive() / "musicshow.txt")
+            << "parameters\n{\n    numSlidePics 1\n    slideFit " << fit
+            << "\n    audioFiles\n    {\n        soundFile \"none.ogg\"\n    }\n}\n";
+        CreateSoundSystem();
+        std::vector<uint8_t> frame(size_t(1024) * 768 * 4);
+        {
+            CShowTask task;
+            task.LoadConfig();
+            GetServer()->AddTask(&task, "slideshow", -1);
+            task.Update(400.0f); // the whole fade-in in one frame
+            glReadBuffer(GL_BACK);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, 1024, 768, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
+            GetServer()->RemoveTask(&task);
+        }
+        DestroySoundSystem();
+        return frame;
+    }
+
+    static void FindSurface()
+    {
+        if (left <= right)
+            return;
+        const std::vector<uint8_t> white = Render(fixtures::MakePng(
+                                                      64, 48, [](int, int) { return kWhite; }, false),
+                                                  "png");
+        const std::vector<uint8_t> black = Render(fixtures::MakePng(
+                                                      64, 48,
+                                                      [](int, int) {
+                                                          return Rgba{0, 0, 0, 255};
+                                                      },
+                                                      false),
+                                                  "png");
+        for (int y = 0; y < 768; ++y)
+            for (int x = 0; x < 1024; ++x)
+            {
+                const size_t i = (size_t(y) * 1024 + x) * 4;
+                if (white[i] - black[i] > 80 && white[i + 1] - black[i + 1] > 80)
+                {
+                    left = std::min(left, x), right = std::max(right, x);
+                    bottom = std::min(bottom, y), top = std::max(top, y);
+                }
+            }
+        ASSERT_LT(left + 50, right) << "no slide surface on the screen";
+        ASSERT_LT(bottom + 50, top);
+    }
+
+    // The colour at a point of the surface, fx and fy from 0 to 1 from its left and its top.
+    static Colour At(const std::vector<uint8_t>& frame, double fx, double fy)
+    {
+        const int x = left + int(fx * (right - left)), y = top - int(fy * (top - bottom));
+        return Classify(frame.data() + (size_t(y) * 1024 + x) * 4);
+    }
+
+    static std::array<Colour, 4> Corners(const std::vector<uint8_t>& frame)
+    {
+        return {At(frame, 0.25, 0.25), At(frame, 0.75, 0.25), At(frame, 0.25, 0.75), At(frame, 0.75, 0.75)};
+    }
+
+    static inline fixtures::ShowStage stage;
+    static inline platform::ManualClock clock{1000000};
+    static inline int left = 1024, right = -1, bottom = 768, top = -1; // the surface's box, y up
+};
+
+// Where the quarters of an upright picture land: the reference every other picture is held to.
+TEST_F(SlideFrames, APngAndEveryTurnOfAJpegShowUpright)
+{
+    FindSurface();
+    const std::array<Colour, 4> upright = Corners(Render(QuadrantJpeg(64, 48), "jpg"));
+    for (Colour c : upright)
+        ASSERT_NE(c, Colour::Other) << "the quadrants do not show";
+    EXPECT_EQ(Corners(Render(fixtures::MakePng(
+                                 64, 48, [](int x, int y) { return Quadrant(x, y, 64, 48); }, false),
+                             "png")),
+              upright);
+    // Each stored picture is what a camera held that way writes: the upright picture turned back.
+    struct Turn
+    {
+        int orientation;
+        int w, h;
+        Rgba stored[4]; // top-left, top-right, bottom-left, bottom-right quadrant as stored
+    } turns[] = {
+        {3, 64, 48, {kWhite, kBlue, kGreen, kRed}},
+        {6, 48, 64, {kGreen, kWhite, kRed, kBlue}},
+        {8, 48, 64, {kBlue, kRed, kWhite, kGreen}},
+    };
+    for (const Turn& turn : turns)
+    {
+        const Turn t = turn;
+        Bytes stored = fixtures::MakeJpeg(
+            t.w, t.h,
+            [t](int x, int y) { return t.stored[(y >= t.h / 2 ? 2 : 0) + (x >= t.w / 2 ? 1 : 0)]; });
+        EXPECT_EQ(Corners(Render(fixtures::WithExifOrientation(stored, t.orientation), "jpg")), upright)
+            << "orientation " << t.orientation;
+    }
+}
+
+// A portrait white in the middle, red at the top and blue at the bottom: stretched it reaches every
+// edge; fit leaves black bars at the sides and keeps the red and blue; fill cuts red and blue off.
+TEST_F(SlideFrames, APortraitUnderStretchFitAndFill)
+{
+    FindSurface();
+    const Bytes portrait =
+        fixtures::MakeJpeg(540, 960, [](int, int y) { return y < 120 ? kRed : (y >= 840 ? kBlue : kWhite); });
+    const std::vector<uint8_t> stretched = Render(portrait, "jpg", "stretch");
+    const std::vector<uint8_t> fitted = Render(portrait, "jpg", "fit");
+    const std::vector<uint8_t> filled = Render(portrait, "jpg", "fill");
+    EXPECT_EQ(At(stretched, 0.1, 0.5), Colour::White);
+    EXPECT_EQ(At(fitted, 0.1, 0.5), Colour::Black) << "a bar at the left";
+    EXPECT_EQ(At(fitted, 0.9, 0.5), Colour::Black) << "a bar at the right";
+    EXPECT_EQ(At(fitted, 0.5, 0.5), Colour::White);
+    EXPECT_EQ(At(filled, 0.1, 0.5), Colour::White);
+    EXPECT_EQ(At(filled, 0.9, 0.5), Colour::White);
+    const bool redAtTop = At(stretched, 0.5, 0.04) == Colour::Red || At(stretched, 0.5, 0.96) == Colour::Red;
+    EXPECT_TRUE(redAtTop) << "the stretched picture reaches the top and bottom edges";
+    EXPECT_TRUE(At(fitted, 0.5, 0.04) == Colour::Red || At(fitted, 0.5, 0.96) == Colour::Red);
+    EXPECT_EQ(At(filled, 0.5, 0.04), Colour::White) << "fill cuts the top off";
+    EXPECT_EQ(At(filled, 0.5, 0.96), Colour::White) << "and the bottom";
+}
+} // namespace
