@@ -135,6 +135,22 @@ stale_temporaries)
   expect_message "left by an earlier run (process $dead) that was killed"
   [ -z "$(ls -A | grep -E "partial-$dead|render-$dead")" ] || fail "stale temporaries remain: $(ls -A)"
   ;;
+archive_that_is_no_file)
+  # A FIFO or a device in the archive's place is refused at once, by check and by the show.
+  for kind in fifo device; do
+    make_show
+    rm -rf "$work/show/Brisalta.vfs"
+    if [ $kind = fifo ]; then mkfifo "$work/show/Brisalta.vfs"; else ln -s /dev/zero "$work/show/Brisalta.vfs"; fi
+    check
+    [ "$code" = 1 ] || fail "check of a $kind archive ended with $code"
+    expect_line "error: Failed to open resource file"
+    start
+    answer_box "Error:" Return
+    expect_exit 255
+    expect_message "Failed to open resource file"
+    rm -rf "$work/show"
+  done
+  ;;
 box_keys)
   # An error box answers Return and Escape as they are pressed: no click, no focusing it by hand.
   mkdir -p "$work/empty"
