@@ -479,7 +479,7 @@ def slides_section(out):
     """The slide show: start-up and peak memory by the number of pictures, frames during cross-fades,
     pictures prepared a second (bench/show/slide_figures.sh and bench_slides)."""
     runs = {name: keyvalues(os.path.join(out, f"slides.{name}.txt"))
-            for name in ("p2", "p200", "p1000", "photos1000", "asked1000")}
+            for name in ("p2", "p200", "p1000", "photos1000", "asked2e9")}
     bench = keyvalues(os.path.join(out, "slides.txt"))
     base = runs["p2"]
     first0, rss0 = base.get("swap 0"), base.get("peak_rss_kib")
@@ -489,7 +489,7 @@ def slides_section(out):
              "within 40 MiB of the show with 2 pictures.", "",
              "| pictures | first frame | against 2 | peak memory | against 2 |", "|---|---|---|---|---|"]
     labels = {"p2": "2 of 1024x768", "p200": "200 of 1024x768", "p1000": "1,000 of 1024x768",
-              "photos1000": "1,000 of 4000x3000", "asked1000": "12, numSlidePics 1000"}
+              "photos1000": "1,000 of 4000x3000", "asked2e9": "12, numSlidePics 2000000000"}
     for name, label in labels.items():
         run = runs[name]
         first, rss = run.get("swap 0"), run.get("peak_rss_kib")

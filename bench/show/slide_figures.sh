@@ -2,7 +2,7 @@
 # slide_figures.sh BUILD OUT: the slide show's start-up figures, on the current display. Runs the real
 # program with the OpenGL counting wrapper (bench/glcount) on the demo show as a folder archive with
 # 2, 200 and 1,000 of the demo's 1024x768 pictures, 1,000 photos of 4000x3000 (one file, linked), and
-# 12 pictures asked for as numSlidePics 1000 (the largest count the configuration takes); writes slides.NAME.txt (the wrapper's lines: the
+# 12 pictures asked for as numSlidePics 2000000000; writes slides.NAME.txt (the wrapper's lines: the
 # first buffer swaps, peak memory) into OUT.
 set -euo pipefail
 build=$1 out=$2
@@ -36,12 +36,12 @@ run() {
 stage p2 2 2
 stage p200 200 200
 stage p1000 1000 1000
-stage asked1000 12 1000
+stage asked2e9 12 2000000000
 stage photos1000 2 1000
 rm -f "$work/photos1000/Brisalta.vfs/Pictures/"*
 convert -size 4000x3000 plasma:fractal -quality 90 "$work/photo.jpg"
 for i in $(seq 0 999); do ln "$work/photo.jpg" "$(printf "%s/photos1000/Brisalta.vfs/Pictures/%03d.jpg" "$work" "$i")"; done
-for name in ${SLIDE_CASES:-p2 p200 p1000 asked1000 photos1000}; do
+for name in ${SLIDE_CASES:-p2 p200 p1000 asked2e9 photos1000}; do
     echo "bench: slide show start-up, $name" >&2
     run "$name"
 done

@@ -132,6 +132,54 @@ void ArchiveSeeds(const fs::path& out)
     AddEntry(archive, "Music/A.MOD", std::string(300, '\0'), false);
     zip_close(archive);
 }
+// A small whole show: configuration, a scene with the show's objects, pictures, panel images (one with
+// its mask), a sync file and notes.
+void ShowSeeds(const fs::path& out)
+{
+    fs::create_directories(out);
+    gl3dw::Scene scene;
+    gl3dw::Material& slides = scene.AddMaterial("slideshow");
+    slides.diffuseMap = "Textures\\wall.tga";
+    slides.opacityMap = "Textures\\wall_a.tga";
+    scene.AddMaterial("slideshow_fade");
+    for (const char* name : {"SlideShowFade", "Box01", "Box02"})
+    {
+        gl3dw::Mesh& mesh = scene.AddMesh(name);
+        mesh.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        mesh.faces = {{0, 1, 2, 7}};
+        mesh.faceMaterials = {0};
+    }
+    scene.AddCamera("Camera01");
+    scene.AddCamera("Camera02");
+    const fixtures::TgaLayout rgb{24, false, false};
+    const fixtures::TgaLayout grey{8, false, false};
+    int error = 0;
+    zip_t* archive = zip_open((out / "show.zip").c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    AddEntry(archive, "musicshow.txt",
+             "\xEF\xBB\xBFparameters\r\n{\r\n  autoSecPause 2\r\n  slideShowTime 3\r\n  numSlidePics 3\r\n"
+             "  currentSlide 1\r\n  audioFiles\r\n  {\r\n    soundFile \"a.mod\" 60\r\n    soundFile "
+             "\"b.ogg\"\r\n  }\r\n}\r\n",
+             false);
+    const std::vector<uint8_t> kvf = gl3dw::WriteScene(scene);
+    AddEntry(archive, "scene.kvf", std::string(kvf.begin(), kvf.end()), false);
+    const std::vector<uint8_t> jpeg = fixtures::MakeJpeg(8, 8, fixtures::Gradient, 80);
+    for (const char* name : {"Pictures/000.jpg", "Pictures/002.jpg"})
+        AddEntry(archive, name, std::string(jpeg.begin(), jpeg.end()), true);
+    for (const char* name :
+         {"Textures/ui_ctrl.tga", "Textures/ui_text.tga", "Textures/ui_ctrl_but.tga", "Textures/wall.tga"})
+    {
+        const std::vector<uint8_t> tga = fixtures::MakeTga(5, 3, rgb);
+        AddEntry(archive, name, std::string(tga.begin(), tga.end()), true);
+    }
+    for (const char* name : {"Textures/ui_ctrl_a.tga", "Textures/wall_a.tga"})
+    {
+        const std::vector<uint8_t> tga = fixtures::MakeTga(5, 3, grey);
+        AddEntry(archive, name, std::string(tga.begin(), tga.end()), true);
+    }
+    AddEntry(archive, "a.sync.txt", "0 0\r\n1 16\r\n", false);
+    AddEntry(archive, "a.txt", "Track a\r\nby someone\r\n", false);
+    zip_close(archive);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -147,5 +195,6 @@ int main(int argc, char** argv)
     TextSeeds(out / "sync_file", out / "text_lines");
     ImageSeeds(out / "image");
     ArchiveSeeds(out / "archive");
+    ShowSeeds(out / "show");
     return 0;
 }

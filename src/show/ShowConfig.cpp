@@ -59,13 +59,13 @@ double ReadNumber(const CDefFile& def, int index, const char* key, double fallba
     const double value = std::strtod(word, &end);
     if (end == word || !std::isfinite(value))
     {
-        GetLog()->Warning("%s: %s %s is not a number; %g is used instead", CONFIG_FILE, what.c_str(), word,
+        GetLog()->Warning("%s: %s %s is not a number; %.15g is used instead", CONFIG_FILE, what.c_str(), word,
                           fallback);
         return fallback;
     }
     const double used = std::clamp(value, range.lowest, range.highest);
     if (used != value)
-        GetLog()->Warning("%s: %s %s is out of its range (%g to %g); %g is used instead", CONFIG_FILE,
+        GetLog()->Warning("%s: %s %s is out of its range (%.15g to %.15g); %.15g is used instead", CONFIG_FILE,
                           what.c_str(), word, range.lowest, range.highest, used);
     return used;
 }

@@ -33,8 +33,11 @@ struct ShowNumberRange
 constexpr ShowNumberRange SHOW_NUMBER_RANGES[] = {
     {"autoSecPause", 0.0, 3600.0},                             // up to an hour of silence between tracks
     {"slideShowTime", 0.0, 3600.0},                            // up to an hour a picture
-    {"numSlidePics", 0.0, 1000.0},                             // Pictures\000.jpg to Pictures\999.jpg
-    {"currentSlide", 0.0, 999.0},   {"soundFile", 0.0, 100.0}, // a track's amplification, 50 = unity
+    // Any count: the pictures are found by listing the Pictures folder once, so a count past the
+    // pictures present costs nothing.
+    {"numSlidePics", 0.0, 2147483647.0},
+    {"currentSlide", 0.0, 2147483646.0},
+    {"soundFile", 0.0, 100.0}, // a track's amplification, 50 = unity
 };
 
 void LoadConfig(ShowParameters& parameters, SoundSystem& sound);

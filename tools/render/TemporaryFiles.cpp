@@ -110,7 +110,7 @@ void RemoveStaleTemporaries(const std::string& finalPath, TemporaryMarker marker
         std::error_code ignored;
         std::filesystem::remove_all(entry.path(), ignored);
         std::fprintf(stderr, "%s: removed %s, left by an earlier run (process %d) that was killed\n", tool,
-                     entry.path().c_str(), static_cast<int>(maker));
+                     (prefixPath.parent_path() / name).c_str(), static_cast<int>(maker));
     }
 }
 

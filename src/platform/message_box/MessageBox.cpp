@@ -1,6 +1,7 @@
 // Boxes go through SDL without an owner window; SDL needs no initialisation for them. Standard error
 // always receives the text first, so a refused box (no display) still leaves the message readable.
 #include "platform/message_box/MessageBox.h"
+#include "platform/message_box/BoxFocus.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -53,8 +54,10 @@ void ShowMessageBox(const char* caption, const char* text, BoxIcon icon)
         g_responder->Shown(caption, text, icon);
         return;
     }
-    if (DisplayAvailable())
-        SDL_ShowSimpleMessageBox(BoxFlags(icon), caption, text, nullptr);
+    if (!DisplayAvailable())
+        return;
+    BoxFocus focus(caption);
+    SDL_ShowSimpleMessageBox(BoxFlags(icon), caption, text, nullptr);
 }
 
 bool AskYesNo(const char* caption, const char* text)
@@ -76,6 +79,7 @@ bool AskYesNo(const char* caption, const char* text)
     box.numbuttons = 2;
     box.buttons = buttons;
     int pressed = BUTTON_NO;
+    BoxFocus focus(caption);
     if (SDL_ShowMessageBox(&box, &pressed) != 0)
         return false;
     return pressed == BUTTON_YES;

@@ -133,6 +133,10 @@ bool MountArchive(const char* hostPath)
     std::filesystem::path absolute = std::filesystem::absolute(hostPath, error);
     if (error)
         return false;
+    // Only a ZIP file or a folder: opening a FIFO would wait for a writer for ever, a device never ends.
+    const std::filesystem::file_status status = std::filesystem::status(absolute, error);
+    if (error || !(std::filesystem::is_regular_file(status) || std::filesystem::is_directory(status)))
+        return false;
     return MountSlashedZip(absolute) || PHYSFS_mount(absolute.c_str(), nullptr, 1) != 0;
 }
 

@@ -267,8 +267,8 @@ huge_picture_count)
   timeout 60 "$showtool" check "$work/show" >"$work/out" 2>"$work/stderr" || fail "check failed or hung: $(cat "$work/out")"
   grep -q "numSlidePics 2000000000" "$work/out" || fail "no word of the count: $(cat "$work/out")"
   start_show
-  answer_box "Error:" Return # the warning of the count's range, when the count has one
   wait_for_fade_in # within its bound: the show has started
+  case $(xwininfo -root -tree) in *'"Error:"'*) fail "a box for a count the show takes" ;; esac
   kill "$pid"
   ;;
 missing_archive)

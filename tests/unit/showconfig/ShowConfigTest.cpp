@@ -146,12 +146,12 @@ TEST_F(ShowConfigTest, NumbersOutOfRangeOrNotNumbersAreWarnedAboutAndReplaced)
          "musicshow.txt: autoSecPause 1e308 is out of its range (0 to 3600); 3600 is used instead"},
         {"slideShowTime", "soon", 5.0f,
          "musicshow.txt: slideShowTime soon is not a number; 5 is used instead"},
-        {"numSlidePics", "2000000000", 1000.0f,
-         "musicshow.txt: numSlidePics 2000000000 is out of its range (0 to 1000); 1000 is used instead"},
+        {"numSlidePics", "3e9", 2147483647.0f,
+         "musicshow.txt: numSlidePics 3e9 is out of its range (0 to 2147483647); 2147483647 is used instead"},
         {"currentSlide", "-1", 0.0f,
-         "musicshow.txt: currentSlide -1 is out of its range (0 to 999); 0 is used instead"},
+         "musicshow.txt: currentSlide -1 is out of its range (0 to 2147483646); 0 is used instead"},
         {"autoSecPause", "2.5", 2.5f, nullptr},
-        {"numSlidePics", "1000", 1000.0f, nullptr},
+        {"numSlidePics", "2000000000", 2000000000.0f, nullptr},
     };
     for (const Case& c : cases)
     {

@@ -1,0 +1,31 @@
+// The keyboard for a message box. Without a window manager (a bare X server, a kiosk session) nobody
+// hands a new window the input focus, and SDL's box then answers no key: Return and Escape go to
+// whatever had the focus. While a box is up, a helper thread looks for the new top-level dialog of
+// that caption and gives it the focus once it is shown. Where a window manager frames the box, the
+// box is no top-level window of the root and the helper leaves the focus to the manager.
+#pragma once
+#include <atomic>
+#include <string>
+#include <thread>
+
+struct _XDisplay;
+
+namespace platform
+{
+class BoxFocus
+{
+public:
+    explicit BoxFocus(const char* caption); // starts looking for the box
+    ~BoxFocus();                            // stops looking (the box has been closed)
+    BoxFocus(const BoxFocus&) = delete;
+    BoxFocus& operator=(const BoxFocus&) = delete;
+
+private:
+    void Run();
+
+    std::string m_caption;
+    _XDisplay* m_display = nullptr; // the helper's own connection to the X server
+    std::atomic<bool> m_closed{false};
+    std::thread m_helper;
+};
+} // namespace platform
