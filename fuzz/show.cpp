@@ -57,7 +57,7 @@ void ReadPlaylist(SoundSystem& sound)
 void Decode(const char* file, const char* mask)
 {
     IOpenGLTexture texture;
-    texture.Prepare(file, mask, GL_RGB8, 0, false, TEXTURE_SIZE, 0);
+    texture.Prepare(file, mask, GL_RGB8, 0, false, TEXTURE_SIZE, {});
 }
 
 void ReadScene()
