@@ -68,8 +68,11 @@ std::set<Window> TopLevel(Display* display)
 BoxFocus::BoxFocus(const char* caption) : m_caption(caption != nullptr ? caption : "")
 {
     m_display = XOpenDisplay(nullptr);
-    if (m_display != nullptr)
-        m_helper = std::thread([this] { Run(); });
+    if (m_display == nullptr)
+        return;
+    // Taken here, not on the helper: the box may already stand when the helper first runs.
+    m_before = TopLevel(m_display);
+    m_helper = std::thread([this] { Run(); });
 }
 
 BoxFocus::~BoxFocus()
@@ -86,12 +89,11 @@ BoxFocus::~BoxFocus()
 void BoxFocus::Run()
 {
     Display* display = m_display;
-    const std::set<Window> before = TopLevel(display);
     for (int poll = 0; poll < POLLS && !m_closed; ++poll)
     {
         bool focused = false;
         for (Window window : TopLevel(display))
-            if (!before.count(window) && HasCaption(display, window, m_caption) &&
+            if (!m_before.count(window) && HasCaption(display, window, m_caption) &&
                 IsDialog(display, window) && IsShown(display, window))
             {
                 XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);

@@ -5,6 +5,7 @@
 // box is no top-level window of the root and the helper leaves the focus to the manager.
 #pragma once
 #include <atomic>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -24,7 +25,8 @@ private:
     void Run();
 
     std::string m_caption;
-    _XDisplay* m_display = nullptr; // the helper's own connection to the X server
+    _XDisplay* m_display = nullptr;   // the helper's own connection to the X server
+    std::set<unsigned long> m_before; // the top-level windows before the box was asked for
     std::atomic<bool> m_closed{false};
     std::thread m_helper;
 };
