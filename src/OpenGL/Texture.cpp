@@ -48,12 +48,12 @@ bool SameName(const char* a, const char* b)
     return strcasecmp(a, b) == 0;
 }
 
-bool DecodeFile(const char* fileName, platform::UI_Surface& surface)
+bool DecodeFile(const char* fileName, platform::UI_Surface& surface, platform::DecodeNeed need)
 {
     IFileStream* stream = fileName ? VFS_OpenFile(fileName, 1) : nullptr;
     if (!stream)
         return false;
-    bool decoded = surface.Load(stream->data(), stream->size());
+    bool decoded = surface.Load(stream->data(), stream->size(), need);
     VFS_CloseFile(stream);
     return decoded;
 }
@@ -70,6 +70,16 @@ bool TakeAlphaMask(const char* alphaFileName, platform::UI_Surface& surface, boo
     taken = surface.LoadAlphaMask(stream->data(), stream->size());
     VFS_CloseFile(stream);
     return taken;
+}
+
+// How small the decoder may make the picture so that shaping it still brings it down to maxSide, not
+// up: its long side at least maxSide, or for fill, which crops to a part whose long side is at least
+// the picture's short side, the short side. A separate mask must match the picture as stored.
+platform::DecodeNeed NeedOfShape(const PictureShape& shape, const char* alphaFileName)
+{
+    if (alphaFileName)
+        return {};
+    return {shape.maxSide, shape.frame == platform::FrameMode::Fill};
 }
 
 size_t BytesPerTexel(GLenum dataFormat)
@@ -230,7 +240,7 @@ bool IOpenGLTexture::DecodeToPixels(const char* fileName, const char* alphaFileN
                                     const PictureShape& shape)
 {
     platform::UI_Surface surface;
-    if (!DecodeFile(fileName, surface))
+    if (!DecodeFile(fileName, surface, NeedOfShape(shape, alphaFileName)))
         return false;
     bool maskTaken = false;
     if (alphaFileName && !TakeAlphaMask(alphaFileName, surface, maskTaken))

@@ -1,5 +1,6 @@
 #include "platform/image/Surface.h"
 #include "platform/image/ImageProbe.h"
+#include "platform/image/JpegScaled.h"
 #include "platform/image/Orientation.h"
 
 #include <SDL.h>
@@ -42,17 +43,31 @@ SDL_Surface* TurnUpright(SDL_Surface* surface, int orientation)
     return upright;
 }
 
-// The content decides the decoder, never the name: TGA has no signature, so it is what is left.
-SDL_Surface* Decode(const void* bytes, size_t size)
+SDL_Surface* DecodeAsStored(const void* bytes, size_t size, ImageKind kind)
+{
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes, int(size));
+    return stream ? IMG_LoadTyped_RW(stream, 1, DecoderType(kind)) : nullptr;
+}
+
+// The content decides the decoder, never the name: TGA has no signature, so it is what is left. A JPEG
+// larger than needed is decoded scaled down; what that decoder leaves (CMYK) is decoded as stored.
+SDL_Surface* Decode(const void* bytes, size_t size, DecodeNeed need)
 {
     ImageProbe probe;
     const auto* data = static_cast<const uint8_t*>(bytes);
     if (size > size_t(SDL_MAX_SINT32) || !ProbeImage(data, size, probe))
         return nullptr;
-    SDL_RWops* stream = SDL_RWFromConstMem(bytes, int(size));
-    if (!stream)
-        return nullptr;
-    SDL_Surface* surface = IMG_LoadTyped_RW(stream, 1, DecoderType(probe.kind));
+    const int eighths = probe.kind == ImageKind::Jpeg
+                            ? JpegScaleEighths(probe.width, probe.height, need.side, need.shortSide)
+                            : 8;
+    SDL_Surface* surface = eighths < 8 ? DecodeJpegScaled(data, size, eighths) : nullptr;
+    if (surface)
+    {
+        probe.width = JpegScaledSide(probe.width, eighths);
+        probe.height = JpegScaledSide(probe.height, eighths);
+    }
+    else
+        surface = DecodeAsStored(bytes, size, probe.kind);
     if (surface && (surface->w != probe.width || surface->h != probe.height))
     {
         SDL_FreeSurface(surface);
@@ -84,10 +99,10 @@ void UI_Surface::Reset()
     m_mask.clear();
 }
 
-bool UI_Surface::Load(const void* bytes, size_t size)
+bool UI_Surface::Load(const void* bytes, size_t size, DecodeNeed need)
 {
     Reset();
-    m_surface = Decode(bytes, size);
+    m_surface = Decode(bytes, size, need);
     if (!m_surface)
         return false;
     m_bitsPerPixel = m_surface->format->BitsPerPixel;
@@ -99,7 +114,7 @@ bool UI_Surface::LoadAlphaMask(const void* bytes, size_t size)
 {
     if (!m_surface)
         return false;
-    SDL_Surface* decoded = Decode(bytes, size);
+    SDL_Surface* decoded = Decode(bytes, size, {});
     if (!decoded)
         return false;
     SDL_Surface* mask = nullptr;
