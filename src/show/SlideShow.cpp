@@ -62,49 +62,58 @@ void CSlideShow::Start(GL3D_MATPASS* slide, GL3D_MATPASS* fade, GL3D_MESH* mesh,
     fadeMesh->hidden = 1;
     if (currentSlide < 0 || currentSlide >= static_cast<int>(names.size()))
         currentSlide = 0;
-    ShowFirstPicture();
+    WorkOnFirst(awaitPictures);
+}
+
+// The show fades in from black, so on the real clock the first picture may come a few frames late;
+// until then the slide pass keeps its own texture.
+void CSlideShow::WorkOnFirst(bool wait)
+{
+    currentPicture = TakePicture(false, wait);
     if (currentPicture == nullptr)
         return;
     slidePass->texture = currentPicture;
     WorkOnNext(false);
 }
 
-void CSlideShow::ShowFirstPicture()
-{
-    while (!names.empty() && currentPicture == nullptr)
-        if (source->Await(names[currentSlide], currentPicture) != IPictureSource::State::Ready)
-        {
-            currentPicture = nullptr;
-            Skip(currentSlide);
-        }
-}
-
-// Asks for the picture after the current one, or takes it when it is ready; a picture that cannot
-// be shown is skipped and the one after it asked for. wait: until it is ready or none is left.
+// Asks for the picture after the current one, or takes it when it is ready. wait: until it is ready
+// or none is left.
 void CSlideShow::WorkOnNext(bool wait)
 {
-    while (nextPicture == nullptr && names.size() >= 2)
+    if (nextPicture == nullptr && names.size() >= 2)
+        nextPicture = TakePicture(true, wait);
+}
+
+// The current picture (or the next, which sets the next slide) once the source has it ready; a
+// picture that cannot be shown is skipped and the one that takes its place asked for. None while
+// it is pending.
+IOpenGLTexture* CSlideShow::TakePicture(bool next, bool wait)
+{
+    while (names.size() >= (next ? 2u : 1u))
     {
-        nextSlide = Following(currentSlide);
-        const std::string& name = names[nextSlide];
-        const IPictureSource::State state =
-            wait ? source->Await(name, nextPicture) : source->Poll(name, nextPicture);
+        const int index = next ? (nextSlide = Following(currentSlide)) : currentSlide;
+        IOpenGLTexture* picture = nullptr;
+        const std::string& name = names[index];
+        const IPictureSource::State state = wait ? source->Await(name, picture) : source->Poll(name, picture);
+        if (state == IPictureSource::State::Ready)
+            return picture;
         if (state == IPictureSource::State::Pending)
-            return;
-        if (state == IPictureSource::State::Failed)
-        {
-            nextPicture = nullptr;
-            Skip(nextSlide);
-        }
+            return nullptr;
+        Skip(index);
     }
+    return nullptr;
 }
 
 void CSlideShow::Step(float frameScale, uint32_t now)
 {
-    if (slidePass == nullptr || currentPicture == nullptr)
+    if (slidePass == nullptr)
         return;
     if (slideStart == SLIDE_TIME_UNSET)
         slideStart = now;
+    if (currentPicture == nullptr)
+        WorkOnFirst(false);
+    if (currentPicture == nullptr)
+        return;
     if (crossFade < 0.0f)
         WorkOnNext(false);
     const bool due =

@@ -40,11 +40,14 @@ public:
     // On a virtual clock a late picture is waited for at once, so that the same frames give the same
     // images whatever the worker's speed.
     void SetAwaitPictures(bool await) { awaitPictures = await; }
-    // Hides the fade mesh and puts the first picture (firstSlide, or 0 when out of range; waited for)
-    // on the slide pass and asks for the next; with no pictures the pass keeps its own texture.
+    // Hides the fade mesh and asks for the first picture (firstSlide, or 0 when out of range), which
+    // goes on the slide pass once it is ready (at once when awaiting pictures, else on a later Step
+    // when the source is still at work), then asks for the next; with no pictures the pass keeps its
+    // own texture.
     void Start(GL3D_MATPASS* slide, GL3D_MATPASS* fade, GL3D_MESH* fadeMesh, int firstSlide, float seconds);
-    // One frame: works on the next picture, begins a cross-fade once the picture has stayed its time
-    // and the next is ready, advances a running one.
+    // One frame: works on the first picture until it shows, then on the next, begins a cross-fade
+    // once the picture has stayed its time (counted from the first frame, then from the end of the
+    // last cross-fade) and the next is ready, advances a running one.
     void Step(float frameScale, uint32_t now);
     // Takes the pictures off the passes and gives them back.
     void Release();
@@ -60,7 +63,8 @@ public:
 private:
     int Following(int index) const;
     void Skip(int index);
-    void ShowFirstPicture();
+    IOpenGLTexture* TakePicture(bool next, bool wait);
+    void WorkOnFirst(bool wait);
     void WorkOnNext(bool wait);
     void BeginCrossFade();
     void AdvanceCrossFade(float frameScale, uint32_t now);

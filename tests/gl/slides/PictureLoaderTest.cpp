@@ -3,13 +3,13 @@
 // wait for a slow picture while its frames go on. A decoder that blocks until the test lets it go
 // stands in for a slow disk.
 #include "show/PictureLoader.h"
-#include "show/SlideShow.h"
 #include "gl/textures/GlFixture.h"
-#include "unit/image/ImageFixtures.h"
 #include "GL3D/MatPass.h"
 #include "GL3D/Mesh.h"
 #include "OpenGL/Texture.h"
 #include "OpenGL/TextureManager.h"
+#include "show/SlideShow.h"
+#include "unit/image/ImageFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -110,9 +110,13 @@ TEST_F(PictureLoaderTest, ACrossFadeWaitsForASlowPictureAndTheFramesDoNot)
     GL3D_MATPASS slidePass, fadePass;
     GL3D_MESH fadeMesh;
     show.Start(&slidePass, &fadePass, &fadeMesh, 0, 1.0f);
-    ASSERT_NE(slidePass.texture, nullptr);
     uint32_t now = 1000;
-    show.Step(1.0f, now);
+    for (int frame = 0; frame < 5000 && slidePass.texture == nullptr; ++frame)
+    {
+        show.Step(1.0f, now);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_NE(slidePass.texture, nullptr);
     for (int frame = 0; frame < 100; ++frame) // two seconds of 20 ms frames: the fade is due after one
     {
         now += 20;

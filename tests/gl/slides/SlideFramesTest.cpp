@@ -91,6 +91,7 @@ protected:
         {
             CShowTask task;
             task.LoadConfig();
+            task.SetAwaitPictures(true); // as on the render tool's clock: the picture is there at once
             GetServer()->AddTask(&task, "slideshow", -1);
             task.Update(400.0f); // the whole fade-in in one frame
             glReadBuffer(GL_BACK);

@@ -277,7 +277,41 @@ TEST_F(SlideShowTest, ALateNextPictureMakesTheCrossFadeWait)
     const int frames = FramesUntilCrossFadeEnds() + 1;
     EXPECT_GE(frames, 200);
     EXPECT_LE(frames, 201);
-    EXPECT_EQ(source->awaited, 1) << "only the first picture is waited for";
+    EXPECT_EQ(source->awaited, 0) << "on the real clock no picture is waited for";
+}
+
+// The first picture may be late too: the frames go on with the pass's own texture, the picture goes
+// on the pass on the frame it is ready, and its time counts from the first frame, as ever.
+TEST_F(SlideShowTest, ALateFirstPictureShowsWhenReadyAndTheFramesDoNotWait)
+{
+    IOpenGLTexture own;
+    slidePass.texture = &own;
+    Prepare(3);
+    source->late = {"0"};
+    Begin();
+    const uint32_t firstFrame = now;
+    for (int frame = 0; frame < 20; ++frame, now += 10)
+    {
+        show.Step(1.0f, now);
+        ASSERT_EQ(slidePass.texture, &own);
+    }
+    EXPECT_EQ(source->requested, "0") << "the next picture is asked for only once the first shows";
+    source->late.clear();
+    show.Step(1.0f, now);
+    EXPECT_EQ(slidePass.texture, Picture(0));
+    EXPECT_EQ(source->requested, "1");
+    EXPECT_EQ(show.SlideStart(), firstFrame);
+    EXPECT_EQ(source->awaited, 0);
+}
+
+// On a virtual clock the first picture is on the pass when the show starts.
+TEST_F(SlideShowTest, AwaitingPicturesShowsALateFirstPictureAtStart)
+{
+    Prepare(3);
+    source->late = {"0"};
+    show.SetAwaitPictures(true);
+    Begin();
+    EXPECT_EQ(slidePass.texture, Picture(0));
 }
 
 // On a virtual clock the late picture is waited for on the frame the cross-fade is due.
