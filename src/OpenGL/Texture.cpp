@@ -218,8 +218,11 @@ bool IOpenGLTexture::Prepare(const char* fileName, const char* alphaFileName, GL
                              uint32_t requestedFlags, bool canCompress, uint32_t maxTextureSize,
                              const PictureShape& shape)
 {
-    if (!DecodeToPixels(fileName, alphaFileName, requestedFormat, shape))
+    if (!DecodeToPixels(fileName, alphaFileName, requestedFormat, shape) || !Shape(shape))
+    {
+        FreePixels();
         return false;
+    }
     flags = requestedFlags;
     if (!ScaleToPowerOfTwo(maxTextureSize))
     {
@@ -235,7 +238,8 @@ bool IOpenGLTexture::Prepare(const char* fileName, const char* alphaFileName, GL
     return true;
 }
 
-// The decoded picture lives only here, so that it is gone before scaling makes a copy of its own.
+// The decoded picture lives only here, so that it is gone before shaping and scaling make copies of
+// their own.
 bool IOpenGLTexture::DecodeToPixels(const char* fileName, const char* alphaFileName, GLenum requestedFormat,
                                     const PictureShape& shape)
 {
@@ -267,7 +271,7 @@ bool IOpenGLTexture::DecodeToPixels(const char* fileName, const char* alphaFileN
     pixels.resize(rowBytes * height);
     for (uint32_t y = 0; y < height; ++y)
         std::memcpy(pixels.data() + y * rowBytes, surface.Pixels() + size_t(y) * surface.Pitch(), rowBytes);
-    return Shape(shape);
+    return true;
 }
 
 // A crop comes before the scaling, which then has less to do; bars after it, which then need not
