@@ -3,6 +3,7 @@
 // targets whose reader takes a file name, so that targets can run side by side.
 #pragma once
 #include "core/Log.h"
+#include "support/ScratchDir.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -28,13 +29,8 @@ inline void QuietLog()
 
 inline const std::string& ScratchFolder()
 {
-    static const std::string folder = []
-    {
-        char name[] = "/tmp/ms-fuzz-XXXXXX";
-        if (!mkdtemp(name))
-            std::abort();
-        return std::string(name);
-    }();
+    static const std::string folder =
+        support::MakeScratchDir("fuzz", support::ScratchOwner::PROCESS).string();
     return folder;
 }
 

@@ -11,6 +11,7 @@
 #include "OpenGL/OpenGLDevice.h"
 #include "OpenGL/OpenGLWindow.h"
 #include "support/LogCapture.h"
+#include "support/ScratchDir.h"
 #include "unit/sound/AudioFixtures.h"
 
 #include <SDL.h>
@@ -18,7 +19,6 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 
 namespace fixtures
 {
@@ -29,7 +29,7 @@ public:
     void Open(const std::string& name)
     {
         GetLog()->SetPrimarySink(&sink);
-        folder = MakeScratchDir(name + "-" + std::to_string(getpid()));
+        folder = support::MakeScratchDir(name, support::ScratchOwner::PROCESS);
         std::filesystem::copy(std::filesystem::path(MS_BINARY_DIR) / "demo-archive", Archive(),
                               std::filesystem::copy_options::recursive);
         std::filesystem::current_path(folder);

@@ -4,12 +4,12 @@
 #include "GL3D/Material.h"
 #include "OpenGL/OpenGLDevice.h"
 #include "OpenGL/Texture.h"
+#include "support/ScratchDir.h"
 #include "unit/materials/Definition.h"
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -41,7 +41,7 @@ class PassTextures : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        s_root = std::filesystem::temp_directory_path() / ("meshes-" + std::to_string(getpid()) + ".vfs");
+        s_root = support::MakeScratchDir("meshes", support::ScratchOwner::PROCESS);
         std::filesystem::create_directories(s_root / "Textures");
         Write("Textures/rgb.tga", Tga(8, 24));
         Write("Textures/rgba.tga", Tga(8, 32));

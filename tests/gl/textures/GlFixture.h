@@ -3,6 +3,7 @@
 #pragma once
 #include "core/Log.h"
 #include "core/VFS.h"
+#include "support/ScratchDir.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
@@ -11,7 +12,6 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace fixtures
@@ -53,11 +53,8 @@ private:
 class TestArchive
 {
 public:
-    TestArchive()
-        : m_root(std::filesystem::temp_directory_path() / ("textures-" + std::to_string(getpid()) + ".vfs"))
+    TestArchive() : m_root(support::MakeScratchDir("textures", support::ScratchOwner::PROCESS))
     {
-        std::filesystem::remove_all(m_root);
-        std::filesystem::create_directories(m_root);
         VFS_Init();
         if (!VFS_AddResourceFile(m_root.c_str(), 1))
             throw std::runtime_error("cannot mount the test archive");

@@ -6,6 +6,7 @@
 #include "gl/textures/DeviceFixture.h"
 #include "OpenGL/Font.h"
 #include "OpenGL/OpenGLWindow.h"
+#include "support/ScratchDir.h"
 
 #include <SDL2/SDL_mouse.h>
 
@@ -26,8 +27,7 @@ class ControlPanelTest : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        s_folder = fs::temp_directory_path() / ("panel-test-" + std::to_string(::getpid()));
-        fs::remove_all(s_folder);
+        s_folder = support::MakeScratchDir("panel-test", support::ScratchOwner::PROCESS);
         const std::string paint =
             std::string(MS_BINARY_DIR) + "/tools/demo/demo_assets " + s_folder.string() + " 0";
         ASSERT_EQ(std::system(paint.c_str()), 0);
