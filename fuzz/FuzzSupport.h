@@ -3,6 +3,7 @@
 // targets whose reader takes a file name, so that targets can run side by side.
 #pragma once
 #include "core/Log.h"
+#include "support/LogCapture.h"
 #include "support/ScratchDir.h"
 
 #include <cstdint>
@@ -13,15 +14,9 @@
 
 namespace fuzz
 {
-class SilentSink : public CLogSink
-{
-protected:
-    void WriteText(const char*) override {}
-};
-
 inline void QuietLog()
 {
-    static SilentSink sink;
+    static support::LogCapture sink(support::LogCapture::Texts::DROP);
     GetLog()->SetPrimarySink(&sink);
     GetLog()->SetSecondarySink(nullptr);
     GetLog()->SetExitOnError(false);

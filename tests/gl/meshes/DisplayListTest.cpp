@@ -1,7 +1,7 @@
 #include "GlWindow.h"
 
 #include "GL3D/Mesh.h"
-#include "unit/materials/LogCapture.h"
+#include "support/LogCapture.h"
 
 namespace
 {
@@ -104,10 +104,10 @@ TEST_F(MeshGl, WireframeWithAZeroFlagAssertsAndDrawsNothing)
     MakeTwoHalves(mesh);
     window.Clear();
     glColor3f(1, 1, 1);
-    LogCapture log;
+    support::LogCapture log(support::LogCapture::Slot::PRIMARY);
     mesh.DrawWireframe(*mesh.groups[0], 0);
-    ASSERT_EQ(log.messages.size(), 1u);
-    EXPECT_NE(log.messages[0].find("Assertion failed! -> File ("), std::string::npos);
+    ASSERT_EQ(log.texts.size(), 1u);
+    EXPECT_NE(log.texts[0].find("Assertion failed! -> File ("), std::string::npos);
     EXPECT_EQ(glfixture::LitPixels(), 0);
     mesh.DrawWireframe(*mesh.groups[0], 1);
     EXPECT_GT(glfixture::LitPixels(), 0);

@@ -1,5 +1,6 @@
 #include "DeviceFixture.h"
 #include "OpenGL/Texture.h"
+#include "support/LogCapture.h"
 #include "unit/image/ImageFixtures.h"
 
 #include <gtest/gtest.h>
@@ -21,10 +22,10 @@ TEST(DeviceTextures, CompressionFollowsTheDeviceAndDestructionFreesEveryRecord)
     EXPECT_EQ(device->FindTexture("TEXTURES\\A.TGA", nullptr), texture);
     EXPECT_EQ(texture->refCount, 2);
 
-    CapturingSink log;
+    support::LogCapture log(support::LogCapture::Slot::SECONDARY);
     device->DumpTextureList();
-    ASSERT_EQ(log.lines.size(), 4u);
-    EXPECT_NE(log.lines[3].find("(no alpha, 64x32,ref(2)"), std::string::npos) << log.lines[3];
+    ASSERT_EQ(log.texts.size(), 4u);
+    EXPECT_NE(log.texts[3].find("(no alpha, 64x32,ref(2)"), std::string::npos) << log.texts[3];
 
     device->ReleaseTexture("Textures\\a.tga", nullptr);
     EXPECT_EQ(texture->refCount, 1);

@@ -77,18 +77,6 @@ private:
     std::filesystem::path m_root;
 };
 
-// Collects the log's informational messages.
-class CapturingSink : public CLogSink
-{
-public:
-    CapturingSink() { GetLog()->SetSecondarySink(this); }
-    ~CapturingSink() override { GetLog()->SetSecondarySink(nullptr); }
-    std::vector<std::string> lines;
-
-protected:
-    void WriteText(const char* text) override { lines.emplace_back(text); }
-};
-
 struct Rgb
 {
     uint8_t r, g, b;

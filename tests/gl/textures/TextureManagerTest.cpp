@@ -1,5 +1,6 @@
 #include "OpenGL/TextureManager.h"
 #include "GlFixture.h"
+#include "support/LogCapture.h"
 #include "unit/image/ImageFixtures.h"
 
 #include <gtest/gtest.h>
@@ -302,19 +303,19 @@ TEST_F(TextureManager, DumpListsEveryRecordInCreationOrder)
     ASSERT_NE(Load("Textures\\a.tga"), nullptr);
     ASSERT_NE(Load("Textures\\a.tga", "Textures\\a_mask.tga"), nullptr);
     ASSERT_NE(Load("Textures\\a.tga"), nullptr);
-    CapturingSink log;
+    support::LogCapture log(support::LogCapture::Slot::SECONDARY);
     textures::Dump();
     std::string rule(63, '-');
-    ASSERT_EQ(log.lines.size(), 5u);
-    EXPECT_EQ(log.lines[0], rule);
-    EXPECT_EQ(log.lines[1], " Dump texture list:");
-    EXPECT_EQ(log.lines[2], rule);
+    ASSERT_EQ(log.texts.size(), 5u);
+    EXPECT_EQ(log.texts[0], rule);
+    EXPECT_EQ(log.texts[1], " Dump texture list:");
+    EXPECT_EQ(log.texts[2], rule);
     char expected[2][160];
     snprintf(expected[0], sizeof expected[0], "  1. %-50s (no alpha, 512x256,ref(2)", "Textures\\a.tga");
     snprintf(expected[1], sizeof expected[1], "  2. %-50s (Textures\\a_mask.tga, 512x256,ref(1)",
              "Textures\\a.tga");
-    EXPECT_EQ(log.lines[3], expected[0]);
-    EXPECT_EQ(log.lines[4], expected[1]);
+    EXPECT_EQ(log.texts[3], expected[0]);
+    EXPECT_EQ(log.texts[4], expected[1]);
 }
 
 TEST_F(TextureManager, ReleaseAllDestroysRecordsWhateverTheirUsers)
