@@ -10,6 +10,7 @@
 #include "input/KelvoInput.h"
 #include "OpenGL/OpenGLDevice.h"
 #include "OpenGL/OpenGLWindow.h"
+#include "support/GlWindow.h"
 #include "support/LogCapture.h"
 #include "support/ScratchDir.h"
 #include "unit/sound/AudioFixtures.h"
@@ -17,6 +18,7 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -36,14 +38,11 @@ public:
         VFS_Init();
         if (!VFS_AddResourceFile("Brisalta.vfs", 1))
             throw std::runtime_error("cannot mount the show");
-        CreateServer();
-        if (!GetDevice()->CreateWindowed(nullptr, 1024, 768, 24, 0, nullptr))
-            throw std::runtime_error("no OpenGL device");
+        window.emplace();
     }
     void Close()
     {
-        DestroyDevice();
-        DestroyServer();
+        window.reset();
         VFS_Shutdown();
         std::filesystem::current_path(MS_BINARY_DIR);
         std::filesystem::remove_all(folder);
@@ -67,5 +66,6 @@ public:
 private:
     support::LogCapture sink;
     std::filesystem::path folder;
+    std::optional<support::DeviceWindow> window;
 };
 } // namespace fixtures

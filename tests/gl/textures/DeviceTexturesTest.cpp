@@ -1,11 +1,14 @@
-#include "DeviceFixture.h"
 #include "OpenGL/Texture.h"
+#include "support/GlWindow.h"
 #include "support/LogCapture.h"
+#include "support/Pixels.h"
+#include "support/TestArchive.h"
 #include "unit/image/ImageFixtures.h"
 
 #include <gtest/gtest.h>
 
 using namespace fixtures;
+using namespace support;
 
 namespace
 {
@@ -13,7 +16,7 @@ TEST(DeviceTextures, CompressionFollowsTheDeviceAndDestructionFreesEveryRecord)
 {
     TestArchive archive;
     archive.Write("Textures/a.tga", MakeTga(64, 32, {24, false, false}));
-    auto screen = std::make_unique<DeviceScreen>();
+    auto screen = std::make_unique<DeviceWindow>();
     COpenGLDevice* device = GetDevice();
     IOpenGLTexture* texture = device->LoadTexture("Textures\\a.tga", nullptr, GL_FORMAT_RGB565, TEX_COMPRESS);
     ASSERT_NE(texture, nullptr);

@@ -1,6 +1,7 @@
 #include "OpenGL/TextureManager.h"
-#include "GlFixture.h"
+#include "support/GlWindow.h"
 #include "support/LogCapture.h"
+#include "support/TestArchive.h"
 #include "unit/image/ImageFixtures.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <memory>
 
 using namespace fixtures;
+using namespace support;
 
 namespace
 {
@@ -18,7 +20,7 @@ class TextureManager : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        s_gl = std::make_unique<GlContext>();
+        s_gl = std::make_unique<GlWindow>();
         s_archive = std::make_unique<TestArchive>();
         s_archive->Write("Textures/a.tga", MakeTga(300, 200, {24, false, false}, RedOverBlue(200)));
         s_archive->Write("Textures/a_mask.tga", MakeTga(300, 200, {8, true, true},
@@ -55,10 +57,10 @@ protected:
         return textures::Load(name, alpha, format, flags, canCompress);
     }
 
-    static std::unique_ptr<GlContext> s_gl;
+    static std::unique_ptr<GlWindow> s_gl;
     static std::unique_ptr<TestArchive> s_archive;
 };
-std::unique_ptr<GlContext> TextureManager::s_gl;
+std::unique_ptr<GlWindow> TextureManager::s_gl;
 std::unique_ptr<TestArchive> TextureManager::s_archive;
 
 GLint TextureLevelValue(const IOpenGLTexture* texture, int level, GLenum what)
