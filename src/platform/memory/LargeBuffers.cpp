@@ -7,11 +7,11 @@ namespace platform
 namespace
 {
 // Above the texels of a 1024x1024 picture, so that the demo's pictures are handled as ever.
-constexpr int kLargeBuffer = 8 << 20;
+constexpr int LARGE_BUFFER = 8 << 20;
 } // namespace
 
 void GiveLargeBuffersBack()
 {
-    mallopt(M_MMAP_THRESHOLD, kLargeBuffer);
+    mallopt(M_MMAP_THRESHOLD, LARGE_BUFFER);
 }
 } // namespace platform

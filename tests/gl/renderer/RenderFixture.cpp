@@ -3,9 +3,9 @@
 #include "core/Log.h"
 #include "core/Server.h"
 #include "OpenGL/OpenGLDevice.h"
+#include "support/GlWindow.h"
 #include "support/LogCapture.h"
 
-#include <cstdlib>
 #include <stdexcept>
 
 namespace render
@@ -18,19 +18,17 @@ public:
     void SetUp() override
     {
         GetLog()->SetPrimarySink(&sink);
-        CreateServer();
-        device = GetDevice();
-        if (!device->CreateWindowed(nullptr, kWidth, kHeight, 24, 0, nullptr))
-            throw std::runtime_error("no OpenGL device");
+        window = new support::DeviceWindow(kWidth, kHeight);
     }
     void TearDown() override
     {
-        DestroyDevice();
-        DestroyServer();
+        delete window;
         GetLog()->SetPrimarySink(nullptr);
     }
     support::LogCapture sink;
-    COpenGLDevice* device = nullptr;
+    // Not owned by the environment: a death test's child ends through exit(), which deletes the
+    // environment, and must not close the window the parent still draws into.
+    support::DeviceWindow* window = nullptr;
 };
 
 DeviceEnvironment* const g_environment =
@@ -39,26 +37,7 @@ DeviceEnvironment* const g_environment =
 
 COpenGLDevice* Device()
 {
-    return g_environment->device;
-}
-
-std::ostream& operator<<(std::ostream& out, const Rgb& c)
-{
-    return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
-
-bool Near(const Rgb& a, const Rgb& b, int tolerance)
-{
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance;
-}
-
-Rgb ReadPixel(int x, int y)
-{
-    uint8_t p[4] = {};
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-    return {p[0], p[1], p[2]};
+    return g_environment->window->Device();
 }
 
 std::unique_ptr<IOpenGLTexture> MakeTexture(int size, const std::function<uint32_t(int x, int y)>& texel,
@@ -85,22 +64,22 @@ std::unique_ptr<IOpenGLTexture> MakeTexture(int size, const std::function<uint32
 
 RendererTest::RendererTest()
 {
-    camera = new GL3D_CAMERA;
-    camera->position = CVector3(0, 0, 0);
-    camera->target = CVector3(0, 0, 1);
-    camera->fov = 1.5707964f;
-    camera->aspect = 4.0f / 3.0f;
-    camera->nearPlane = 10.0f;
-    camera->farPlane = 10000.0f;
-    scene.AddObject(camera, GL3DTYPE_CAMERA);
-    scene.currentCamera = camera;
+    m_camera = new GL3D_CAMERA;
+    m_camera->position = CVector3(0, 0, 0);
+    m_camera->target = CVector3(0, 0, 1);
+    m_camera->fov = 1.5707964f;
+    m_camera->aspect = 4.0f / 3.0f;
+    m_camera->nearPlane = 10.0f;
+    m_camera->farPlane = 10000.0f;
+    m_scene.AddObject(m_camera, GL3DTYPE_CAMERA);
+    m_scene.currentCamera = m_camera;
     glClearColor(0.0f, 0.0f, 0.25f, 1.0f);
 }
 
 RendererTest::~RendererTest()
 {
     // The textures belong to the test, not to the texture manager.
-    for (GL3D_MATERIAL* material : scene.materials)
+    for (GL3D_MATERIAL* material : m_scene.materials)
     {
         for (auto& pass : material->passes)
         {
@@ -108,7 +87,7 @@ RendererTest::~RendererTest()
             pass->frameTextures.clear();
         }
     }
-    for (GL3D_LIGHT* light : scene.lights)
+    for (GL3D_LIGHT* light : m_scene.lights)
         light->projectedTexture = nullptr;
 }
 
@@ -118,7 +97,7 @@ GL3D_MATERIAL* RendererTest::AddMaterial(float r, float g, float b, float a)
     const float diffuse[4] = {r, g, b, a};
     std::copy(diffuse, diffuse + 4, material->diffuse);
     material->AddPass(std::make_unique<GL3D_MATPASS>());
-    scene.AddObject(material, GL3DTYPE_MATERIAL);
+    m_scene.AddObject(material, GL3DTYPE_MATERIAL);
     return material;
 }
 
@@ -142,14 +121,14 @@ GL3D_MESH* RendererTest::AddQuad(GL3D_MATERIAL* material, float x, float y, floa
     mesh->ComputeBounds();
     mesh->currentPositions = mesh->positions.data();
     mesh->currentNormals = mesh->normals.data();
-    mesh->name = "quad" + std::to_string(scene.meshes.size());
-    scene.AddObject(mesh, GL3DTYPE_MESH);
+    mesh->name = "quad" + std::to_string(m_scene.meshes.size());
+    m_scene.AddObject(mesh, GL3DTYPE_MESH);
     return mesh;
 }
 
 void RendererTest::RenderFrame()
 {
-    scene.AllocSortBuffers();
-    scene.Render(Device());
+    m_scene.AllocSortBuffers();
+    m_scene.Render(Device());
 }
 } // namespace render

@@ -41,11 +41,11 @@ protected:
         TestEffect::journal.clear();
         RegisterEffect(new TestEffect("glow", 2));
         RegisterEffect(new TestEffect("dot", 1));
-        AddObjects(scene);
+        AddObjects(m_scene);
     }
     void TearDown() override
     {
-        scene.Clear();
+        m_scene.Clear();
         DestroyEffects();
         TestEffect::journal.clear();
     }
@@ -53,12 +53,12 @@ protected:
     int32_t LoadWith(const std::string& definition)
     {
         fixture::WriteText("scene.def", definition);
-        return scene.LoadShader("scene.def");
+        return m_scene.LoadShader("scene.def");
     }
 
     template <typename T> T* Find(const char* name, int32_t kind)
     {
-        return static_cast<T*>(scene.FindObject(name, kind));
+        return static_cast<T*>(m_scene.FindObject(name, kind));
     }
 
     std::vector<EffectCall> Calls(const char* what) const
@@ -70,7 +70,7 @@ protected:
         return calls;
     }
 
-    GL3D_SCENE scene;
+    GL3D_SCENE m_scene;
 };
 
 const char* ATTACH_GLOW = "effectsDefinition\n"
@@ -105,7 +105,7 @@ TEST_F(SceneDefTest, BlocksReachTheirObjectsAndUnquotedLightAndMeshNamesAreSkipp
 TEST_F(SceneDefTest, AMissingDefinitionFileFailsQuietly)
 {
     fixture::Folder();
-    EXPECT_EQ(scene.LoadShader("no such file.def"), 0);
+    EXPECT_EQ(m_scene.LoadShader("no such file.def"), 0);
 }
 
 TEST_F(SceneDefTest, AttachedEffectsFollowTheirObjectsAndUpdateInOrder)
@@ -115,14 +115,14 @@ TEST_F(SceneDefTest, AttachedEffectsFollowTheirObjectsAndUpdateInOrder)
     ASSERT_EQ(LoadWith(std::string(ATTACH_GLOW) + "effectsDefinition\n{\n" + dot + dot + "}\n"), 1);
 
     ASSERT_EQ(Calls("init").size(), 3u);
-    GL3D_EFFECT* glow = scene.firstEffect;
+    GL3D_EFFECT* glow = m_scene.firstEffect;
     ASSERT_NE(glow, nullptr);
     EXPECT_EQ(glow->name, "glow");
-    EXPECT_EQ(static_cast<TestEffect*>(glow)->initScene, &scene);
+    EXPECT_EQ(static_cast<TestEffect*>(glow)->initScene, &m_scene);
     EXPECT_EQ(glow->attachPoints[0].kind, GL3DTYPE_MESH);
-    EXPECT_EQ(glow->attachPoints[0].object, scene.FindObject("Box", GL3DTYPE_MESH));
+    EXPECT_EQ(glow->attachPoints[0].object, m_scene.FindObject("Box", GL3DTYPE_MESH));
     EXPECT_EQ(glow->attachPoints[1].kind, GL3DTYPE_LIGHT);
-    EXPECT_EQ(glow->attachPoints[1].object, scene.FindObject("Lamp", GL3DTYPE_LIGHT));
+    EXPECT_EQ(glow->attachPoints[1].object, m_scene.FindObject("Lamp", GL3DTYPE_LIGHT));
     GL3D_EFFECT* second = glow->next;
     ASSERT_NE(second, nullptr);
     GL3D_EFFECT* third = second->next;
@@ -130,14 +130,14 @@ TEST_F(SceneDefTest, AttachedEffectsFollowTheirObjectsAndUpdateInOrder)
     EXPECT_EQ(third->next, nullptr);
     EXPECT_EQ(third->previous, second);
     EXPECT_EQ(second->previous, glow);
-    EXPECT_EQ(scene.lastEffect, third);
+    EXPECT_EQ(m_scene.lastEffect, third);
     // The kind word is compared exactly: lower case picks the mesh of that name.
     EXPECT_EQ(second->attachPoints[0].kind, GL3DTYPE_MESH);
-    EXPECT_EQ(second->attachPoints[0].object, scene.FindObject("Lamp", GL3DTYPE_MESH));
+    EXPECT_EQ(second->attachPoints[0].object, m_scene.FindObject("Lamp", GL3DTYPE_MESH));
 
     TestEffect::journal.clear();
-    scene.lastStep = 2.0f;
-    scene.Evaluate(50.0f);
+    m_scene.lastStep = 2.0f;
+    m_scene.Evaluate(50.0f);
     const std::vector<EffectCall> updates = Calls("update");
     ASSERT_EQ(updates.size(), 3u);
     for (uint32_t i = 0; i < 3; ++i)
@@ -151,19 +151,19 @@ TEST_F(SceneDefTest, AttachedEffectsFollowTheirObjectsAndUpdateInOrder)
 
     // A disabled effect is not updated and keeps the positions it had.
     glow->enabled = 0;
-    static_cast<GL3D_MESH*>(scene.FindObject("Box", GL3DTYPE_MESH))->nodeMatrix[12] = 9;
-    static_cast<GL3D_MESH*>(scene.FindObject("Lamp", GL3DTYPE_MESH))->nodeMatrix[13] = 4;
+    static_cast<GL3D_MESH*>(m_scene.FindObject("Box", GL3DTYPE_MESH))->nodeMatrix[12] = 9;
+    static_cast<GL3D_MESH*>(m_scene.FindObject("Lamp", GL3DTYPE_MESH))->nodeMatrix[13] = 4;
     TestEffect::journal.clear();
-    scene.Evaluate(100.0f);
+    m_scene.Evaluate(100.0f);
     ASSERT_EQ(Calls("update").size(), 2u);
     EXPECT_EQ(Calls("update")[0].index, 1u);
     EXPECT_EQ(Calls("update")[0].positions[0], CVector3(0, 4, 0));
     EXPECT_EQ(glow->attachPositions[0], CVector3(5, 0, 0));
 
     TestEffect::journal.clear();
-    scene.Clear();
+    m_scene.Clear();
     EXPECT_EQ(Calls("destroy").size(), 3u);
-    EXPECT_EQ(scene.firstEffect, nullptr);
+    EXPECT_EQ(m_scene.firstEffect, nullptr);
 }
 
 TEST_F(SceneDefTest, AttachEffectRefusesAndDestroysWhatDoesNotFit)
@@ -187,15 +187,15 @@ TEST_F(SceneDefTest, AttachEffectRefusesAndDestroysWhatDoesNotFit)
     for (const Case& c : cases)
     {
         TestEffect::journal.clear();
-        EXPECT_EQ(scene.AttachEffect(c.effect, c.records, c.count), -1) << c.effect << c.count;
+        EXPECT_EQ(m_scene.AttachEffect(c.effect, c.records, c.count), -1) << c.effect << c.count;
         EXPECT_EQ(int(Calls("destroy").size()), c.destroyed);
         EXPECT_TRUE(Calls("init").empty());
     }
-    EXPECT_EQ(scene.firstEffect, nullptr);
-    EXPECT_EQ(scene.AttachEffect("glow", two, 2), 0);
-    EXPECT_EQ(scene.AttachEffect("dot", one, 1), 1);
+    EXPECT_EQ(m_scene.firstEffect, nullptr);
+    EXPECT_EQ(m_scene.AttachEffect("glow", two, 2), 0);
+    EXPECT_EQ(m_scene.AttachEffect("dot", one, 1), 1);
     DestroyEffects();
-    EXPECT_EQ(scene.AttachEffect("dot", one, 1), -1);
+    EXPECT_EQ(m_scene.AttachEffect("dot", one, 1), -1);
 }
 
 using SceneDefDeathTest = SceneDefTest;
@@ -253,8 +253,8 @@ TEST_F(SceneDefDeathTest, AnAttachPointOfAnotherKindIsAFatalAssertionWhenEvaluat
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     fixture::Folder(); // quiet message boxes
     const GL3D_ATTACHRECORD record[] = {{0, GL3DTYPE_MESH, "Box"}};
-    ASSERT_EQ(scene.AttachEffect("dot", record, 1), 0);
-    scene.firstEffect->SetAttachPoint(0, GL3DTYPE_CAMERA, scene.meshes[0]);
-    EXPECT_EXIT(scene.Evaluate(0.0f), testing::ExitedWithCode(255),
+    ASSERT_EQ(m_scene.AttachEffect("dot", record, 1), 0);
+    m_scene.firstEffect->SetAttachPoint(0, GL3DTYPE_CAMERA, m_scene.meshes[0]);
+    EXPECT_EXIT(m_scene.Evaluate(0.0f), testing::ExitedWithCode(255),
                 "Assertion failed! -> File \\( GL3D/GL3D_Scene \\), Line \\( 1342 \\)");
 }
