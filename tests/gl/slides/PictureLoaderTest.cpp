@@ -27,9 +27,9 @@ class PictureLoaderTest : public ::testing::Test
 protected:
     PictureLoaderTest()
     {
-        archive.Write("Pictures/000.png", fixtures::MakePng(64, 40, fixtures::RedOverBlue(40), false));
-        archive.Write("Pictures/001.jpg", fixtures::MakeJpeg(32, 32, fixtures::RedOverBlue(32)));
-        archive.Write("Pictures/002.jpg", {0xff, 0xd8, 0xff, 0xe0, 1, 2, 3});
+        m_archive.Write("Pictures/000.png", fixtures::MakePng(64, 40, fixtures::RedOverBlue(40), false));
+        m_archive.Write("Pictures/001.jpg", fixtures::MakeJpeg(32, 32, fixtures::RedOverBlue(32)));
+        m_archive.Write("Pictures/002.jpg", {0xff, 0xd8, 0xff, 0xe0, 1, 2, 3});
     }
     ~PictureLoaderTest() override { textures::ReleaseAll(); }
 
@@ -54,8 +54,8 @@ protected:
         return read;
     }
 
-    support::GlWindow context;
-    support::TestArchive archive;
+    support::GlWindow m_context;
+    support::TestArchive m_archive;
 };
 
 // A picture of 40 rows in bands of 8 takes five uploads, and the texture holds every row.
