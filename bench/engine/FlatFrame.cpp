@@ -168,10 +168,10 @@ bool FlatFrame::CopyFrom(const GL3D_SCENE& scene)
         return false;
     camera_ = *scene.currentCamera;
     std::vector<const GL3D_KFNODE*> done;
-    for (const GL3D_KFNODE* node = scene.firstNode; node; node = node->next)
+    for (const GL3D_KFNODE* node : scene.KeyframeNodes())
         if (!CopyNode(*node, done))
             return false;
-    for (const GL3D_MESH* mesh : scene.meshes)
+    for (const GL3D_MESH* mesh : scene.Meshes())
         if (mesh->skeleton && !CopySkin(*mesh))
             return false;
     const size_t nodes = parent_.size();
@@ -185,7 +185,7 @@ bool FlatFrame::CopyFrom(const GL3D_SCENE& scene)
     depth_.resize(vertices_.size());
     sortedIndices_.resize(triangleIndices_.size());
     order_.resize(sortable_.size());
-    return done.size() + (hasSkin_ ? 1 : 0) == scene.meshes.size() && !scene.firstEffect;
+    return done.size() + (hasSkin_ ? 1 : 0) == scene.Meshes().size() && scene.Effects().empty();
 }
 
 bool FlatFrame::SegmentAt(const Track& track, float time, uint32_t& k, float& eased) const

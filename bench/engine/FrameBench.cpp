@@ -87,9 +87,9 @@ bool LoadDemo(GL3D_SCENE& scene)
     GL3D_CAMERA& camera = *scene.currentCamera;
     camera.BuildProjection();
     camera.BuildView();
-    DecideVisibility(scene.meshes, camera);
+    DecideVisibility(scene.Meshes(), camera);
     uint32_t sorted = 0;
-    for (GL3D_MESH* mesh : scene.meshes)
+    for (GL3D_MESH* mesh : scene.Meshes())
     {
         if (!mesh->visible || sorted == scene.sortCapacity)
             continue;
@@ -131,11 +131,11 @@ struct SceneSize
 SceneSize SizeOf(const GL3D_SCENE& scene)
 {
     SceneSize size;
-    for (const GL3D_KFNODE* node = scene.firstNode; node; node = node->next)
+    for (const GL3D_KFNODE* node : scene.KeyframeNodes())
         size.nodes += node->active ? 1 : 0;
-    for (const GL3D_MESH* mesh : scene.meshes)
+    for (const GL3D_MESH* mesh : scene.Meshes())
         size.skinnedVertices += mesh->skeleton ? mesh->vertexCount : 0;
-    size.meshes = double(scene.meshes.size());
+    size.meshes = double(scene.Meshes().size());
     return size;
 }
 
@@ -189,12 +189,12 @@ bool Agree(GL3D_SCENE& scene, uint32_t sorted, bench::FlatFrame& flat)
     if (sorted != flat.SortedCount())
         return false;
     uint32_t visible = 0;
-    for (const GL3D_MESH* mesh : scene.meshes)
+    for (const GL3D_MESH* mesh : scene.Meshes())
         visible += mesh->visible;
     if (visible != flat.VisibleCount())
         return false;
     size_t node = 0;
-    for (const GL3D_MESH* mesh : scene.meshes)
+    for (const GL3D_MESH* mesh : scene.Meshes())
     {
         if (mesh->skeleton)
         {

@@ -1,15 +1,18 @@
 // The GL3D scene: owns every mesh, dummy, camera, light and material read from a scene file, the
 // keyframe nodes that animate them, the attached effects and the scratch buffers of drawing. Objects
-// are registered by kind and found by exact name. Load turns a freshly read file into a prepared,
-// evaluated scene; UpdateTime runs the scene clock on its own frame timer; Evaluate (the keyframer)
-// plays the animation. Relies on the scene file reader, the assets (meshes, materials, lights,
-// cameras, tracks), the frame timer, the log and the definition-file reader.
+// are owned in lists by kind, in the order they were added, and found by exact name. Load turns a freshly
+// read file into a prepared, evaluated scene; UpdateTime runs the scene clock on its own frame timer;
+// Evaluate (the keyframer) plays the animation. Relies on the scene file reader, the assets (meshes,
+// materials, lights, cameras, tracks), the frame timer, the log and the definition-file reader.
 #pragma once
 #include "GL3D/Effect.h"
 #include "GL3D/KFNode.h"
+#include "GL3D/ObjectList.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 class CFrameTimer;
@@ -64,15 +67,40 @@ public:
 
     void SetName(const char* name);
     void SetTextureFolder(const char* folder);
-    const char* GetName() const { return name.empty() ? nullptr : name.c_str(); }
-    const char* GetTextureFolder() const { return textureFolder.empty() ? nullptr : textureFolder.c_str(); }
+    const char* GetName() const { return m_name.empty() ? nullptr : m_name.c_str(); }
+    const char* GetTextureFolder() const
+    {
+        return m_textureFolder.empty() ? nullptr : m_textureFolder.c_str();
+    }
     // Joins the texture folder and a file name with a backslash. Returns 0 when written, or the size
     // the buffer would need plus one (nothing written) when it is too small.
     uint32_t GetTexturePath(const char* fileName, char* out, uint32_t size) const;
 
-    void AddObject(void* object, int32_t kind);
+    // ---- Objects ----
+    // The one way in for meshes, cameras, lights, materials, keyframe nodes and attached effects:
+    // the scene takes ownership and appends, so the lists keep the order of adding (the file's).
+    template <typename T> T* Add(std::unique_ptr<T> object)
+    {
+        T* added = object.get();
+        std::get<Owned<T>>(m_objects).push_back(std::move(object));
+        return added;
+    }
+    GL3D_OBJECTLIST<GL3D_MESH> Meshes() const { return List<GL3D_MESH>(); }
+    GL3D_OBJECTLIST<GL3D_CAMERA> Cameras() const { return List<GL3D_CAMERA>(); }
+    GL3D_OBJECTLIST<GL3D_LIGHT> Lights() const { return List<GL3D_LIGHT>(); }
+    GL3D_OBJECTLIST<GL3D_MATERIAL> Materials() const { return List<GL3D_MATERIAL>(); }
+    GL3D_OBJECTLIST<GL3D_KFNODE> KeyframeNodes() const { return List<GL3D_KFNODE>(); }
+    GL3D_OBJECTLIST<GL3D_EFFECT> Effects() const { return List<GL3D_EFFECT>(); }
+
+    // The first object of the kind with exactly this name (case-sensitive), or null.
+    GL3D_MESH* FindMesh(const char* name) const;
+    GL3D_CAMERA* FindCamera(const char* name) const;
+    GL3D_LIGHT* FindLight(const char* name) const;
+    GL3D_MATERIAL* FindMaterial(const char* name) const;
+    // The same by a GL3DTYPE_ kind, for callers whose kind is data (definition files, attach points,
+    // keyframe nodes); any other kind gives null.
     void* FindObject(const char* name, int32_t kind) const;
-    void AddKeyframeNode(GL3D_KFNODE* node);
+    // The first node in list order with this node id, or null.
     GL3D_KFNODE* FindKeyframeNode(uint32_t id) const;
 
     int32_t Load(const char* sceneFile, const char* definitionFile);
@@ -108,16 +136,6 @@ public:
     // ---- End of the renderer ----
 
     GL3D_CAMERA* currentCamera = nullptr;
-    std::string name;
-    std::string textureFolder;
-
-    std::vector<GL3D_MESH*> meshes;
-    std::vector<GL3D_CAMERA*> cameras;
-    std::vector<GL3D_MATERIAL*> materials;
-    std::vector<GL3D_LIGHT*> lights;
-
-    GL3D_KFNODE* firstNode = nullptr;
-    GL3D_KFNODE* lastNode = nullptr;
 
     uint32_t startTime = 0;
     uint32_t endTime = 0;
@@ -137,9 +155,6 @@ public:
     std::vector<GL3D_SORTPAIR> sortPairs[2];
     std::vector<GL3D_SORTRECORD> sortRecords;
 
-    GL3D_EFFECT* firstEffect = nullptr;
-    GL3D_EFFECT* lastEffect = nullptr;
-
     std::vector<float> projectionScratch; // two floats per pair
     uint32_t projectionCapacity = 0;      // in pairs
 
@@ -152,8 +167,21 @@ public:
     float fogDensity = 0.0005f;
 
 private:
+    template <typename T> using Owned = std::vector<std::unique_ptr<T>>;
+    template <typename T> GL3D_OBJECTLIST<T> List() const
+    {
+        return GL3D_OBJECTLIST<T>(std::get<Owned<T>>(m_objects));
+    }
+    template <typename T> T* FindNamed(const char* name) const;
+    template <typename T> void Delete();
+
+    std::string m_name;
+    std::string m_textureFolder;
+    std::tuple<Owned<GL3D_MESH>, Owned<GL3D_CAMERA>, Owned<GL3D_LIGHT>, Owned<GL3D_MATERIAL>,
+               Owned<GL3D_KFNODE>, Owned<GL3D_EFFECT>>
+        m_objects;
+
     void ResetFields();
-    void DeleteObjects();
     void AttachEffects(const char* file, CDefFile& def, const CLineRange& block);
     int32_t ReadObjectBlocks(const char* file, CDefFile& def, const char* blockName, const char* keyName,
                              int32_t kind, char* scratch);

@@ -91,7 +91,7 @@ void GL3D_SCENE::ProjectLights(COpenGLDevice*)
         cache.Mark(Cache::TEXTURE_MATRIX, false, 0);
     }
     glstate::SetMatrixMode(GL_MODELVIEW);
-    for (GL3D_LIGHT* light : lights)
+    for (GL3D_LIGHT* light : Lights())
     {
         if (!light->doProjectMap || !light->projectedTexture || light->distance <= 0.0f)
             continue;
@@ -100,7 +100,7 @@ void GL3D_SCENE::ProjectLights(COpenGLDevice*)
         cache.BindTexture(0, light->projectedTexture->glName);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-        for (GL3D_MESH* mesh : meshes)
+        for (GL3D_MESH* mesh : Meshes())
         {
             if (Receives(*this, *mesh))
                 ProjectOntoMesh(*this, *light, projector, *mesh);

@@ -43,7 +43,7 @@ void ResetFrameState()
 // Returns whether the scene is drawn lit.
 bool SetUpLights(const GL3D_SCENE& scene, const CMatrix4& view)
 {
-    if (scene.lights.empty() || !scene.lighting)
+    if (scene.Lights().empty() || !scene.lighting)
     {
         static const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
         glstate::SetEnabled(glstate::LIGHTING, false);
@@ -57,7 +57,7 @@ bool SetUpLights(const GL3D_SCENE& scene, const CMatrix4& view)
     glLoadMatrixf(view.m);
     glstate::SetEnabled(glstate::LIGHTING, true);
     int k = 0;
-    for (GL3D_LIGHT* light : scene.lights)
+    for (GL3D_LIGHT* light : scene.Lights())
     {
         // OpenGL has eight lights; the ones past them could take no effect.
         if (!light->on || k == kMaxLights)
@@ -173,7 +173,7 @@ void DrawOpaqueRuns(Frame& frame)
 {
     for (const bool afterShadow : {false, true})
     {
-        for (GL3D_MESH* mesh : frame.scene.meshes)
+        for (GL3D_MESH* mesh : frame.scene.Meshes())
         {
             if (mesh->visible && (mesh->drawAfterShadow != 0) == afterShadow && mesh->currentPositions &&
                 mesh->currentNormals)
@@ -189,7 +189,7 @@ void DrawEffects(Frame& frame)
     cache.SetClientArray(Cache::NORMAL_ARRAY, false);
     cache.SetClientArray(Cache::COLOR_ARRAY, true);
     const CMatrix4& view = frame.scene.currentCamera->viewMatrix;
-    for (GL3D_EFFECT* effect = frame.scene.firstEffect; effect; effect = effect->next)
+    for (GL3D_EFFECT* effect : frame.scene.Effects())
     {
         if (effect->enabled)
             effect->Render(view, cache);
@@ -246,7 +246,7 @@ void BeginFrameState()
 }
 } // namespace
 
-void DecideVisibility(std::vector<GL3D_MESH*>& meshes, GL3D_CAMERA& camera)
+void DecideVisibility(const GL3D_OBJECTLIST<GL3D_MESH>& meshes, GL3D_CAMERA& camera)
 {
     for (GL3D_MESH* mesh : meshes)
     {
@@ -341,12 +341,12 @@ void GL3D_SCENE::Render(COpenGLDevice* device)
     ResetFrameState();
     camera->BuildProjection();
     camera->BuildView();
-    for (GL3D_LIGHT* light : lights)
+    for (GL3D_LIGHT* light : Lights())
     {
         if (light->doProjectMap)
             light->UpdateViewMatrix();
     }
-    DecideVisibility(meshes, *camera);
+    DecideVisibility(Meshes(), *camera);
     if (shadows)
         RenderShadowMaps(device);
     glstate::SetMatrixMode(GL_PROJECTION);

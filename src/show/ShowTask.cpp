@@ -111,8 +111,7 @@ bool CShowTask::LoadScene()
     scene->LoadTextures(0, 0xFFFFFFFF, SCENE_TEXTURE_FORMAT);
     if (!FindShowObjects(*scene, objects))
         return false;
-    const auto* slideMaterial =
-        static_cast<const GL3D_MATERIAL*>(scene->FindObject("slideshow", GL3DTYPE_MATERIAL));
+    const GL3D_MATERIAL* slideMaterial = scene->FindMaterial("slideshow");
     slideShow.LoadPictures(parameters.numSlidePics, parameters.slideFit,
                            SlideSurfaceAspect(*scene, slideMaterial));
     slideShow.Start(objects.slidePass, objects.fadePass, objects.fadeMesh, parameters.currentSlide,
@@ -290,7 +289,7 @@ void CShowTask::OnKey(int key)
 
 void CShowTask::OnPlayerCommand(PlayerCommand command)
 {
-    const int cameras = static_cast<int>(scene->cameras.size());
+    const int cameras = static_cast<int>(scene->Cameras().size());
     switch (command)
     {
     case PlayerCommand::Quit:
@@ -357,12 +356,12 @@ void CShowTask::ReportPlayerState(const char* command) const
 void CShowTask::SelectCamera(int index)
 {
     cameraIndex = index;
-    scene->currentCamera = scene->cameras[index];
+    scene->currentCamera = scene->Cameras()[index];
 }
 
 void CShowTask::CutToRandomCamera()
 {
-    const int cameras = static_cast<int>(scene->cameras.size());
+    const int cameras = static_cast<int>(scene->Cameras().size());
     if (cameras < 2)
         return;
     int index = cameraIndex;

@@ -19,7 +19,7 @@ protected:
         light = new GL3D_LIGHT;
         light->target = CVector3(0, 0, 256);
         light->doProjectMap = 1;
-        scene.AddObject(light, GL3DTYPE_LIGHT);
+        scene.Add(std::unique_ptr<GL3D_LIGHT>(light));
         // Left half red, right half green.
         textures.push_back(MakeTexture(64, [](int x, int) { return x < 32 ? 0xFF0000FFu : 0x00FF00FFu; }));
         light->projectedTexture = textures.back().get();

@@ -92,7 +92,7 @@ RendererTest::RendererTest()
     camera->aspect = 4.0f / 3.0f;
     camera->nearPlane = 10.0f;
     camera->farPlane = 10000.0f;
-    scene.AddObject(camera, GL3DTYPE_CAMERA);
+    scene.Add(std::unique_ptr<GL3D_CAMERA>(camera));
     scene.currentCamera = camera;
     glClearColor(0.0f, 0.0f, 0.25f, 1.0f);
 }
@@ -100,7 +100,7 @@ RendererTest::RendererTest()
 RendererTest::~RendererTest()
 {
     // The textures belong to the test, not to the texture manager.
-    for (GL3D_MATERIAL* material : scene.materials)
+    for (GL3D_MATERIAL* material : scene.Materials())
     {
         for (auto& pass : material->passes)
         {
@@ -108,7 +108,7 @@ RendererTest::~RendererTest()
             pass->frameTextures.clear();
         }
     }
-    for (GL3D_LIGHT* light : scene.lights)
+    for (GL3D_LIGHT* light : scene.Lights())
         light->projectedTexture = nullptr;
 }
 
@@ -118,7 +118,7 @@ GL3D_MATERIAL* RendererTest::AddMaterial(float r, float g, float b, float a)
     const float diffuse[4] = {r, g, b, a};
     std::copy(diffuse, diffuse + 4, material->diffuse);
     material->AddPass(std::make_unique<GL3D_MATPASS>());
-    scene.AddObject(material, GL3DTYPE_MATERIAL);
+    scene.Add(std::unique_ptr<GL3D_MATERIAL>(material));
     return material;
 }
 
@@ -142,8 +142,8 @@ GL3D_MESH* RendererTest::AddQuad(GL3D_MATERIAL* material, float x, float y, floa
     mesh->ComputeBounds();
     mesh->currentPositions = mesh->positions.data();
     mesh->currentNormals = mesh->normals.data();
-    mesh->name = "quad" + std::to_string(scene.meshes.size());
-    scene.AddObject(mesh, GL3DTYPE_MESH);
+    mesh->name = "quad" + std::to_string(scene.Meshes().size());
+    scene.Add(std::unique_ptr<GL3D_MESH>(mesh));
     return mesh;
 }
 

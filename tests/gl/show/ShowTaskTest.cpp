@@ -127,10 +127,10 @@ protected:
             x, y, [this] { Frame(); }, [] {});
     }
     GL3D_MESH& Box(int index) const { return *task->Objects().boxes[index]; }
-    int CameraCount() const { return static_cast<int>(task->Scene()->cameras.size()); }
+    int CameraCount() const { return static_cast<int>(task->Scene()->Cameras().size()); }
     bool CurrentCameraIs(int index) const
     {
-        return task->Scene()->currentCamera == task->Scene()->cameras[index];
+        return task->Scene()->currentCamera == task->Scene()->Cameras()[index];
     }
 
     SoundSystem* sound = nullptr;

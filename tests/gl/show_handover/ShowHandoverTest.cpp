@@ -261,7 +261,7 @@ protected:
         ASSERT_EQ(sound->GetTrackCount(), playlist.size());
         GetServer()->AddTask(task.get(), "slideshow", -1);
         ASSERT_NE(task->Scene(), nullptr);
-        ASSERT_GE(task->Scene()->cameras.size(), 2u);
+        ASSERT_GE(task->Scene()->Cameras().size(), 2u);
         // The show's own handler still does the work; the test only looks on.
         sound->SetCallback(Record, this);
         start = WallClock::now();
