@@ -33,14 +33,14 @@ void DrawPlate(float left, float top, float right, float bottom, float screenWid
 
 void CPlayerNote::Show(std::string newText, uint32_t now)
 {
-    text = std::move(newText);
-    shownAt = now;
-    shown = true;
+    m_text = std::move(newText);
+    m_shownAt = now;
+    m_shown = true;
 }
 
 bool CPlayerNote::Visible(uint32_t now) const
 {
-    return shown && now - shownAt < SHOWN_MILLISECONDS;
+    return m_shown && now - m_shownAt < SHOWN_MILLISECONDS;
 }
 
 void CPlayerNote::Draw(CFont& font, uint32_t now) const
@@ -48,7 +48,7 @@ void CPlayerNote::Draw(CFont& font, uint32_t now) const
     const COpenGLDevice* device = GetDeviceIfAny();
     FONT_SIZE size{0, 0};
     if (!Visible(now) || device == nullptr || device->width <= 0 || device->height <= 0 ||
-        font.MeasureText(text.c_str(), &size) != 0)
+        font.MeasureText(m_text.c_str(), &size) != 0)
         return;
     const float w = float(device->width), h = float(device->height);
     const float scaleX = w / DESIGN_WIDTH, scaleY = h / DESIGN_HEIGHT;
@@ -58,7 +58,7 @@ void CPlayerNote::Draw(CFont& font, uint32_t now) const
     DrawPlate(left, top, right, bottom, w, h);
     static const float white[4] = {1, 1, 1, 1};
     font.BeginText();
-    font.DrawText((left + MARGIN * scaleX) / w, (top + MARGIN * scaleY) / h, white, text.c_str(),
+    font.DrawText((left + MARGIN * scaleX) / w, (top + MARGIN * scaleY) / h, white, m_text.c_str(),
                   CFont::TEXT_LINEAR);
     font.EndText();
 }

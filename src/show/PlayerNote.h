@@ -14,12 +14,12 @@ public:
 
     void Show(std::string text, uint32_t now);
     bool Visible(uint32_t now) const;
-    const std::string& Text() const { return text; }
+    const std::string& Text() const { return m_text; }
     // Nothing once the note's time is over.
     void Draw(CFont& font, uint32_t now) const;
 
 private:
-    std::string text;
-    uint32_t shownAt = 0;
-    bool shown = false;
+    std::string m_text;
+    uint32_t m_shownAt = 0;
+    bool m_shown = false;
 };

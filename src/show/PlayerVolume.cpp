@@ -1,21 +1,21 @@
 #include "show/PlayerVolume.h"
 #include <algorithm>
 
-CPlayerVolume::CPlayerVolume(int startLevel) : level(std::clamp(startLevel, 0, FULL)) {}
+CPlayerVolume::CPlayerVolume(int startLevel) : m_level(std::clamp(startLevel, 0, FULL)) {}
 
 void CPlayerVolume::Up()
 {
-    muted = false;
-    level = std::min(level + STEP, FULL);
+    m_muted = false;
+    m_level = std::min(m_level + STEP, FULL);
 }
 
 void CPlayerVolume::Down()
 {
-    muted = false;
-    level = std::max(level - STEP, 0);
+    m_muted = false;
+    m_level = std::max(m_level - STEP, 0);
 }
 
 void CPlayerVolume::ToggleMute()
 {
-    muted = !muted;
+    m_muted = !m_muted;
 }

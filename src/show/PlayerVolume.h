@@ -15,12 +15,12 @@ public:
     void Down();
     void ToggleMute();
 
-    int Level() const { return level; }
-    bool Muted() const { return muted; }
+    int Level() const { return m_level; }
+    bool Muted() const { return m_muted; }
     // What the music plays at: 0 while muted.
-    int Audible() const { return muted ? 0 : level; }
+    int Audible() const { return m_muted ? 0 : m_level; }
 
 private:
-    int level;
-    bool muted = false;
+    int m_level;
+    bool m_muted = false;
 };

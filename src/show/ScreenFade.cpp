@@ -4,23 +4,23 @@
 
 bool CScreenFade::Step(float frameScale)
 {
-    if (direction == FADING_OUT)
+    if (m_direction == FADING_OUT)
     {
-        level += frameScale * FADE_OUT_STEP;
-        if (level > 1.0f)
+        m_level += frameScale * FADE_OUT_STEP;
+        if (m_level > 1.0f)
         {
-            level = 1.0f;
-            direction = STILL;
+            m_level = 1.0f;
+            m_direction = STILL;
             return true;
         }
     }
-    else if (direction == FADING_IN)
+    else if (m_direction == FADING_IN)
     {
-        level -= frameScale * FADE_IN_STEP;
-        if (level < 0.0f)
+        m_level -= frameScale * FADE_IN_STEP;
+        if (m_level < 0.0f)
         {
-            level = 0.0f;
-            direction = STILL;
+            m_level = 0.0f;
+            m_direction = STILL;
         }
     }
     return false;
@@ -34,7 +34,7 @@ void CScreenFade::Draw() const
     glstate::SetEnabled(glstate::LIGHTING, false);
     glstate::SetEnabled(glstate::BLEND, true);
     glstate::SetBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColor4f(0.0f, 0.0f, 0.0f, level);
+    glColor4f(0.0f, 0.0f, 0.0f, m_level);
     glstate::SetMatrixMode(GL_PROJECTION);
     glLoadMatrixf(projection);
     glstate::SetMatrixMode(GL_MODELVIEW);

@@ -15,16 +15,16 @@ public:
         FADING_OUT = 1
     };
 
-    void StartFadeOut() { direction = FADING_OUT; }
+    void StartFadeOut() { m_direction = FADING_OUT; }
     // One frame's step; true once the fade-out has reached black (the fade then stands still).
     bool Step(float frameScale);
     // A black quad of the current opacity over the whole viewport.
     void Draw() const;
 
-    float Level() const { return level; }
-    int GetDirection() const { return direction; }
+    float Level() const { return m_level; }
+    int GetDirection() const { return m_direction; }
 
 private:
-    float level = 1.0f; // 0 clear, 1 black
-    int direction = FADING_IN;
+    float m_level = 1.0f; // 0 clear, 1 black
+    int m_direction = FADING_IN;
 };

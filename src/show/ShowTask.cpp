@@ -38,15 +38,15 @@ CShowTask::~CShowTask()
 {
     if (SoundSystem* sound = GetSoundSystem())
         sound->SetCallback(nullptr, nullptr); // the sound system outlives the show
-    slideShow.Release();
-    font.reset();
-    scene.reset();
-    panel.reset();
+    m_slideShow.Release();
+    m_font.reset();
+    m_scene.reset();
+    m_panel.reset();
 }
 
 void CShowTask::LoadConfig()
 {
-    ::LoadConfig(parameters, *GetSoundSystem());
+    ::LoadConfig(m_parameters, *GetSoundSystem());
 }
 
 int CShowTask::Init(int param)
@@ -54,24 +54,24 @@ int CShowTask::Init(int param)
     if (param != 0)
         return 1;
     GetSoundSystem()->SetCallback(OnSoundEvent, this);
-    font = std::make_unique<CFont>();
+    m_font = std::make_unique<CFont>();
     CreateFont();
     glHint(GL_FOG_HINT, GL_NICEST);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     Subscribe(EVENT_INPUT, PRIORITY_FIRST);
     Subscribe(EVENT_DISPLAY_MODE, PRIORITY_LAST);
     Subscribe(EVENT_ACTIVE_CHANGE, PRIORITY_LAST);
-    volume = CPlayerVolume(GetSoundSystem()->GetGlobalVolume());
+    m_volume = CPlayerVolume(GetSoundSystem()->GetGlobalVolume());
     if (!LoadScene())
     {
-        scene.reset(); // only reached when errors do not end the program: the show then draws nothing
+        m_scene.reset(); // only reached when errors do not end the program: the show then draws nothing
         return 1;
     }
-    panel = std::make_unique<CControlPanel>();
-    panel->Init(font.get());
+    m_panel = std::make_unique<CControlPanel>();
+    m_panel->Init(m_font.get());
     const COpenGLDevice& device = *GetDevice();
-    fittedArea = {device.areaLeft, device.areaTop, device.width, device.height};
-    ShowCredits(*panel, true);
+    m_fittedArea = {device.areaLeft, device.areaTop, device.width, device.height};
+    ShowCredits(*m_panel, true);
     return 1;
 }
 
@@ -79,51 +79,51 @@ int CShowTask::Init(int param)
 // any size as at 768 lines.
 void CShowTask::CreateFont()
 {
-    fontAreaHeight = GetDevice()->height;
-    font->Release();
-    font->dotsPerInch = PanelTextResolution(fontAreaHeight);
-    if (font->Create("Tahoma", 8, 0, 0, 0))
-        font->UploadTexture();
+    m_fontAreaHeight = GetDevice()->height;
+    m_font->Release();
+    m_font->dotsPerInch = PanelTextResolution(m_fontAreaHeight);
+    if (m_font->Create("Tahoma", 8, 0, 0, 0))
+        m_font->UploadTexture();
 }
 
 void CShowTask::FitToDrawingArea()
 {
     const COpenGLDevice& device = *GetDevice();
     const DrawingArea area{device.areaLeft, device.areaTop, device.width, device.height};
-    if (area == fittedArea)
+    if (area == m_fittedArea)
         return;
-    fittedArea = area;
-    if (device.height != fontAreaHeight)
+    m_fittedArea = area;
+    if (device.height != m_fontAreaHeight)
         CreateFont();
-    panel->FitToDevice();
+    m_panel->FitToDevice();
 }
 
 bool CShowTask::LoadScene()
 {
-    scene = std::make_unique<GL3D_SCENE>();
-    scene->SetTextureFolder("Textures");
-    if (!scene->Load("scene.kvf", nullptr))
+    m_scene = std::make_unique<GL3D_SCENE>();
+    m_scene->SetTextureFolder("Textures");
+    if (!m_scene->Load("scene.kvf", nullptr))
     {
         GetLog()->Error("Failed to load scene.kvf");
         return false;
     }
-    scene->shadows = 0;
-    scene->LoadTextures(0, 0xFFFFFFFF, SCENE_TEXTURE_FORMAT);
-    if (!FindShowObjects(*scene, objects))
+    m_scene->shadows = 0;
+    m_scene->LoadTextures(0, 0xFFFFFFFF, SCENE_TEXTURE_FORMAT);
+    if (!FindShowObjects(*m_scene, m_objects))
         return false;
-    const GL3D_MATERIAL* slideMaterial = scene->FindMaterial("slideshow");
-    slideShow.LoadPictures(parameters.numSlidePics, parameters.slideFit,
-                           SlideSurfaceAspect(*scene, slideMaterial));
-    slideShow.Start(objects.slidePass, objects.fadePass, objects.fadeMesh, parameters.currentSlide,
-                    parameters.slideShowTime);
-    for (GL3D_MESH* box : objects.boxes)
+    const GL3D_MATERIAL* slideMaterial = m_scene->FindMaterial("slideshow");
+    m_slideShow.LoadPictures(m_parameters.numSlidePics, m_parameters.slideFit,
+                             SlideSurfaceAspect(*m_scene, slideMaterial));
+    m_slideShow.Start(m_objects.slidePass, m_objects.fadePass, m_objects.fadeMesh, m_parameters.currentSlide,
+                      m_parameters.slideShowTime);
+    for (GL3D_MESH* box : m_objects.boxes)
         box->vertexLight = 1;
-    scene->shadows = 0;
-    scene->bumpMapping = 0;
-    scene->timerRate = 30.0f;
-    scene->lighting = 0;
-    scene->SetFog(GL_EXP2, FOG_DENSITY);
-    scene->SetFogPasses(false, false, false);
+    m_scene->shadows = 0;
+    m_scene->bumpMapping = 0;
+    m_scene->timerRate = 30.0f;
+    m_scene->lighting = 0;
+    m_scene->SetFog(GL_EXP2, FOG_DENSITY);
+    m_scene->SetFogPasses(false, false, false);
     return true;
 }
 
@@ -132,20 +132,20 @@ void CShowTask::Update(float frameScale)
     SoundSystem* sound = GetSoundSystem();
     // Track ends and sync points found on the audio thread are acted on here, on the main thread.
     sound->DeliverNotices();
-    if (!scene)
+    if (!m_scene)
         return;
-    ++frameCounter;
+    ++m_frameCounter;
     const uint32_t now = Now();
     StepAutoPlay(now);
     glstate::SetEnabled(glstate::FOG, false);
     COpenGLDevice* device = GetDevice();
-    slideShow.Step(frameScale, now);
-    scene->Evaluate(scene->UpdateTime());
+    m_slideShow.Step(frameScale, now);
+    m_scene->Evaluate(m_scene->UpdateTime());
     StepEqualizer();
-    scene->Render(device);
-    panel->Scroll(frameScale * scrollSpeed);
-    panel->Render();
-    note.Draw(*font, now);
+    m_scene->Render(device);
+    m_panel->Scroll(frameScale * m_scrollSpeed);
+    m_panel->Render();
+    m_note.Draw(*m_font, now);
     StepFade(frameScale);
     device->SwapFrame();
 }
@@ -155,47 +155,47 @@ void CShowTask::StepAutoPlay(uint32_t now)
     const SoundSystem& sound = *GetSoundSystem();
     const bool idle = !sound.IsPlaying() && !sound.IsPaused();
     // Before the first track the index is SOUND_NO_TRACK, so the first track also waits one pause.
-    if (!autoPlay || !idle || sound.GetCurrentIndex() == sound.GetTrackCount() - 1)
+    if (!m_autoPlay || !idle || sound.GetCurrentIndex() == sound.GetTrackCount() - 1)
     {
-        waiting = false;
+        m_waiting = false;
         return;
     }
-    if (!waiting)
+    if (!m_waiting)
     {
-        waitStart = now;
-        waiting = true;
+        m_waitStart = now;
+        m_waiting = true;
     }
-    if (SecondsSince(waitStart, now) > parameters.autoSecPause)
+    if (SecondsSince(m_waitStart, now) > m_parameters.autoSecPause)
     {
         GetSoundSystem()->PlayNext();
-        waiting = false;
+        m_waiting = false;
     }
 }
 
 void CShowTask::StepEqualizer()
 {
     SoundSystem& sound = *GetSoundSystem();
-    if (!sound.IsPlaying() || frameCounter % EQUALIZER_PERIOD != 0)
+    if (!sound.IsPlaying() || m_frameCounter % EQUALIZER_PERIOD != 0)
         return;
-    if (sound.GetSpectrum(spectrum.data()))
-        ScaleEqualizer(objects.boxes, spectrum.data());
+    if (sound.GetSpectrum(m_spectrum.data()))
+        ScaleEqualizer(m_objects.boxes, m_spectrum.data());
 }
 
 void CShowTask::StepFade(float frameScale)
 {
-    const int direction = fade.GetDirection();
+    const int direction = m_fade.GetDirection();
     if (direction == CScreenFade::STILL)
         return;
-    if (fade.Step(frameScale))
+    if (m_fade.Step(frameScale))
         GetServer()->RequestQuit();
     if (direction == CScreenFade::FADING_OUT)
-        GetSoundSystem()->SetGlobalVolume(static_cast<int>((1.0f - fade.Level()) * volume.Audible()));
-    fade.Draw();
+        GetSoundSystem()->SetGlobalVolume(static_cast<int>((1.0f - m_fade.Level()) * m_volume.Audible()));
+    m_fade.Draw();
 }
 
 void CShowTask::OnEvent(int id, int a, int b, int c)
 {
-    if (!scene)
+    if (!m_scene)
         return;
     if (id == EVENT_DISPLAY_MODE)
     {
@@ -204,7 +204,7 @@ void CShowTask::OnEvent(int id, int a, int b, int c)
     }
     if (id == EVENT_ACTIVE_CHANGE)
     {
-        altHeld = false; // its release went to another window
+        m_altHeld = false; // its release went to another window
         return;
     }
     if (id != EVENT_INPUT)
@@ -212,21 +212,21 @@ void CShowTask::OnEvent(int id, int a, int b, int c)
     switch (a)
     {
     case INPUT_LBUTTONUP:
-        scrollSpeed = 0.0f;
+        m_scrollSpeed = 0.0f;
         OnButtonReleased();
         break;
     case INPUT_LBUTTONDOWN:
-        if (panel->GetClickedButton() == UI_BUTTON_SCROLL_UP)
-            scrollSpeed = -SCROLL_SPEED;
-        else if (panel->GetClickedButton() == UI_BUTTON_SCROLL_DOWN)
-            scrollSpeed = SCROLL_SPEED;
+        if (m_panel->GetClickedButton() == UI_BUTTON_SCROLL_UP)
+            m_scrollSpeed = -SCROLL_SPEED;
+        else if (m_panel->GetClickedButton() == UI_BUTTON_SCROLL_DOWN)
+            m_scrollSpeed = SCROLL_SPEED;
         break;
     case INPUT_KEYDOWN:
         OnKey(b);
         break;
     case INPUT_KEYUP:
         if (IsAltKey(b))
-            altHeld = false;
+            m_altHeld = false;
         break;
     default:
         break;
@@ -235,7 +235,7 @@ void CShowTask::OnEvent(int id, int a, int b, int c)
 
 void CShowTask::OnButtonReleased()
 {
-    OnPlayerButton(panel->GetClickedButton());
+    OnPlayerButton(m_panel->GetClickedButton());
 }
 
 void CShowTask::OnPlayerButton(int id)
@@ -244,9 +244,9 @@ void CShowTask::OnPlayerButton(int id)
     switch (id)
     {
     case UI_BUTTON_STOP:
-        ResetEqualizer(objects.boxes);
+        ResetEqualizer(m_objects.boxes);
         sound.Stop();
-        autoPlay = false;
+        m_autoPlay = false;
         break;
     case UI_BUTTON_PLAY:
         if (sound.IsPlaying())
@@ -256,8 +256,8 @@ void CShowTask::OnPlayerButton(int id)
             sound.Resume();
             break;
         }
-        autoPlay = true;
-        waiting = false;
+        m_autoPlay = true;
+        m_waiting = false;
         sound.Play(0, 0, -1);
         break;
     case UI_BUTTON_PAUSE:
@@ -266,13 +266,13 @@ void CShowTask::OnPlayerButton(int id)
         break;
     case UI_BUTTON_PREVIOUS:
         sound.PlayPrev();
-        waiting = false;
-        autoPlay = true;
+        m_waiting = false;
+        m_autoPlay = true;
         break;
     case UI_BUTTON_NEXT:
         sound.PlayNext();
-        waiting = false;
-        autoPlay = true;
+        m_waiting = false;
+        m_autoPlay = true;
         break;
     default:
         break;
@@ -282,26 +282,26 @@ void CShowTask::OnPlayerButton(int id)
 void CShowTask::OnKey(int key)
 {
     if (IsAltKey(key))
-        altHeld = true;
+        m_altHeld = true;
     else
-        OnPlayerCommand(PlayerCommandFor(key, altHeld));
+        OnPlayerCommand(PlayerCommandFor(key, m_altHeld));
 }
 
 void CShowTask::OnPlayerCommand(PlayerCommand command)
 {
-    const int cameras = static_cast<int>(scene->Cameras().size());
+    const int cameras = static_cast<int>(m_scene->Cameras().size());
     switch (command)
     {
     case PlayerCommand::Quit:
-        fade.StartFadeOut();
+        m_fade.StartFadeOut();
         break;
     case PlayerCommand::PreviousCamera:
         if (cameras > 0)
-            SelectCamera(cameraIndex - 1 < 0 ? cameras - 1 : cameraIndex - 1);
+            SelectCamera(m_cameraIndex - 1 < 0 ? cameras - 1 : m_cameraIndex - 1);
         break;
     case PlayerCommand::NextCamera:
         if (cameras > 0)
-            SelectCamera(cameraIndex + 1 >= cameras ? 0 : cameraIndex + 1);
+            SelectCamera(m_cameraIndex + 1 >= cameras ? 0 : m_cameraIndex + 1);
         break;
     case PlayerCommand::PauseOrPlay:
         OnPlayerButton(GetSoundSystem()->IsPlaying() ? UI_BUTTON_PAUSE : UI_BUTTON_PLAY);
@@ -331,15 +331,15 @@ void CShowTask::OnPlayerCommand(PlayerCommand command)
 void CShowTask::ChangeVolume(PlayerCommand command)
 {
     if (command == PlayerCommand::VolumeUp)
-        volume.Up();
+        m_volume.Up();
     else if (command == PlayerCommand::VolumeDown)
-        volume.Down();
+        m_volume.Down();
     else
-        volume.ToggleMute();
+        m_volume.ToggleMute();
     // A fade-out under way sets the volume itself, from this one, in its next step.
-    if (fade.GetDirection() != CScreenFade::FADING_OUT)
-        GetSoundSystem()->SetGlobalVolume(volume.Audible());
-    note.Show(volume.Muted() ? "Muted" : "Volume " + std::to_string(volume.Level()), Now());
+    if (m_fade.GetDirection() != CScreenFade::FADING_OUT)
+        GetSoundSystem()->SetGlobalVolume(m_volume.Audible());
+    m_note.Show(m_volume.Muted() ? "Muted" : "Volume " + std::to_string(m_volume.Level()), Now());
     ReportPlayerState(command == PlayerCommand::Mute ? "mute" : "volume");
 }
 
@@ -350,22 +350,22 @@ void CShowTask::ReportPlayerState(const char* command) const
     const int track = index < sound.GetTrackCount() ? static_cast<int>(index) + 1 : 0;
     const char* state = sound.IsPlaying() ? "playing" : sound.IsPaused() ? "paused" : "stopped";
     GetLog()->Message("Player: %s: track %d of %u %s, volume %d%s", command, track, sound.GetTrackCount(),
-                      state, sound.GetGlobalVolume(), volume.Muted() ? " (muted)" : "");
+                      state, sound.GetGlobalVolume(), m_volume.Muted() ? " (muted)" : "");
 }
 
 void CShowTask::SelectCamera(int index)
 {
-    cameraIndex = index;
-    scene->currentCamera = scene->Cameras()[index];
+    m_cameraIndex = index;
+    m_scene->currentCamera = m_scene->Cameras()[index];
 }
 
 void CShowTask::CutToRandomCamera()
 {
-    const int cameras = static_cast<int>(scene->Cameras().size());
+    const int cameras = static_cast<int>(m_scene->Cameras().size());
     if (cameras < 2)
         return;
-    int index = cameraIndex;
-    while (index == cameraIndex)
+    int index = m_cameraIndex;
+    while (index == m_cameraIndex)
         index = std::rand() % cameras;
     SelectCamera(index);
 }
@@ -373,15 +373,15 @@ void CShowTask::CutToRandomCamera()
 void CShowTask::OnSoundEvent(uint32_t event, void* user)
 {
     auto* task = static_cast<CShowTask*>(user);
-    if (!task->scene)
+    if (!task->m_scene)
         return;
     switch (event)
     {
     case SOUND_PLAY:
-        ShowTrackNotes(*task->panel, *GetSoundSystem());
+        ShowTrackNotes(*task->m_panel, *GetSoundSystem());
         break;
     case SOUND_STOP:
-        ShowCredits(*task->panel, false);
+        ShowCredits(*task->m_panel, false);
         break;
     case SOUND_SYNC:
         task->CutToRandomCamera();

@@ -39,26 +39,26 @@ public:
     // musicshow.txt into the show's parameters and the sound system's playlist; call before AddTask.
     void LoadConfig();
     // On a virtual clock: a late picture is waited for (CSlideShow::SetAwaitPictures); before AddTask.
-    void SetAwaitPictures(bool await) { slideShow.SetAwaitPictures(await); }
+    void SetAwaitPictures(bool await) { m_slideShow.SetAwaitPictures(await); }
     // 0: loads the scene, the pictures, the font and the panel (every failure ends the program).
     int Init(int param) override;
     void Update(float frameScale) override;
     void OnEvent(int id, int a, int b, int c) override;
     static void OnSoundEvent(uint32_t event, void* task);
 
-    const ShowParameters& Parameters() const { return parameters; }
-    const CScreenFade& Fade() const { return fade; }
-    const CSlideShow& Slides() const { return slideShow; }
-    GL3D_SCENE* Scene() const { return scene.get(); }
-    const ShowSceneObjects& Objects() const { return objects; }
-    CControlPanel* Panel() const { return panel.get(); }
-    int CameraIndex() const { return cameraIndex; }
-    bool AutoPlay() const { return autoPlay; }
-    const CPlayerVolume& Volume() const { return volume; }
-    const CPlayerNote& Note() const { return note; }
-    bool Waiting() const { return waiting; }
-    uint32_t FrameCounter() const { return frameCounter; }
-    float ScrollSpeed() const { return scrollSpeed; }
+    const ShowParameters& Parameters() const { return m_parameters; }
+    const CScreenFade& Fade() const { return m_fade; }
+    const CSlideShow& Slides() const { return m_slideShow; }
+    GL3D_SCENE* Scene() const { return m_scene.get(); }
+    const ShowSceneObjects& Objects() const { return m_objects; }
+    CControlPanel* Panel() const { return m_panel.get(); }
+    int CameraIndex() const { return m_cameraIndex; }
+    bool AutoPlay() const { return m_autoPlay; }
+    const CPlayerVolume& Volume() const { return m_volume; }
+    const CPlayerNote& Note() const { return m_note; }
+    bool Waiting() const { return m_waiting; }
+    uint32_t FrameCounter() const { return m_frameCounter; }
+    float ScrollSpeed() const { return m_scrollSpeed; }
 
 private:
     bool LoadScene();
@@ -78,23 +78,23 @@ private:
     void SelectCamera(int index);
     void CutToRandomCamera();
 
-    ShowParameters parameters;
-    CScreenFade fade;
-    CSlideShow slideShow;
-    std::unique_ptr<GL3D_SCENE> scene;
-    ShowSceneObjects objects;
-    int cameraIndex = 0;
-    bool autoPlay = true;
-    uint32_t waitStart = TIME_UNSET;
-    bool waiting = false;
-    uint32_t frameCounter = 0;
-    std::unique_ptr<CFont> font;
-    int fontAreaHeight = 0;
-    DrawingArea fittedArea;
-    std::unique_ptr<CControlPanel> panel;
-    float scrollSpeed = 0.0f;
-    CPlayerVolume volume;
-    CPlayerNote note;
-    bool altHeld = false;
-    std::array<float, platform::SPECTRUM_BINS> spectrum{};
+    ShowParameters m_parameters;
+    CScreenFade m_fade;
+    CSlideShow m_slideShow;
+    std::unique_ptr<GL3D_SCENE> m_scene;
+    ShowSceneObjects m_objects;
+    int m_cameraIndex = 0;
+    bool m_autoPlay = true;
+    uint32_t m_waitStart = TIME_UNSET;
+    bool m_waiting = false;
+    uint32_t m_frameCounter = 0;
+    std::unique_ptr<CFont> m_font;
+    int m_fontAreaHeight = 0;
+    DrawingArea m_fittedArea;
+    std::unique_ptr<CControlPanel> m_panel;
+    float m_scrollSpeed = 0.0f;
+    CPlayerVolume m_volume;
+    CPlayerNote m_note;
+    bool m_altHeld = false;
+    std::array<float, platform::SPECTRUM_BINS> m_spectrum{};
 };

@@ -67,13 +67,13 @@ CControlPanel::~CControlPanel() = default;
 
 bool CControlPanel::Init(CFont* textFont)
 {
-    LoadImage(panelImage, ui::PANEL_PICTURES[ui::PANEL_PICTURE_CONTROLS]);
-    LoadImage(textBoxImage, ui::PANEL_PICTURES[ui::PANEL_PICTURE_TEXT_BOX]);
-    LoadImage(buttonImage, ui::PANEL_PICTURES[ui::PANEL_PICTURE_BUTTONS]);
+    LoadImage(m_panelImage, ui::PANEL_PICTURES[ui::PANEL_PICTURE_CONTROLS]);
+    LoadImage(m_textBoxImage, ui::PANEL_PICTURES[ui::PANEL_PICTURE_TEXT_BOX]);
+    LoadImage(m_buttonImage, ui::PANEL_PICTURES[ui::PANEL_PICTURE_BUTTONS]);
     for (const ui::ButtonLayout& b : ui::PANEL_BUTTONS)
         AddButton(b.atlas, b.x, b.y, b.hit, b.id);
 
-    font = textFont;
+    m_font = textFont;
     MeasureLines();
     return true;
 }
@@ -82,21 +82,21 @@ void CControlPanel::MeasureLines()
 {
     FONT_SIZE size{0, 0};
     const COpenGLDevice* device = GetDeviceIfAny();
-    textBox = device != nullptr ? ScaleHitRect(ui::TEXT_BOX, device->width, device->height) : ui::TEXT_BOX;
+    m_textBox = device != nullptr ? ScaleHitRect(ui::TEXT_BOX, device->width, device->height) : ui::TEXT_BOX;
     // A font that cannot measure has no line height to scroll by: the text box then stays empty.
-    if (font == nullptr || font->MeasureText(LINE_HEIGHT_SAMPLE, &size) != 0 || size.height <= 0)
+    if (m_font == nullptr || m_font->MeasureText(LINE_HEIGHT_SAMPLE, &size) != 0 || size.height <= 0)
     {
-        font = nullptr;
+        m_font = nullptr;
         return;
     }
-    lineHeight = size.height;
-    lineHeightScaled = lineHeight * 0.0013020834f;
-    visibleLines = (textBox.bottom - textBox.top) / lineHeight + 2;
+    m_lineHeight = size.height;
+    m_lineHeightScaled = m_lineHeight * 0.0013020834f;
+    m_visibleLines = (m_textBox.bottom - m_textBox.top) / m_lineHeight + 2;
 }
 
 void CControlPanel::FitToDevice()
 {
-    for (UI_BUTTON& button : buttons)
+    for (UI_BUTTON& button : m_buttons)
         button.hit = PlaceHitRect(button.designHit);
     MeasureLines();
     ResetScrolling();
@@ -106,15 +106,15 @@ UI_BUTTON& CControlPanel::AddButton(const UI_RECT& atlas, float x, float y, cons
                                     CImage2D* image)
 {
     UI_BUTTON button;
-    button.image = image != nullptr ? image : &buttonImage;
+    button.image = image != nullptr ? image : &m_buttonImage;
     button.atlas = atlas;
     button.x = x;
     button.y = y;
     button.id = id;
     button.designHit = hit;
     button.hit = PlaceHitRect(hit);
-    buttons.push_back(button);
-    return buttons.back();
+    m_buttons.push_back(button);
+    return m_buttons.back();
 }
 
 bool CControlPanel::ReadMousePosition(int& x, int& y) const
@@ -127,25 +127,25 @@ bool CControlPanel::ReadMousePosition(int& x, int& y) const
 
 void CControlPanel::Render()
 {
-    panelImage.Begin2D(CImage2D::BLEND_ALPHA);
+    m_panelImage.Begin2D(CImage2D::BLEND_ALPHA);
     const ui::PanelPicture& controls = ui::PANEL_PICTURES[ui::PANEL_PICTURE_CONTROLS];
     const ui::PanelPicture& frame = ui::PANEL_PICTURES[ui::PANEL_PICTURE_TEXT_BOX];
-    panelImage.Draw(controls.x, controls.y);
-    BindTexture(textBoxImage);
-    textBoxImage.Draw(frame.x, frame.y);
-    BindTexture(buttonImage);
+    m_panelImage.Draw(controls.x, controls.y);
+    BindTexture(m_textBoxImage);
+    m_textBoxImage.Draw(frame.x, frame.y);
+    BindTexture(m_buttonImage);
 
     int mouseX = 0, mouseY = 0;
     const bool mouseKnown = ReadMousePosition(mouseX, mouseY);
-    for (UI_BUTTON& button : buttons)
+    for (UI_BUTTON& button : m_buttons)
     {
         button.hover = mouseKnown && Inside(button.hit, mouseX, mouseY);
         if (button.hover)
             DrawButton(button);
     }
-    panelImage.End2D();
+    m_panelImage.End2D();
 
-    if (font != nullptr && !lines.empty())
+    if (m_font != nullptr && !m_lines.empty())
         DrawLines();
 }
 
@@ -174,36 +174,36 @@ void CControlPanel::DrawButton(const UI_BUTTON& button) const
 
 void CControlPanel::DrawLines()
 {
-    const int boxHeight = textBox.bottom - textBox.top;
-    const int lineCount = static_cast<int>(lines.size());
-    const int first = static_cast<int>(std::floor(static_cast<float>(scrollOffset) / lineHeight));
+    const int boxHeight = m_textBox.bottom - m_textBox.top;
+    const int lineCount = static_cast<int>(m_lines.size());
+    const int first = static_cast<int>(std::floor(static_cast<float>(m_scrollOffset) / m_lineHeight));
     if (first < 0 || first >= lineCount)
         return;
-    visibleLines = static_cast<int>(
-        std::ceil(static_cast<float>(boxHeight + scrollOffset - first * lineHeight) / lineHeight));
-    int last = visibleLines;
-    if (first + visibleLines >= lineCount)
+    m_visibleLines = static_cast<int>(
+        std::ceil(static_cast<float>(boxHeight + m_scrollOffset - first * m_lineHeight) / m_lineHeight));
+    int last = m_visibleLines;
+    if (first + m_visibleLines >= lineCount)
         last = lineCount - first - 1;
 
     static const float white[4] = {1, 1, 1, 1};
     const COpenGLDevice& device = *GetDevice();
-    font->BeginText();
+    m_font->BeginText();
     glEnable(GL_SCISSOR_TEST);
-    device.ScissorInArea(textBox.left, textBox.top, textBox.right - textBox.left, boxHeight);
+    device.ScissorInArea(m_textBox.left, m_textBox.top, m_textBox.right - m_textBox.left, boxHeight);
     for (int k = 0; k <= last; ++k)
     {
-        const float x = static_cast<float>(textBox.left) / static_cast<float>(device.width);
-        const float y = static_cast<float>(textBox.top - scrollOffset + (first + k) * lineHeight) /
+        const float x = static_cast<float>(m_textBox.left) / static_cast<float>(device.width);
+        const float y = static_cast<float>(m_textBox.top - m_scrollOffset + (first + k) * m_lineHeight) /
                         static_cast<float>(device.height);
-        font->DrawText(x, y, white, lines[first + k].c_str(), TEXT_LINEAR_FILTER);
+        m_font->DrawText(x, y, white, m_lines[first + k].c_str(), TEXT_LINEAR_FILTER);
     }
     glDisable(GL_SCISSOR_TEST);
-    font->EndText();
+    m_font->EndText();
 }
 
 int CControlPanel::GetClickedButton() const
 {
-    for (const UI_BUTTON& button : buttons)
+    for (const UI_BUTTON& button : m_buttons)
         if (button.hover)
             return button.id;
     return -1;
@@ -211,41 +211,41 @@ int CControlPanel::GetClickedButton() const
 
 void CControlPanel::Scroll(float delta)
 {
-    if (!scrollEnabled)
+    if (!m_scrollEnabled)
         return;
     const COpenGLDevice* device = GetDeviceIfAny();
-    scrollPosition +=
+    m_scrollPosition +=
         device != nullptr && device->height > 0 ? delta * device->height / DESIGN_HEIGHT : delta;
-    scrollOffset = static_cast<int>(scrollPosition);
-    if (scrollOffset < 0)
+    m_scrollOffset = static_cast<int>(m_scrollPosition);
+    if (m_scrollOffset < 0)
     {
-        scrollPosition = 0;
-        scrollOffset = 0;
+        m_scrollPosition = 0;
+        m_scrollOffset = 0;
         return;
     }
-    const int limit = textHeight - (textBox.bottom - textBox.top);
-    if (scrollOffset > limit)
+    const int limit = m_textHeight - (m_textBox.bottom - m_textBox.top);
+    if (m_scrollOffset > limit)
     {
-        scrollOffset = limit;
-        scrollPosition = static_cast<float>(limit);
+        m_scrollOffset = limit;
+        m_scrollPosition = static_cast<float>(limit);
     }
 }
 
 bool CControlPanel::LoadTextFile(const char* name)
 {
-    lines.clear();
+    m_lines.clear();
     IFileStream* file = VFS_OpenFile(name, 1);
     const char* data = file != nullptr ? static_cast<const char*>(file->data()) : nullptr;
     if (data == nullptr || file->size() == 0)
     {
-        currentFile.clear();
+        m_currentFile.clear();
         if (file != nullptr)
             VFS_CloseFile(file);
         return false;
     }
-    currentFile = name;
+    m_currentFile = name;
     const ui::ShownText text = ui::ToShownText(data, file->size());
-    lines = ui::SplitTextLines(text.latin1.data(), text.latin1.size());
+    m_lines = ui::SplitTextLines(text.latin1.data(), text.latin1.size());
     VFS_CloseFile(file);
     ResetScrolling();
     return true;
@@ -253,15 +253,15 @@ bool CControlPanel::LoadTextFile(const char* name)
 
 void CControlPanel::SetLines(const std::vector<std::string>& newLines, const char* name)
 {
-    currentFile = name != nullptr ? name : "NULL";
-    lines = newLines;
+    m_currentFile = name != nullptr ? name : "NULL";
+    m_lines = newLines;
     ResetScrolling();
 }
 
 void CControlPanel::ResetScrolling()
 {
-    textHeight = lineHeight * static_cast<int>(lines.size());
-    scrollPosition = 0;
-    scrollOffset = 0;
-    scrollEnabled = textHeight >= textBox.bottom - textBox.top;
+    m_textHeight = m_lineHeight * static_cast<int>(m_lines.size());
+    m_scrollPosition = 0;
+    m_scrollOffset = 0;
+    m_scrollEnabled = m_textHeight >= m_textBox.bottom - m_textBox.top;
 }

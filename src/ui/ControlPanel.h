@@ -59,13 +59,13 @@ public:
     // Shows the given lines under a name (none: "NULL").
     void SetLines(const std::vector<std::string>& lines, const char* name);
 
-    const std::string& GetCurrentFile() const { return currentFile; }
-    const std::vector<std::string>& GetLines() const { return lines; }
-    const std::vector<UI_BUTTON>& GetButtons() const { return buttons; }
-    int GetScrollOffset() const { return scrollOffset; }
-    int GetLineHeight() const { return lineHeight; }
+    const std::string& GetCurrentFile() const { return m_currentFile; }
+    const std::vector<std::string>& GetLines() const { return m_lines; }
+    const std::vector<UI_BUTTON>& GetButtons() const { return m_buttons; }
+    int GetScrollOffset() const { return m_scrollOffset; }
+    int GetLineHeight() const { return m_lineHeight; }
     // In the drawing area's pixels.
-    const UI_RECT& GetTextBox() const { return textBox; }
+    const UI_RECT& GetTextBox() const { return m_textBox; }
 
 private:
     // The mouse position in client pixels; false when it is not known.
@@ -75,19 +75,19 @@ private:
     void DrawLines();
     void ResetScrolling();
 
-    std::vector<UI_BUTTON> buttons;
-    CImage2D panelImage;
-    CImage2D textBoxImage;
-    CImage2D buttonImage;
-    CFont* font = nullptr;
-    float lineHeightScaled = 0;
-    int lineHeight = 0; // in the drawing area's pixels
-    UI_RECT textBox{};  // in the drawing area's pixels
-    int textHeight = 0;
-    int visibleLines = 0;
-    float scrollPosition = 0;
-    int scrollOffset = 0;
-    std::vector<std::string> lines;
-    std::string currentFile;
-    bool scrollEnabled = true;
+    std::vector<UI_BUTTON> m_buttons;
+    CImage2D m_panelImage;
+    CImage2D m_textBoxImage;
+    CImage2D m_buttonImage;
+    CFont* m_font = nullptr;
+    float m_lineHeightScaled = 0;
+    int m_lineHeight = 0; // in the drawing area's pixels
+    UI_RECT m_textBox{};  // in the drawing area's pixels
+    int m_textHeight = 0;
+    int m_visibleLines = 0;
+    float m_scrollPosition = 0;
+    int m_scrollOffset = 0;
+    std::vector<std::string> m_lines;
+    std::string m_currentFile;
+    bool m_scrollEnabled = true;
 };

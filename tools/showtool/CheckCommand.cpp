@@ -58,18 +58,18 @@ protected:
     void WriteText(const char* text) override
     {
         if (std::strstr(text, "*** ERROR ") == text)
-            pending = "error: ";
+            m_pending = "error: ";
         else if (std::strstr(text, "*** WARNING ") == text)
-            pending = "warning: ";
-        else if (!pending.empty())
+            m_pending = "warning: ";
+        else if (!m_pending.empty())
         {
-            problems.push_back(pending + text);
-            pending.clear();
+            problems.push_back(m_pending + text);
+            m_pending.clear();
         }
     }
 
 private:
-    std::string pending;
+    std::string m_pending;
 };
 
 // The log reports to the recorder and no longer ends the program, for as long as this lives.
@@ -78,7 +78,7 @@ class CRecordingLog
 public:
     explicit CRecordingLog(CProblemRecorder& recorder)
     {
-        GetLog()->SetPrimarySink(&silent);
+        GetLog()->SetPrimarySink(&m_silent);
         GetLog()->SetSecondarySink(&recorder);
         GetLog()->SetExitOnError(false);
     }
@@ -90,7 +90,7 @@ public:
     }
 
 private:
-    CSilentSink silent;
+    CSilentSink m_silent;
 };
 
 std::vector<char> ReadArchiveFile(const char* name, bool& found)

@@ -7,7 +7,7 @@ namespace gl3dw
 
 void ChunkWriter::U8(uint8_t v)
 {
-    bytes_.push_back(v);
+    m_bytes.push_back(v);
 }
 
 void ChunkWriter::U16(uint16_t v)
@@ -34,7 +34,7 @@ void ChunkWriter::F32(float v)
 
 void ChunkWriter::String(std::string_view text)
 {
-    bytes_.insert(bytes_.end(), text.begin(), text.end());
+    m_bytes.insert(m_bytes.end(), text.begin(), text.end());
     U8(0);
 }
 
@@ -48,17 +48,17 @@ void ChunkWriter::Tag(std::string_view tag)
 
 void ChunkWriter::Zeros(size_t count)
 {
-    bytes_.insert(bytes_.end(), count, 0);
+    m_bytes.insert(m_bytes.end(), count, 0);
 }
 
 void ChunkWriter::Bytes(const std::vector<uint8_t>& bytes)
 {
-    bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+    m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
 }
 
 size_t ChunkWriter::BeginChunk(std::string_view tag)
 {
-    const size_t start = bytes_.size();
+    const size_t start = m_bytes.size();
     Tag(tag);
     U32(0);
     return start;
@@ -66,14 +66,14 @@ size_t ChunkWriter::BeginChunk(std::string_view tag)
 
 void ChunkWriter::EndChunk(size_t start)
 {
-    PatchU32(start + 4, static_cast<uint32_t>(bytes_.size() - start));
+    PatchU32(start + 4, static_cast<uint32_t>(m_bytes.size() - start));
 }
 
 void ChunkWriter::PatchU32(size_t offset, uint32_t v)
 {
     for (size_t i = 0; i < 4; ++i)
     {
-        bytes_.at(offset + i) = static_cast<uint8_t>(v >> (8 * i));
+        m_bytes.at(offset + i) = static_cast<uint8_t>(v >> (8 * i));
     }
 }
 

@@ -37,12 +37,12 @@ public:
     // Overwrites a 32-bit field already written (for sizes and counts that tests corrupt).
     void PatchU32(size_t offset, uint32_t v);
 
-    size_t Size() const { return bytes_.size(); }
-    const std::vector<uint8_t>& Data() const { return bytes_; }
-    std::vector<uint8_t> Take() { return std::move(bytes_); }
+    size_t Size() const { return m_bytes.size(); }
+    const std::vector<uint8_t>& Data() const { return m_bytes; }
+    std::vector<uint8_t> Take() { return std::move(m_bytes); }
 
 private:
-    std::vector<uint8_t> bytes_;
+    std::vector<uint8_t> m_bytes;
 };
 
 } // namespace gl3dw
