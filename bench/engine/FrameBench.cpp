@@ -88,16 +88,17 @@ bool LoadDemo(GL3D_SCENE& scene)
     camera.BuildProjection();
     camera.BuildView();
     DecideVisibility(scene.Meshes(), camera);
+    GL3D_SORTBUFFERS& sort = scene.SortBuffers();
     uint32_t sorted = 0;
     for (GL3D_MESH* mesh : scene.Meshes())
     {
-        if (!mesh->visible || sorted == scene.sortCapacity)
+        if (!mesh->visible || sorted == sort.capacity)
             continue;
         for (const auto& group : mesh->groups)
         {
             if (group->material && !group->material->passes.empty() && Deferred(*mesh, *group->material))
             {
-                GL3D_SORTPAIR& pair = scene.sortPairs[0][sorted++];
+                GL3D_SORTPAIR& pair = sort.pairs[0][sorted++];
                 pair.key = MeshSortKey(*mesh);
                 pair.record->mesh = mesh;
                 break;
@@ -105,12 +106,12 @@ bool LoadDemo(GL3D_SCENE& scene)
         }
     }
     if (sorted > 1)
-        RadixSort(sorted, scene.sortPairs[0].data(), scene.sortPairs[1].data());
+        RadixSort(sorted, sort.pairs[0].data(), sort.pairs[1].data());
     GL3D_MESH* first = nullptr;
     GL3D_MESH** link = &first;
     for (uint32_t i = sorted; i-- > 0;)
     {
-        GL3D_MESH* mesh = scene.sortPairs[0][i].record->mesh;
+        GL3D_MESH* mesh = sort.pairs[0][i].record->mesh;
         *link = mesh;
         link = &mesh->nextSorted;
     }

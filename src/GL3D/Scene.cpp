@@ -50,13 +50,12 @@ void SetBox(float box[2][3], const CVector3& p)
 GL3D_SCENE::GL3D_SCENE()
 {
     ResetFields();
-    frameTimer = new CFrameTimer;
+    m_frameTimer = std::make_unique<CFrameTimer>();
 }
 
 GL3D_SCENE::~GL3D_SCENE()
 {
-    delete frameTimer;
-    frameTimer = nullptr;
+    m_frameTimer.reset();
     Clear();
 }
 
@@ -94,12 +93,8 @@ void GL3D_SCENE::Clear()
     Delete<GL3D_CAMERA>();
     Delete<GL3D_KFNODE>();
     Delete<GL3D_MATERIAL>();
-    projectionScratch = {};
-    projectionCapacity = 0;
-    sortPairs[0] = {};
-    sortPairs[1] = {};
-    sortRecords = {};
-    sortCapacity = 0;
+    m_projection = {};
+    m_sort = {};
     m_name.clear();
     m_textureFolder.clear();
     Delete<GL3D_EFFECT>();
@@ -243,12 +238,11 @@ void GL3D_SCENE::PrepareMeshes()
         mesh->PrepareShadows([this](const char* lightName) { return FindLight(lightName); });
         largest = std::max(largest, mesh->vertexCount);
     }
-    projectionScratch = {};
-    projectionCapacity = 0;
+    m_projection = {};
     if (largest > 0)
     {
-        projectionCapacity = largest + 10;
-        projectionScratch.assign(size_t(projectionCapacity) * 2, 0.0f);
+        m_projection.capacity = largest + 10;
+        m_projection.coordinates.assign(size_t(m_projection.capacity) * 2, 0.0f);
     }
 }
 
@@ -269,14 +263,14 @@ void GL3D_SCENE::AllocSortBuffers()
     const uint32_t meshCount = uint32_t(meshes.size());
     if (entries < meshCount)
         entries = 2 * meshCount;
-    if (entries <= sortCapacity)
+    if (entries <= m_sort.capacity)
         return;
-    sortRecords.assign(entries, GL3D_SORTRECORD{});
-    for (auto& pairs : sortPairs)
+    m_sort.records.assign(entries, GL3D_SORTRECORD{});
+    for (auto& pairs : m_sort.pairs)
         pairs.assign(entries, GL3D_SORTPAIR{});
     for (uint32_t i = 0; i < entries; ++i)
-        sortPairs[0][i].record = &sortRecords[i];
-    sortCapacity = entries;
+        m_sort.pairs[0][i].record = &m_sort.records[i];
+    m_sort.capacity = entries;
 }
 
 void GL3D_SCENE::LoadTextures(uint32_t flagsToAdd, uint32_t flagsToRemove, uint32_t format)
@@ -315,11 +309,11 @@ float GL3D_SCENE::UpdateTime()
         currentTime = float(startTime);
         return currentTime;
     }
-    if (frameTimer)
+    if (m_frameTimer)
     {
-        if (frameTimer->GetRate() != timerRate)
-            frameTimer->Start(timerRate);
-        lastStep = frameTimer->Tick();
+        if (m_frameTimer->GetRate() != timerRate)
+            m_frameTimer->Start(timerRate);
+        lastStep = m_frameTimer->Tick();
         currentTime += lastStep * ticksPerFrame;
     }
     else
@@ -330,6 +324,11 @@ float GL3D_SCENE::UpdateTime()
     if (currentTime >= float(endTime))
         currentTime = float(startTime);
     return currentTime;
+}
+
+void GL3D_SCENE::SetFrameTimer(std::unique_ptr<CFrameTimer> timer)
+{
+    m_frameTimer = std::move(timer);
 }
 
 void GL3D_SCENE::SetFog(uint32_t mode, float density)

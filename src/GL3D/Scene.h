@@ -47,6 +47,23 @@ struct GL3D_SORTPAIR
     GL3D_SORTRECORD* record = nullptr;
 };
 
+// The renderer's depth-sort arrays, sized by AllocSortBuffers and never shrunk: two arrays of pairs
+// that the radix sort uses in turn, and the records, pair i of the first array pointing at record i.
+struct GL3D_SORTBUFFERS
+{
+    uint32_t capacity = 0;
+    std::vector<GL3D_SORTPAIR> pairs[2];
+    std::vector<GL3D_SORTRECORD> records;
+};
+
+// Per-vertex texture coordinates written by the projected-light pass, sized by PrepareMeshes for the
+// largest mesh (plus 10 vertices).
+struct GL3D_PROJECTIONSCRATCH
+{
+    std::vector<float> coordinates; // two floats per vertex
+    uint32_t capacity = 0;          // in vertices
+};
+
 // What one "attachPos" line of a scene definition asks: effect slot, object kind and object name.
 struct GL3D_ATTACHRECORD
 {
@@ -119,6 +136,9 @@ public:
     void UpdateHierarchy();
 
     float UpdateTime();
+    // The clock's timer, made by the constructor; null makes UpdateTime step one frame a call.
+    CFrameTimer* FrameTimer() const { return m_frameTimer.get(); }
+    void SetFrameTimer(std::unique_ptr<CFrameTimer> timer);
     void SetFog(uint32_t mode, float density);
     void SetFogPasses(bool opaque, bool effects, bool sorted);
 
@@ -133,6 +153,11 @@ public:
     void ProjectLights(COpenGLDevice* device);
     // Shadows are not available: a failed assertion through the log.
     void RenderShadowMaps(COpenGLDevice* device);
+    // The scratch buffers of drawing, for the renderer's steps.
+    GL3D_SORTBUFFERS& SortBuffers() { return m_sort; }
+    const GL3D_SORTBUFFERS& SortBuffers() const { return m_sort; }
+    GL3D_PROJECTIONSCRATCH& ProjectionScratch() { return m_projection; }
+    const GL3D_PROJECTIONSCRATCH& ProjectionScratch() const { return m_projection; }
     // ---- End of the renderer ----
 
     GL3D_CAMERA* currentCamera = nullptr;
@@ -143,20 +168,12 @@ public:
     float ticksPerFrame = 160.0f;
     float timerRate = 30.0f;
     float lastStep = 1.0f;
-    CFrameTimer* frameTimer = nullptr;
 
     uint32_t lighting = 0;
     uint32_t shadows = 0;
     uint32_t displayLists = 1;
     uint32_t bumpMapping = 1;
     float ambient[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-
-    uint32_t sortCapacity = 0;
-    std::vector<GL3D_SORTPAIR> sortPairs[2];
-    std::vector<GL3D_SORTRECORD> sortRecords;
-
-    std::vector<float> projectionScratch; // two floats per pair
-    uint32_t projectionCapacity = 0;      // in pairs
 
     void (*clearCallback)(uint32_t) = nullptr;
     uint32_t clearCallbackArg = 0;
@@ -180,6 +197,9 @@ private:
     std::tuple<Owned<GL3D_MESH>, Owned<GL3D_CAMERA>, Owned<GL3D_LIGHT>, Owned<GL3D_MATERIAL>,
                Owned<GL3D_KFNODE>, Owned<GL3D_EFFECT>>
         m_objects;
+    std::unique_ptr<CFrameTimer> m_frameTimer;
+    GL3D_SORTBUFFERS m_sort;
+    GL3D_PROJECTIONSCRATCH m_projection;
 
     void ResetFields();
     void AttachEffects(const char* file, CDefFile& def, const CLineRange& block);

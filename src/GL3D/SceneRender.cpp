@@ -143,10 +143,10 @@ bool Defer(Frame& frame, GL3D_MESH& mesh, GL3D_MATGROUP& group, uint32_t key)
         mesh.lastDeferred = &group;
         return true;
     }
-    GL3D_SCENE& scene = frame.scene;
-    if (frame.sorted >= scene.sortCapacity)
+    GL3D_SORTBUFFERS& sort = frame.scene.SortBuffers();
+    if (frame.sorted >= sort.capacity)
         return false;
-    GL3D_SORTPAIR& pair = scene.sortPairs[0][frame.sorted++];
+    GL3D_SORTPAIR& pair = sort.pairs[0][frame.sorted++];
     pair.key = key;
     pair.record->mesh = &mesh;
     mesh.firstDeferred = mesh.lastDeferred = &group;
@@ -205,16 +205,17 @@ void DrawEffects(Frame& frame)
 void DrawSorted(Frame& frame)
 {
     GL3D_SCENE& scene = frame.scene;
+    GL3D_SORTBUFFERS& sort = scene.SortBuffers();
     const uint32_t n = frame.sorted;
     if (n == 0)
         return;
     if (n > 1)
-        RadixSort(n, scene.sortPairs[0].data(), scene.sortPairs[1].data());
+        RadixSort(n, sort.pairs[0].data(), sort.pairs[1].data());
     GL3D_MESH* first = nullptr;
     GL3D_MESH* last = nullptr;
     for (uint32_t i = n; i-- > 0;)
     {
-        GL3D_MESH* mesh = scene.sortPairs[0][i].record->mesh;
+        GL3D_MESH* mesh = sort.pairs[0][i].record->mesh;
         mesh->nextSorted = nullptr;
         (last ? last->nextSorted : first) = mesh;
         last = mesh;
@@ -301,11 +302,12 @@ void RadixSort(uint32_t count, GL3D_SORTPAIR* first, GL3D_SORTPAIR* second)
 void SortGroupTriangles(GL3D_SCENE& scene, GL3D_MESH& mesh, GL3D_MATGROUP& group)
 {
     const uint32_t count = std::min<uint32_t>(group.triangleCount, uint32_t(group.indices.size() / 3));
-    if (count > scene.sortCapacity || mesh.depthScratch.size() < mesh.vertexCount || !mesh.currentPositions)
+    GL3D_SORTBUFFERS& sort = scene.SortBuffers();
+    if (count > sort.capacity || mesh.depthScratch.size() < mesh.vertexCount || !mesh.currentPositions)
         return;
     std::fill(mesh.depthScratch.begin(), mesh.depthScratch.end(), 0.0f);
     const float* m = mesh.modelViewMatrix.m;
-    GL3D_SORTPAIR* pairs = scene.sortPairs[0].data();
+    GL3D_SORTPAIR* pairs = sort.pairs[0].data();
     for (uint32_t t = 0; t < count; ++t)
     {
         const uint16_t* corner = &group.indices[size_t(t) * 3];
@@ -323,7 +325,7 @@ void SortGroupTriangles(GL3D_SCENE& scene, GL3D_MESH& mesh, GL3D_MATGROUP& group
         pairs[t].key = KeyOf(sum + 100000.0f);
         std::copy(corner, corner + 3, pairs[t].record->index);
     }
-    RadixSort(count, pairs, scene.sortPairs[1].data());
+    RadixSort(count, pairs, sort.pairs[1].data());
     for (uint32_t t = 0; t < count; ++t)
         std::copy_n(pairs[count - 1 - t].record->index, 3, &group.indices[size_t(t) * 3]);
 }

@@ -84,9 +84,9 @@ TEST(SceneLoadTest, MeshesArePreparedAndTwoSidedOnesKeptOutOfDisplayLists)
     EXPECT_NEAR(plain->normals[0].z, -1.0f, 1e-6f);
     EXPECT_NEAR(plain->localBounds.radius, std::sqrt(2.0f), 1e-5f);
     EXPECT_EQ(plain->depthScratch.size(), 3u);
-    EXPECT_EQ(scene.projectionCapacity, 14u);
-    EXPECT_EQ(scene.projectionScratch.size(), 28u);
-    EXPECT_EQ(scene.sortCapacity, 6u); // the largest mesh has 2 triangles, more than the 4 meshes
+    EXPECT_EQ(scene.ProjectionScratch().capacity, 14u);
+    EXPECT_EQ(scene.ProjectionScratch().coordinates.size(), 28u);
+    EXPECT_EQ(scene.SortBuffers().capacity, 6u); // the largest mesh has 2 triangles, more than the 4 meshes
     EXPECT_TRUE(Mesh(scene, "Pivot")->groups.empty());
 }
 
@@ -107,5 +107,5 @@ TEST(SceneLoadTest, TheDefinitionFileIsReadBeforeDisplayListsAreDecidedAndItsFai
     GL3D_SCENE failed;
     EXPECT_EQ(fixture::Load(failed, file, "missing.def"), 0);
     EXPECT_EQ(failed.Meshes().size(), 2u);
-    EXPECT_EQ(failed.sortCapacity, 0u); // nothing was prepared
+    EXPECT_EQ(failed.SortBuffers().capacity, 0u); // nothing was prepared
 }

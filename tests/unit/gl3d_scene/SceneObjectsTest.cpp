@@ -113,32 +113,31 @@ TEST(SceneObjectsTest, SortBuffersCoverTheLargestMeshAndTwiceTheMeshCountAndNeve
         for (uint32_t i = 1; i < c.meshCount; ++i)
             scene.Add(std::unique_ptr<GL3D_MESH>(NewMesh("small", 1)));
         scene.AllocSortBuffers();
-        EXPECT_EQ(scene.sortCapacity, c.capacity) << c.meshCount;
-        ASSERT_EQ(scene.sortRecords.size(), c.capacity);
+        EXPECT_EQ(scene.SortBuffers().capacity, c.capacity) << c.meshCount;
+        ASSERT_EQ(scene.SortBuffers().records.size(), c.capacity);
         for (uint32_t i = 0; i < c.capacity; ++i)
-            ASSERT_EQ(scene.sortPairs[0][i].record, &scene.sortRecords[i]);
-        EXPECT_EQ(scene.sortPairs[1].size(), c.capacity);
+            ASSERT_EQ(scene.SortBuffers().pairs[0][i].record, &scene.SortBuffers().records[i]);
+        EXPECT_EQ(scene.SortBuffers().pairs[1].size(), c.capacity);
     }
 
     GL3D_SCENE scene;
     scene.AllocSortBuffers();
-    EXPECT_EQ(scene.sortCapacity, 0u);
+    EXPECT_EQ(scene.SortBuffers().capacity, 0u);
     GL3D_MESH* mesh = NewMesh("m", 100);
     scene.Add(std::unique_ptr<GL3D_MESH>(mesh));
     scene.Add(std::unique_ptr<GL3D_MESH>(NewMesh("huge dummy", 1000, true)));
     scene.AllocSortBuffers();
-    EXPECT_EQ(scene.sortCapacity, 300u);
+    EXPECT_EQ(scene.SortBuffers().capacity, 300u);
     mesh->faceCount = 5;
     scene.AllocSortBuffers();
-    EXPECT_EQ(scene.sortCapacity, 300u);
+    EXPECT_EQ(scene.SortBuffers().capacity, 300u);
 }
 
 // Without a frame timer the clock steps by the ticks per frame and wraps to exactly the start time.
 TEST(SceneClockTest, WithoutATimerTheClockStepsOneFrameAndWrapsToTheStart)
 {
     GL3D_SCENE scene;
-    delete scene.frameTimer;
-    scene.frameTimer = nullptr;
+    scene.SetFrameTimer(nullptr);
     scene.startTime = 1000;
     scene.endTime = 1500;
     const float expected[] = {1000, 1160, 1320, 1480, 1000, 1160};
@@ -157,10 +156,10 @@ TEST(SceneClockTest, TheFrameTimerRunsAtTheSceneRateAndScalesTheStep)
     scene.startTime = 0;
     scene.endTime = 4800;
     EXPECT_EQ(scene.UpdateTime(), 0.0f);
-    EXPECT_EQ(scene.frameTimer->GetRate(), 85.0f);
+    EXPECT_EQ(scene.FrameTimer()->GetRate(), 85.0f);
 
     EXPECT_FLOAT_EQ(scene.UpdateTime(), 160.0f); // the timer starts here: an empty interval counts 1
-    EXPECT_EQ(scene.frameTimer->GetRate(), 30.0f);
+    EXPECT_EQ(scene.FrameTimer()->GetRate(), 30.0f);
     clock.AdvanceSeconds(0.5);
     EXPECT_FLOAT_EQ(scene.UpdateTime(), 160.0f + 2400.0f);
     EXPECT_FLOAT_EQ(scene.lastStep, 15.0f);
@@ -189,14 +188,14 @@ TEST(SceneObjectsTest, ClearDeletesEverythingAndRestoresTheConstructedSettings)
     scene.displayLists = 0;
     scene.ticksPerFrame = 80;
     scene.currentTime = 5;
-    CFrameTimer* timer = scene.frameTimer;
+    CFrameTimer* timer = scene.FrameTimer();
 
     scene.Clear();
     EXPECT_TRUE(scene.Meshes().empty() && scene.Cameras().empty() && scene.Lights().empty() &&
                 scene.Materials().empty());
     EXPECT_TRUE(scene.KeyframeNodes().empty());
     EXPECT_EQ(scene.currentCamera, nullptr);
-    EXPECT_EQ(scene.sortCapacity, 0u);
+    EXPECT_EQ(scene.SortBuffers().capacity, 0u);
     EXPECT_EQ(scene.GetName(), nullptr);
     EXPECT_EQ(scene.GetTextureFolder(), nullptr);
     EXPECT_EQ(scene.fogMode, 0x801u);
@@ -206,7 +205,7 @@ TEST(SceneObjectsTest, ClearDeletesEverythingAndRestoresTheConstructedSettings)
     EXPECT_EQ(scene.displayLists, 1u);
     EXPECT_EQ(scene.ticksPerFrame, 160.0f);
     EXPECT_EQ(scene.currentTime, -1.0f);
-    EXPECT_EQ(scene.frameTimer, timer);
+    EXPECT_EQ(scene.FrameTimer(), timer);
     EXPECT_EQ(scene.fogColour[3], 0.0f);
     EXPECT_EQ(scene.ambient[3], 1.0f);
 }
