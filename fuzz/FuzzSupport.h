@@ -3,6 +3,8 @@
 // targets whose reader takes a file name, so that targets can run side by side.
 #pragma once
 #include "core/Log.h"
+#include "support/LogCapture.h"
+#include "support/ScratchDir.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -12,15 +14,9 @@
 
 namespace fuzz
 {
-class SilentSink : public CLogSink
-{
-protected:
-    void WriteText(const char*) override {}
-};
-
 inline void QuietLog()
 {
-    static SilentSink sink;
+    static support::LogCapture sink(support::LogCapture::Texts::DROP);
     GetLog()->SetPrimarySink(&sink);
     GetLog()->SetSecondarySink(nullptr);
     GetLog()->SetExitOnError(false);
@@ -28,13 +24,8 @@ inline void QuietLog()
 
 inline const std::string& ScratchFolder()
 {
-    static const std::string folder = []
-    {
-        char name[] = "/tmp/ms-fuzz-XXXXXX";
-        if (!mkdtemp(name))
-            std::abort();
-        return std::string(name);
-    }();
+    static const std::string folder =
+        support::MakeScratchDir("fuzz", support::ScratchOwner::PROCESS).string();
     return folder;
 }
 

@@ -13,13 +13,13 @@
 #include "GL3D/SceneRender.h"
 #include "OpenGL/OpenGLDevice.h"
 #include "OpenGL/Texture.h"
+#include "support/GlWindow.h"
 #include "tracks/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
 
-#include <cstdlib>
 #include <vector>
 
 namespace
@@ -30,10 +30,6 @@ struct DemoWorld
 {
     DemoWorld()
     {
-        CreateServer();
-        device = GetDevice();
-        if (!device->CreateWindowed(nullptr, 1024, 768, 24, 0, nullptr))
-            std::abort();
         VFS_Init();
         // The demo show's archive content as the build stages it: scene.kvf and Textures.
         VFS_AddResourceFile(MS_BINARY_DIR "/demo-archive", 1);
@@ -48,14 +44,10 @@ struct DemoWorld
         scene.SetFog(GL_EXP2, 0.0006f);
         scene.SetFogPasses(false, false, false);
     }
-    ~DemoWorld()
-    {
-        scene.Clear();
-        DestroyDevice();
-        DestroyServer();
-    }
+    ~DemoWorld() { scene.Clear(); }
 
-    COpenGLDevice* device = nullptr;
+    support::DeviceWindow window; // made first, gone last
+    COpenGLDevice* device = window.Device();
     GL3D_SCENE scene;
     bool loaded = false;
 };

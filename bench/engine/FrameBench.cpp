@@ -14,11 +14,10 @@
 #include "GL3D/Scene.h"
 #include "GL3D/SceneRender.h"
 #include "gl3d_writer/Writer.h"
+#include "support/ScratchDir.h"
 #include "tracks/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -40,8 +39,7 @@ const std::filesystem::path& Folder()
 {
     static const std::filesystem::path folder = []
     {
-        auto path = std::filesystem::temp_directory_path() / ("bench_engine_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(path);
+        auto path = support::MakeScratchDir("bench_engine", support::ScratchOwner::PROCESS);
         std::snprintf(g_folderName, sizeof g_folderName, "%s", path.c_str());
         std::atexit(
             []

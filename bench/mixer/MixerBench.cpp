@@ -2,6 +2,7 @@
 // against libopenmpt rendering the same module on its own, both over the module's whole length.
 // The mixer should cost no more than 1.1 times what libopenmpt costs.
 #include "platform/audio/Mixer.h"
+#include "support/ScratchDir.h"
 #include "unit/sound/AudioFixtures.h"
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -19,7 +20,7 @@ std::string ModulePath()
     std::filesystem::path real = std::filesystem::path(fixtures::TECNOBALLZ_MUSIC) / "area1-game.mod";
     if (std::filesystem::exists(real))
         return real.string();
-    std::filesystem::path made = fixtures::MakeScratchDir("bench-mixer") / "bench.mod";
+    std::filesystem::path made = support::MakeScratchDir("bench-mixer") / "bench.mod";
     fixtures::WriteBytes(made, fixtures::MakeModule({.orders = 32, .rowsPerPattern = 64, .speed = 6}));
     return made.string();
 }

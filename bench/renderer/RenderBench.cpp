@@ -14,13 +14,13 @@
 #include "GL3D/Scene.h"
 #include "OpenGL/OpenGLDevice.h"
 #include "OpenGL/Texture.h"
+#include "support/GlWindow.h"
 #include "tracks/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
 
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -86,10 +86,6 @@ struct World
 {
     World()
     {
-        CreateServer();
-        device = GetDevice();
-        if (!device->CreateWindowed(nullptr, 1024, 768, 24, 0, nullptr))
-            std::abort();
         auto* camera = new GL3D_CAMERA;
         camera->target = CVector3(0, 0, 1);
         camera->fov = 1.5707964f;
@@ -132,11 +128,10 @@ struct World
             material->passes[0]->texture = nullptr;
         scene.Clear();
         textures.clear();
-        DestroyDevice();
-        DestroyServer();
     }
 
-    COpenGLDevice* device = nullptr;
+    support::DeviceWindow window; // made first, gone last
+    COpenGLDevice* device = window.Device();
     GL3D_SCENE scene;
     std::vector<std::unique_ptr<IOpenGLTexture>> textures;
     std::vector<GLuint> lists;

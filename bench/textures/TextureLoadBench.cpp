@@ -4,10 +4,11 @@
 // are timed in every iteration; the counters give each part, the ratio manager / bare, the pixel bytes
 // the records still hold after upload, and the peak memory.
 // Run it under scripts/with-xvfb (it needs an OpenGL context).
-#include "gl/textures/GlFixture.h"
 #include "jpeg/JpegDecode.h"
 #include "OpenGL/ImageScale.h"
 #include "OpenGL/TextureManager.h"
+#include "support/GlWindow.h"
+#include "support/TestArchive.h"
 #include "unit/image/ImageFixtures.h"
 
 #include <benchmark/benchmark.h>
@@ -94,8 +95,8 @@ double ManagerWork(std::vector<std::string>& names, size_t& heldPixelBytes)
 
 void FiftyJpegsAsTextures(benchmark::State& state)
 {
-    fixtures::GlContext gl;
-    fixtures::TestArchive archive;
+    support::GlWindow gl;
+    support::TestArchive archive;
     std::vector<fixtures::Bytes> files;
     std::vector<std::string> names;
     for (int i = 0; i < kPictures; ++i)

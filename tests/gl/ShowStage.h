@@ -10,15 +10,17 @@
 #include "input/KelvoInput.h"
 #include "OpenGL/OpenGLDevice.h"
 #include "OpenGL/OpenGLWindow.h"
+#include "support/GlWindow.h"
 #include "support/LogCapture.h"
+#include "support/ScratchDir.h"
 #include "unit/sound/AudioFixtures.h"
 
 #include <SDL.h>
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 
 namespace fixtures
 {
@@ -29,21 +31,18 @@ public:
     void Open(const std::string& name)
     {
         GetLog()->SetPrimarySink(&sink);
-        folder = MakeScratchDir(name + "-" + std::to_string(getpid()));
+        folder = support::MakeScratchDir(name, support::ScratchOwner::PROCESS);
         std::filesystem::copy(std::filesystem::path(MS_BINARY_DIR) / "demo-archive", Archive(),
                               std::filesystem::copy_options::recursive);
         std::filesystem::current_path(folder);
         VFS_Init();
         if (!VFS_AddResourceFile("Brisalta.vfs", 1))
             throw std::runtime_error("cannot mount the show");
-        CreateServer();
-        if (!GetDevice()->CreateWindowed(nullptr, 1024, 768, 24, 0, nullptr))
-            throw std::runtime_error("no OpenGL device");
+        window.emplace();
     }
     void Close()
     {
-        DestroyDevice();
-        DestroyServer();
+        window.reset();
         VFS_Shutdown();
         std::filesystem::current_path(MS_BINARY_DIR);
         std::filesystem::remove_all(folder);
@@ -67,5 +66,6 @@ public:
 private:
     support::LogCapture sink;
     std::filesystem::path folder;
+    std::optional<support::DeviceWindow> window;
 };
 } // namespace fixtures

@@ -1,9 +1,9 @@
 #include "gl3d_writer/Writer.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -37,10 +37,9 @@ class CheckAuthor : public testing::Test
 protected:
     void SetUp() override
     {
-        show = fs::temp_directory_path() / ("check_author_" + std::to_string(getpid()) + "_" +
-                                            testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(show);
-        fs::create_directories(show);
+        show = support::MakeScratchDir(std::string("check_author_") +
+                                           testing::UnitTest::GetInstance()->current_test_info()->name(),
+                                       support::ScratchOwner::PROCESS);
         for (const auto& entry : fs::directory_iterator(DEMO_SHOW))
             if (entry.path().extension() != ".vfs")
                 fs::copy(entry.path(), show);

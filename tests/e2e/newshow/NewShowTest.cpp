@@ -3,6 +3,7 @@
 // a portrait PNG and a 4000x3000 JPEG that the test makes, and on models from assimp-testmodels; the
 // shows made are checked and played in "showtool render", and their frames are judged by their pixels.
 #include "e2e/render/ProcessOutput.h"
+#include "support/ScratchDir.h"
 #include "unit/image/ImageFixtures.h"
 #include "unit/sound/AudioFixtures.h"
 
@@ -206,7 +207,7 @@ void ExpectTheShowsFiles(const fs::path& show)
 
 TEST(NewShow, TheReadmesCommandsMakeAShowThatPlays)
 {
-    const fs::path dir = fixtures::MakeScratchDir("newshow_readme");
+    const fs::path dir = support::MakeScratchDir("newshow_readme");
     MakeInputs(dir);
     const std::vector<std::string> commands = ReadmeCommands();
     ASSERT_FALSE(commands.empty());
@@ -262,7 +263,7 @@ std::vector<std::string> Entries(const fs::path& dir)
 
 TEST(NewShow, RefusesWhatItCannotMakeAndLeavesNothingBehind)
 {
-    const fs::path dir = fixtures::MakeScratchDir("newshow_refusals");
+    const fs::path dir = support::MakeScratchDir("newshow_refusals");
     MakeInputs(dir);
     fs::create_directory(dir / "taken");
     std::ofstream(dir / "taken" / "notes.txt") << "mine";
@@ -301,7 +302,7 @@ TEST(NewShow, RefusesWhatItCannotMakeAndLeavesNothingBehind)
 
 TEST(NewShow, AnInterruptInTheMiddleLeavesNothingBehind)
 {
-    const fs::path dir = fixtures::MakeScratchDir("newshow_interrupt");
+    const fs::path dir = support::MakeScratchDir("newshow_interrupt");
     MakeInputs(dir);
     for (int i = 0; i < 20; ++i)
         fs::copy_file(dir / "photos" / "3-large.jpg",
@@ -333,7 +334,7 @@ class NewShowOnAStage : public testing::TestWithParam<StageCase>
 TEST_P(NewShowOnAStage, AddsWhatTheShowNeedsAndTheShowRunsWithIt)
 {
     const StageCase& c = GetParam();
-    const fs::path dir = fixtures::MakeScratchDir(std::string("newshow_stage_") + c.name);
+    const fs::path dir = support::MakeScratchDir(std::string("newshow_stage_") + c.name);
     MakeInputs(dir);
     const auto made = Showtool(dir, "showtool new show --music intro.mod --pictures photos --stage " +
                                         Quoted(MODELS / c.model));

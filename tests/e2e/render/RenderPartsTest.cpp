@@ -6,28 +6,19 @@
 #include "render/FrameTiming.h"
 #include "render/RenderOutput.h"
 #include "render/RenderScript.h"
+#include "support/ScratchDir.h"
 #include "ui/ControlPanel.h"
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 using namespace render;
 namespace fs = std::filesystem;
 
 namespace
 {
-fs::path ScratchDir(const std::string& name)
-{
-    const fs::path dir =
-        fs::temp_directory_path() / ("render_parts_" + name + "_" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
 std::vector<std::string> Listing(const fs::path& dir)
 {
     std::vector<std::string> names;
@@ -231,7 +222,7 @@ TEST(RenderOutput, NamesFramesAndTheirSound)
 
 TEST(RenderOutput, PngFramesAndWavAppearOnlyWhenFinished)
 {
-    const fs::path dir = ScratchDir("png");
+    const fs::path dir = support::MakeScratchDir("render_parts_png", support::ScratchOwner::PROCESS);
     OutputNames names;
     std::string error;
     ASSERT_TRUE(NameOutputs((dir / "f%03d.png").string(), names, error));
@@ -274,7 +265,7 @@ TEST(RenderOutput, PngFramesAndWavAppearOnlyWhenFinished)
 
 TEST(RenderOutput, AFullDiskEndsThePngRenderWithItsReasonAndLeavesNothing)
 {
-    const fs::path dir = ScratchDir("full");
+    const fs::path dir = support::MakeScratchDir("render_parts_full", support::ScratchOwner::PROCESS);
     OutputNames names;
     std::string error;
     ASSERT_TRUE(NameOutputs((dir / "f%03d.png").string(), names, error));
@@ -292,7 +283,7 @@ TEST(RenderOutput, AFullDiskEndsThePngRenderWithItsReasonAndLeavesNothing)
 
 TEST(RenderOutput, FfmpegMakesAnMp4WhoseVideoAndAudioAgree)
 {
-    const fs::path dir = ScratchDir("mp4");
+    const fs::path dir = support::MakeScratchDir("render_parts_mp4", support::ScratchOwner::PROCESS);
     OutputNames names;
     std::string error;
     ASSERT_TRUE(NameOutputs((dir / "clip.mp4").string(), names, error));
@@ -317,7 +308,7 @@ TEST(RenderOutput, FfmpegMakesAnMp4WhoseVideoAndAudioAgree)
 
 TEST(RenderOutput, AFailingFfmpegEndsTheRenderAndLeavesNothing)
 {
-    const fs::path dir = ScratchDir("ffmpeg_fails");
+    const fs::path dir = support::MakeScratchDir("render_parts_ffmpeg_fails", support::ScratchOwner::PROCESS);
     OutputNames names;
     std::string error;
     ASSERT_TRUE(NameOutputs((dir / "clip.mp4").string(), names, error));

@@ -3,6 +3,7 @@
 // checked at the frames where the show's timing puts things.
 #include "platform/audio/Mixer.h"
 #include "ProcessOutput.h"
+#include "support/ScratchDir.h"
 #include "unit/sound/AudioFixtures.h"
 #include <algorithm>
 #include <cmath>
@@ -46,7 +47,7 @@ std::string Quoted(const fs::path& path)
 // The demo show's archive as a folder, with our configuration, pictures and music.
 fs::path MakeTestShow(const std::string& name)
 {
-    const fs::path show = fixtures::MakeScratchDir("render_" + name);
+    const fs::path show = support::MakeScratchDir("render_" + name);
     const fs::path archive = show / "Brisalta.vfs";
     fs::copy(fs::path(MS_BINARY_DIR) / "demo-archive", archive, fs::copy_options::recursive);
     std::ofstream(archive / "musicshow.txt") << CONFIGURATION;

@@ -1,10 +1,10 @@
 #include "gl3d_writer/Writer.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -94,8 +94,7 @@ class ShowtoolSceneTest : public testing::Test
 protected:
     void SetUp() override
     {
-        folder = fs::temp_directory_path() / ("showtool_scene_" + std::to_string(getpid()));
-        fs::remove_all(folder);
+        folder = support::MakeScratchDir("showtool_scene", support::ScratchOwner::PROCESS);
         fs::create_directories(folder / "show" / "Scenes");
         ASSERT_TRUE(gl3dw::SaveScene(ShowScene(), (folder / "scene.kvf").string()));
         fs::copy_file(folder / "scene.kvf", folder / "show" / "Scenes" / "scene.kvf");

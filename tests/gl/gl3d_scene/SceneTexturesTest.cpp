@@ -1,8 +1,10 @@
-#include "gl/meshes/GlWindow.h"
 #include "GL3D/Material.h"
 #include "GL3D/Mesh.h"
 #include "OpenGL/OpenGLDevice.h"
+#include "support/GlWindow.h"
 #include "unit/gl3d_scene/SceneFixture.h"
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 
@@ -61,7 +63,7 @@ protected:
     }
     void TearDown() override { DestroyDevice(); }
 
-    glfixture::GlWindow window;
+    support::GlWindow window{64, 64, support::GlWindow::View::UNIT_SQUARE};
 };
 } // namespace
 

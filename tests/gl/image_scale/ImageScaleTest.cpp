@@ -1,8 +1,8 @@
 // Our scaler against GLU's on the same packed bytes: every case must give the very same bytes, for random
 // texels, for the extreme values and for smooth and sharp patterns.
 #include "OpenGL/ImageScale.h"
-#include "gl/textures/GlFixture.h"
 #include "OpenGL/Texture.h"
+#include "support/GlWindow.h"
 
 #include <GL/glu.h>
 #include <gtest/gtest.h>
@@ -106,11 +106,11 @@ std::string FirstDifference(const std::vector<uint8_t>& ours, const std::vector<
 class ImageScale : public testing::Test
 {
 protected:
-    static void SetUpTestSuite() { s_gl = std::make_unique<fixtures::GlContext>(); }
+    static void SetUpTestSuite() { s_gl = std::make_unique<support::GlWindow>(); }
     static void TearDownTestSuite() { s_gl.reset(); }
-    static std::unique_ptr<fixtures::GlContext> s_gl;
+    static std::unique_ptr<support::GlWindow> s_gl;
 };
-std::unique_ptr<fixtures::GlContext> ImageScale::s_gl;
+std::unique_ptr<support::GlWindow> ImageScale::s_gl;
 
 TEST_F(ImageScale, GivesGlusBytesForEverySizeAndPattern)
 {

@@ -1,8 +1,9 @@
 #include "GL3D/Light.h"
 
-#include "gl/textures/GlFixture.h"
 #include "OpenGL/OpenGLDevice.h"
 #include "OpenGL/TextureManager.h"
+#include "support/GlWindow.h"
+#include "support/TestArchive.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ protected:
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
     }
-    fixtures::GlContext context;
+    support::GlWindow context;
 };
 
 // A 2x2 uncompressed 24-bit TGA.
@@ -132,7 +133,7 @@ TEST_F(LightGl, DegenerateValuesStayValidGlState)
 
 TEST_F(LightGl, ProjectedTextureIsLoadedClampedAndReleased)
 {
-    fixtures::TestArchive archive;
+    support::TestArchive archive;
     archive.Write("Textures/spot.tga", SmallTga());
     GL3D_LIGHT light;
     light.projectTextureName = "Textures\\spot.tga";

@@ -1,12 +1,22 @@
-#include "GlWindow.h"
-
 #include "GL3D/Mesh.h"
-#include "unit/materials/LogCapture.h"
+#include "support/GlWindow.h"
+#include "support/LogCapture.h"
+#include "support/Pixels.h"
+
+#include <gtest/gtest.h>
 
 namespace
 {
-using glfixture::ReadPixel;
-using glfixture::Rgb;
+using support::ReadPixel;
+using support::Rgb;
+
+constexpr int kSize = 64;
+
+// How many pixels of the window are not black.
+int LitPixels()
+{
+    return support::Screenshot(kSize, kSize).Differing({0, 0, 0}).count;
+}
 
 // Two triangles: a red one over the left half of the window and a green one over the right half,
 // each in a material group of its own.
@@ -31,7 +41,7 @@ void MakeTwoHalves(GL3D_MESH& mesh)
 class MeshGl : public ::testing::Test
 {
 protected:
-    glfixture::GlWindow window;
+    support::GlWindow window{kSize, kSize, support::GlWindow::View::UNIT_SQUARE};
 };
 
 TEST_F(MeshGl, DisplayListsDrawEachGroupWithItsVertexColours)
@@ -44,7 +54,7 @@ TEST_F(MeshGl, DisplayListsDrawEachGroupWithItsVertexColours)
         ASSERT_TRUE(glIsList(group->displayList));
     EXPECT_NE(mesh.groups[0]->displayList, mesh.groups[1]->displayList);
 
-    window.Clear();
+    support::ClearScreen(0, 0, 0);
     glCallList(mesh.groups[1]->displayList);
     EXPECT_EQ(ReadPixel(10, 10), (Rgb{0, 0, 0})); // the red half is not in this list
     EXPECT_EQ(ReadPixel(50, 10), (Rgb{0, 255, 0}));
@@ -85,7 +95,7 @@ TEST_F(MeshGl, WireframeDrawsTheThreeEdgesOfEachTriangleFromTheCurrentArrays)
     moved[4] = {60.5f / 64, 32.5f / 64, 0};
     moved[5] = {60.5f / 64, 52.5f / 64, 0};
     mesh.currentPositions = moved.data();
-    window.Clear();
+    support::ClearScreen(0, 0, 0);
     glColor3f(1, 1, 1);
     mesh.DrawWireframe(*mesh.groups[1], 1);
     // Its bottom edge lies on row 32, its right edge on column 60, and its inside stays dark.
@@ -102,14 +112,14 @@ TEST_F(MeshGl, WireframeWithAZeroFlagAssertsAndDrawsNothing)
 {
     GL3D_MESH mesh;
     MakeTwoHalves(mesh);
-    window.Clear();
+    support::ClearScreen(0, 0, 0);
     glColor3f(1, 1, 1);
-    LogCapture log;
+    support::LogCapture log(support::LogCapture::Slot::PRIMARY);
     mesh.DrawWireframe(*mesh.groups[0], 0);
-    ASSERT_EQ(log.messages.size(), 1u);
-    EXPECT_NE(log.messages[0].find("Assertion failed! -> File ("), std::string::npos);
-    EXPECT_EQ(glfixture::LitPixels(), 0);
+    ASSERT_EQ(log.texts.size(), 1u);
+    EXPECT_NE(log.texts[0].find("Assertion failed! -> File ("), std::string::npos);
+    EXPECT_EQ(LitPixels(), 0);
     mesh.DrawWireframe(*mesh.groups[0], 1);
-    EXPECT_GT(glfixture::LitPixels(), 0);
+    EXPECT_GT(LitPixels(), 0);
 }
 } // namespace

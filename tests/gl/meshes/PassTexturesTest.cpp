@@ -1,15 +1,14 @@
-#include "GlWindow.h"
-
-#include "core/VFS.h"
 #include "GL3D/Material.h"
 #include "OpenGL/OpenGLDevice.h"
 #include "OpenGL/Texture.h"
+#include "support/GlWindow.h"
+#include "support/TestArchive.h"
 #include "unit/materials/Definition.h"
 
-#include <filesystem>
-#include <fstream>
+#include <gtest/gtest.h>
+
+#include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -41,30 +40,18 @@ class PassTextures : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        s_root = std::filesystem::temp_directory_path() / ("meshes-" + std::to_string(getpid()) + ".vfs");
-        std::filesystem::create_directories(s_root / "Textures");
-        Write("Textures/rgb.tga", Tga(8, 24));
-        Write("Textures/rgba.tga", Tga(8, 32));
-        Write("Textures/bump.tga", Tga(8, 24));
-        VFS_Init();
-        ASSERT_TRUE(VFS_AddResourceFile(s_root.c_str(), 1));
+        s_archive = std::make_unique<support::TestArchive>("meshes");
+        s_archive->Write("Textures/rgb.tga", Tga(8, 24));
+        s_archive->Write("Textures/rgba.tga", Tga(8, 32));
+        s_archive->Write("Textures/bump.tga", Tga(8, 24));
     }
-    static void TearDownTestSuite()
-    {
-        VFS_Shutdown();
-        std::filesystem::remove_all(s_root);
-    }
-    static void Write(const std::string& name, const std::vector<uint8_t>& bytes)
-    {
-        std::ofstream(s_root / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
+    static void TearDownTestSuite() { s_archive.reset(); }
 
     void SetUp() override { GetDevice(); } // the texture manager comes with the device
     void TearDown() override { DestroyDevice(); }
 
-    glfixture::GlWindow window;
-    static inline std::filesystem::path s_root;
+    support::GlWindow window{64, 64, support::GlWindow::View::UNIT_SQUARE};
+    static inline std::unique_ptr<support::TestArchive> s_archive;
 };
 
 TEST_F(PassTextures, AnRgbaTextureTurnsAlphaBlendingOnUnlessBlendingIsAlreadyOn)

@@ -2,7 +2,6 @@
 #include "RenderFixture.h"
 
 #include "support/LogCapture.h"
-#include "unit/materials/LogCapture.h"
 
 #include <cstdio>
 
@@ -111,16 +110,16 @@ TEST_F(RendererTest, TheShadowSwitchEndsTheProgramWithTheEngineAssertion)
     AddQuad(AddMaterial(1, 1, 1), 0, 0, kDepth, 100);
     scene.shadows = 1;
     {
-        LogCapture log;
+        support::LogCapture log(support::LogCapture::Slot::PRIMARY);
         RenderFrame();
-        ASSERT_EQ(log.messages.size(), 1u);
-        EXPECT_NE(log.messages[0].find("Assertion failed! -> File ( GL3D/GL3D_Scene ), Line ( 2770 )"),
+        ASSERT_EQ(log.texts.size(), 1u);
+        EXPECT_NE(log.texts[0].find("Assertion failed! -> File ( GL3D/GL3D_Scene ), Line ( 2770 )"),
                   std::string::npos)
-            << log.messages[0];
+            << log.texts[0];
     }
     // With the log's own configuration (exit on error) the program ends; the message goes to
     // standard error instead of a box nobody could close here.
-    support::LogCapture sink(support::LogCapture::Echo::STDERR);
+    support::LogCapture sink(support::LogCapture::Texts::KEEP_AND_ECHO);
     GetLog()->SetPrimarySink(&sink);
     EXPECT_EXIT(RenderFrame(), ::testing::ExitedWithCode(255), "Line \\( 2770 \\)");
     GetLog()->SetPrimarySink(nullptr);

@@ -3,9 +3,9 @@
 #include "core/Log.h"
 #include "core/Server.h"
 #include "OpenGL/OpenGLDevice.h"
+#include "support/GlWindow.h"
 #include "support/LogCapture.h"
 
-#include <cstdlib>
 #include <stdexcept>
 
 namespace render
@@ -18,19 +18,17 @@ public:
     void SetUp() override
     {
         GetLog()->SetPrimarySink(&sink);
-        CreateServer();
-        device = GetDevice();
-        if (!device->CreateWindowed(nullptr, kWidth, kHeight, 24, 0, nullptr))
-            throw std::runtime_error("no OpenGL device");
+        window = new support::DeviceWindow(kWidth, kHeight);
     }
     void TearDown() override
     {
-        DestroyDevice();
-        DestroyServer();
+        delete window;
         GetLog()->SetPrimarySink(nullptr);
     }
     support::LogCapture sink;
-    COpenGLDevice* device = nullptr;
+    // Not owned by the environment: a death test's child ends through exit(), which deletes the
+    // environment, and must not close the window the parent still draws into.
+    support::DeviceWindow* window = nullptr;
 };
 
 DeviceEnvironment* const g_environment =
@@ -39,26 +37,7 @@ DeviceEnvironment* const g_environment =
 
 COpenGLDevice* Device()
 {
-    return g_environment->device;
-}
-
-std::ostream& operator<<(std::ostream& out, const Rgb& c)
-{
-    return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
-
-bool Near(const Rgb& a, const Rgb& b, int tolerance)
-{
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance;
-}
-
-Rgb ReadPixel(int x, int y)
-{
-    uint8_t p[4] = {};
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-    return {p[0], p[1], p[2]};
+    return g_environment->window->Device();
 }
 
 std::unique_ptr<IOpenGLTexture> MakeTexture(int size, const std::function<uint32_t(int x, int y)>& texel,

@@ -10,6 +10,7 @@
 #include "GL3D/Scene.h"
 #include "GL3D/StateCache.h"
 #include "OpenGL/Texture.h"
+#include "support/Pixels.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -17,27 +18,21 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <ostream>
 #include <vector>
 
 class COpenGLDevice;
 
 namespace render
 {
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
+constexpr int kWidth = support::kScreenWidth;
+constexpr int kHeight = support::kScreenHeight;
 constexpr float kDepth = 512.0f; // the distance at which one world unit is one pixel
 
 COpenGLDevice* Device();
 
-struct Rgb
-{
-    int r, g, b;
-};
-std::ostream& operator<<(std::ostream& out, const Rgb& c);
-// Within the tolerance llvmpipe's rounding needs.
-bool Near(const Rgb& a, const Rgb& b, int tolerance = 3);
-Rgb ReadPixel(int x, int y);
+using support::Near;
+using support::ReadPixel;
+using support::Rgb;
 
 // A square texture from a function of its texel (x, y; row 0 is the picture's top row) to RGBA.
 std::unique_ptr<IOpenGLTexture> MakeTexture(int size, const std::function<uint32_t(int x, int y)>& texel,

@@ -1,8 +1,6 @@
 #include "GlCalls.h"
 #include "RenderFixture.h"
 
-#include "unit/materials/LogCapture.h"
-
 namespace render
 {
 namespace

@@ -3,13 +3,14 @@
 // wait for a slow picture while its frames go on. A decoder that blocks until the test lets it go
 // stands in for a slow disk.
 #include "show/PictureLoader.h"
-#include "show/SlideShow.h"
-#include "gl/textures/GlFixture.h"
-#include "unit/image/ImageFixtures.h"
 #include "GL3D/MatPass.h"
 #include "GL3D/Mesh.h"
 #include "OpenGL/Texture.h"
 #include "OpenGL/TextureManager.h"
+#include "show/SlideShow.h"
+#include "support/GlWindow.h"
+#include "support/TestArchive.h"
+#include "unit/image/ImageFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -53,8 +54,8 @@ protected:
         return read;
     }
 
-    fixtures::GlContext context;
-    fixtures::TestArchive archive;
+    support::GlWindow context;
+    support::TestArchive archive;
 };
 
 // A picture of 40 rows in bands of 8 takes five uploads, and the texture holds every row.

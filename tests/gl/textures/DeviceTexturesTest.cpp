@@ -1,10 +1,14 @@
-#include "DeviceFixture.h"
 #include "OpenGL/Texture.h"
+#include "support/GlWindow.h"
+#include "support/LogCapture.h"
+#include "support/Pixels.h"
+#include "support/TestArchive.h"
 #include "unit/image/ImageFixtures.h"
 
 #include <gtest/gtest.h>
 
 using namespace fixtures;
+using namespace support;
 
 namespace
 {
@@ -12,7 +16,7 @@ TEST(DeviceTextures, CompressionFollowsTheDeviceAndDestructionFreesEveryRecord)
 {
     TestArchive archive;
     archive.Write("Textures/a.tga", MakeTga(64, 32, {24, false, false}));
-    auto screen = std::make_unique<DeviceScreen>();
+    auto screen = std::make_unique<DeviceWindow>();
     COpenGLDevice* device = GetDevice();
     IOpenGLTexture* texture = device->LoadTexture("Textures\\a.tga", nullptr, GL_FORMAT_RGB565, TEX_COMPRESS);
     ASSERT_NE(texture, nullptr);
@@ -21,10 +25,10 @@ TEST(DeviceTextures, CompressionFollowsTheDeviceAndDestructionFreesEveryRecord)
     EXPECT_EQ(device->FindTexture("TEXTURES\\A.TGA", nullptr), texture);
     EXPECT_EQ(texture->refCount, 2);
 
-    CapturingSink log;
+    support::LogCapture log(support::LogCapture::Slot::SECONDARY);
     device->DumpTextureList();
-    ASSERT_EQ(log.lines.size(), 4u);
-    EXPECT_NE(log.lines[3].find("(no alpha, 64x32,ref(2)"), std::string::npos) << log.lines[3];
+    ASSERT_EQ(log.texts.size(), 4u);
+    EXPECT_NE(log.texts[3].find("(no alpha, 64x32,ref(2)"), std::string::npos) << log.texts[3];
 
     device->ReleaseTexture("Textures\\a.tga", nullptr);
     EXPECT_EQ(texture->refCount, 1);

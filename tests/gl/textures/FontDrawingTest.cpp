@@ -1,7 +1,9 @@
-#include "DeviceFixture.h"
 #include "OpenGL/Font.h"
 #include "OpenGL/Image2D.h"
 #include "OpenGL/Texture.h"
+#include "support/GlWindow.h"
+#include "support/Pixels.h"
+#include "support/TestArchive.h"
 #include "unit/image/ImageFixtures.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <string>
 
 using namespace fixtures;
+using namespace support;
 
 namespace
 {
@@ -20,7 +23,7 @@ class FontDrawing : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        s_screen = std::make_unique<DeviceScreen>();
+        s_screen = std::make_unique<DeviceWindow>();
         s_font = std::make_unique<CFont>();
         ASSERT_TRUE(s_font->Create("Tahoma", 8, 0, 0, 0));
         s_font->UploadTexture();
@@ -34,17 +37,17 @@ protected:
     // Draws the text with its pen at the pixel (x, y) on black and returns what changed.
     static Screenshot::Box Draw(const char* text, int x, int y)
     {
-        DeviceScreen::Clear(0, 0, 0);
+        ClearScreen(0, 0, 0);
         s_font->BeginText();
         s_font->DrawText(float(x) / kScreenWidth, float(y) / kScreenHeight, kWhite, text, 0);
         s_font->EndText();
         return Screenshot().Differing(kBlack);
     }
 
-    static std::unique_ptr<DeviceScreen> s_screen;
+    static std::unique_ptr<DeviceWindow> s_screen;
     static std::unique_ptr<CFont> s_font;
 };
-std::unique_ptr<DeviceScreen> FontDrawing::s_screen;
+std::unique_ptr<DeviceWindow> FontDrawing::s_screen;
 std::unique_ptr<CFont> FontDrawing::s_font;
 
 TEST_F(FontDrawing, AtlasTextureIsUploaded)
@@ -150,7 +153,7 @@ TEST_F(FontDrawing, TextOverPictures)
     CImage2D panel, picture;
     ASSERT_TRUE(panel.Load("Textures\\panel.tga", nullptr, GL_FORMAT_RGBA, 0));
     ASSERT_TRUE(picture.Load("Pictures\\000.jpg", nullptr, GL_FORMAT_RGB, TEX_MIPMAPS));
-    DeviceScreen::Clear(0.1f, 0.1f, 0.15f);
+    ClearScreen(0.1f, 0.1f, 0.15f);
     picture.Begin2D(CImage2D::BLEND_OPAQUE);
     picture.Draw(600, 300);
     picture.End2D();

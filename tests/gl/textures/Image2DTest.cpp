@@ -1,8 +1,10 @@
 #include "OpenGL/Image2D.h"
-#include "DeviceFixture.h"
 #include "OpenGL/Extensions.h"
 #include "OpenGL/SharedState.h"
 #include "OpenGL/Texture.h"
+#include "support/GlWindow.h"
+#include "support/Pixels.h"
+#include "support/TestArchive.h"
 #include "unit/image/ImageFixtures.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <cmath>
 
 using namespace fixtures;
+using namespace support;
 
 namespace
 {
@@ -21,7 +24,7 @@ class Image2D : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        s_screen = std::make_unique<DeviceScreen>();
+        s_screen = std::make_unique<DeviceWindow>();
         s_archive = std::make_unique<TestArchive>();
         auto solid = [](int, int) { return kPicture; };
         s_archive->Write("Textures/photo.tga", MakeTga(300, 200, {24, false, false}, solid));
@@ -42,11 +45,11 @@ protected:
         glDisable(GL_CULL_FACE);
     }
 
-    static std::unique_ptr<DeviceScreen> s_screen;
+    static std::unique_ptr<DeviceWindow> s_screen;
     static std::unique_ptr<TestArchive> s_archive;
     PFNGLBLENDEQUATIONPROC m_blendEquation = nullptr;
 };
-std::unique_ptr<DeviceScreen> Image2D::s_screen;
+std::unique_ptr<DeviceWindow> Image2D::s_screen;
 std::unique_ptr<TestArchive> Image2D::s_archive;
 
 TEST_F(Image2D, PictureCoversExactlyItsPixelSize)
@@ -61,7 +64,7 @@ TEST_F(Image2D, PictureCoversExactlyItsPixelSize)
     EXPECT_FLOAT_EQ(image.relativeWidth, 300.0f / 1024.0f);
     EXPECT_FLOAT_EQ(image.relativeHeight, 200.0f / 768.0f);
 
-    DeviceScreen::Clear(0, 0, 0);
+    ClearScreen(0, 0, 0);
     image.Begin2D(CImage2D::BLEND_OPAQUE);
     image.Draw(10, 20);
     image.End2D();
@@ -101,7 +104,7 @@ TEST_P(Blending, GivesTheColourOfTheMode)
     CImage2D image;
     ASSERT_TRUE(
         image.Load("Textures\\photo.tga", c.withMask ? "Textures\\half.tga" : nullptr, GL_FORMAT_RGB, 0));
-    DeviceScreen::Clear(kBackground, kBackground, kBackground);
+    ClearScreen(kBackground, kBackground, kBackground);
     image.Begin2D(c.mode);
     image.Draw(100, 100);
     image.End2D();

@@ -1,5 +1,7 @@
 #include "OpenGL/TextureManager.h"
-#include "GlFixture.h"
+#include "support/GlWindow.h"
+#include "support/LogCapture.h"
+#include "support/TestArchive.h"
 #include "unit/image/ImageFixtures.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <memory>
 
 using namespace fixtures;
+using namespace support;
 
 namespace
 {
@@ -17,7 +20,7 @@ class TextureManager : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        s_gl = std::make_unique<GlContext>();
+        s_gl = std::make_unique<GlWindow>();
         s_archive = std::make_unique<TestArchive>();
         s_archive->Write("Textures/a.tga", MakeTga(300, 200, {24, false, false}, RedOverBlue(200)));
         s_archive->Write("Textures/a_mask.tga", MakeTga(300, 200, {8, true, true},
@@ -54,10 +57,10 @@ protected:
         return textures::Load(name, alpha, format, flags, canCompress);
     }
 
-    static std::unique_ptr<GlContext> s_gl;
+    static std::unique_ptr<GlWindow> s_gl;
     static std::unique_ptr<TestArchive> s_archive;
 };
-std::unique_ptr<GlContext> TextureManager::s_gl;
+std::unique_ptr<GlWindow> TextureManager::s_gl;
 std::unique_ptr<TestArchive> TextureManager::s_archive;
 
 GLint TextureLevelValue(const IOpenGLTexture* texture, int level, GLenum what)
@@ -302,19 +305,19 @@ TEST_F(TextureManager, DumpListsEveryRecordInCreationOrder)
     ASSERT_NE(Load("Textures\\a.tga"), nullptr);
     ASSERT_NE(Load("Textures\\a.tga", "Textures\\a_mask.tga"), nullptr);
     ASSERT_NE(Load("Textures\\a.tga"), nullptr);
-    CapturingSink log;
+    support::LogCapture log(support::LogCapture::Slot::SECONDARY);
     textures::Dump();
     std::string rule(63, '-');
-    ASSERT_EQ(log.lines.size(), 5u);
-    EXPECT_EQ(log.lines[0], rule);
-    EXPECT_EQ(log.lines[1], " Dump texture list:");
-    EXPECT_EQ(log.lines[2], rule);
+    ASSERT_EQ(log.texts.size(), 5u);
+    EXPECT_EQ(log.texts[0], rule);
+    EXPECT_EQ(log.texts[1], " Dump texture list:");
+    EXPECT_EQ(log.texts[2], rule);
     char expected[2][160];
     snprintf(expected[0], sizeof expected[0], "  1. %-50s (no alpha, 512x256,ref(2)", "Textures\\a.tga");
     snprintf(expected[1], sizeof expected[1], "  2. %-50s (Textures\\a_mask.tga, 512x256,ref(1)",
              "Textures\\a.tga");
-    EXPECT_EQ(log.lines[3], expected[0]);
-    EXPECT_EQ(log.lines[4], expected[1]);
+    EXPECT_EQ(log.texts[3], expected[0]);
+    EXPECT_EQ(log.texts[4], expected[1]);
 }
 
 TEST_F(TextureManager, ReleaseAllDestroysRecordsWhateverTheirUsers)

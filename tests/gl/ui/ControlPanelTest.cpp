@@ -3,9 +3,11 @@
 #include "ui/ControlPanel.h"
 #include "core/Log.h"
 #include "core/VFS.h"
-#include "gl/textures/DeviceFixture.h"
 #include "OpenGL/Font.h"
 #include "OpenGL/OpenGLWindow.h"
+#include "support/GlWindow.h"
+#include "support/Pixels.h"
+#include "support/ScratchDir.h"
 
 #include <SDL2/SDL_mouse.h>
 
@@ -16,7 +18,7 @@
 #include <memory>
 #include <string>
 
-using namespace fixtures;
+using namespace support;
 namespace fs = std::filesystem;
 
 namespace
@@ -26,8 +28,7 @@ class ControlPanelTest : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        s_folder = fs::temp_directory_path() / ("panel-test-" + std::to_string(::getpid()));
-        fs::remove_all(s_folder);
+        s_folder = support::MakeScratchDir("panel-test", support::ScratchOwner::PROCESS);
         const std::string paint =
             std::string(MS_BINARY_DIR) + "/tools/demo/demo_assets " + s_folder.string() + " 0";
         ASSERT_EQ(std::system(paint.c_str()), 0);
@@ -35,7 +36,7 @@ protected:
         std::ofstream(s_folder / "empty.txt", std::ios::binary);
         VFS_Init();
         ASSERT_NE(VFS_AddResourceFile(s_folder.c_str(), 1), 0);
-        s_screen = std::make_unique<DeviceScreen>();
+        s_screen = std::make_unique<DeviceWindow>();
         s_font = std::make_unique<CFont>();
         ASSERT_TRUE(s_font->Create("Tahoma", 8, 0, 0, 0));
         s_font->UploadTexture();
@@ -58,16 +59,16 @@ protected:
     }
     static void RenderFrame(CControlPanel& panel)
     {
-        DeviceScreen::Clear(0, 0, 0);
+        ClearScreen(0, 0, 0);
         panel.Render();
     }
 
     static fs::path s_folder;
-    static std::unique_ptr<DeviceScreen> s_screen;
+    static std::unique_ptr<DeviceWindow> s_screen;
     static std::unique_ptr<CFont> s_font;
 };
 fs::path ControlPanelTest::s_folder;
-std::unique_ptr<DeviceScreen> ControlPanelTest::s_screen;
+std::unique_ptr<DeviceWindow> ControlPanelTest::s_screen;
 std::unique_ptr<CFont> ControlPanelTest::s_font;
 } // namespace
 

@@ -9,11 +9,11 @@
 #include "GL3D/KFNode.h"
 #include "GL3D/Mesh.h"
 #include "GL3D/Scene.h"
+#include "support/ScratchDir.h"
 #include "unit/gl3d_scene/SceneFixture.h"
 
 #include <assimp/scene.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -30,8 +30,7 @@ constexpr const char* MODELS = "/usr/share/assimp/models";
 // A folder of this test process for files of one kind (made by the caller).
 inline std::filesystem::path TempFolder(const std::string& purpose)
 {
-    return std::filesystem::temp_directory_path() /
-           ("converter_" + purpose + "_" + std::to_string(::getpid()));
+    return support::ScratchDirPath("converter_" + purpose, support::ScratchOwner::PROCESS);
 }
 
 struct Converted

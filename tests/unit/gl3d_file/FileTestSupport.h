@@ -21,59 +21,17 @@
 
 constexpr const char* TEST_FILE = "test.kvf";
 
+// Both sinks of the log for the time of one test; errors return instead of ending the process.
 class LogRecorder
 {
 public:
-    LogRecorder()
-    {
-        GetLog()->SetPrimarySink(&m_primary);
-        GetLog()->SetSecondarySink(&m_secondary);
-        GetLog()->SetExitOnError(false);
-    }
-    ~LogRecorder()
-    {
-        GetLog()->SetExitOnError(true);
-        GetLog()->SetSecondarySink(nullptr);
-        GetLog()->SetPrimarySink(nullptr);
-    }
-    LogRecorder(const LogRecorder&) = delete;
-    LogRecorder& operator=(const LogRecorder&) = delete;
-
-    const std::vector<std::string>& Errors() const { return m_secondary.errors; }
-    const std::vector<std::string>& Warnings() const { return m_secondary.warnings; }
+    std::vector<std::string> Errors() const { return m_secondary.Reports("*** ERROR"); }
+    std::vector<std::string> Warnings() const { return m_secondary.Reports("*** WARNING"); }
     bool Quiet() const { return Errors().empty() && Warnings().empty(); }
 
 private:
-    // The secondary sink gets each report's header, then its text.
-    class Sorter : public CLogSink
-    {
-    public:
-        std::vector<std::string> errors, warnings;
-
-    protected:
-        void WriteText(const char* text) override
-        {
-            const std::string s = text;
-            if (s.rfind("*** ERROR", 0) == 0)
-            {
-                next = &errors;
-            }
-            else if (s.rfind("*** WARNING", 0) == 0)
-            {
-                next = &warnings;
-            }
-            else if (next)
-            {
-                next->push_back(s);
-                next = nullptr;
-            }
-        }
-
-    private:
-        std::vector<std::string>* next = nullptr;
-    };
-    support::LogCapture m_primary;
-    Sorter m_secondary;
+    support::LogCapture m_primary{support::LogCapture::Slot::PRIMARY};
+    support::LogCapture m_secondary{support::LogCapture::Slot::SECONDARY};
 };
 
 inline std::unique_ptr<GL3D_SCENE> LoadBytes(const std::vector<uint8_t>& bytes)

@@ -129,24 +129,13 @@ TEST(GL3DFileHeader, ReadsIntoAGivenScene)
     EXPECT_TRUE(log.Quiet());
 }
 
-namespace
-{
-
-class StderrSink : public CLogSink
-{
-protected:
-    void WriteText(const char* text) override { fprintf(stderr, "%s\n", text); }
-};
-
-} // namespace
-
 TEST(GL3DFileHeaderDeath, ErrorsEndTheProcess)
 {
     std::vector<uint8_t> bytes = gl3dw::WriteScene(SceneWithMaterial());
     bytes[5] = 4;
     const auto load = [&]
     {
-        StderrSink sink;
+        support::LogCapture sink(support::LogCapture::Texts::KEEP_AND_ECHO);
         GetLog()->SetPrimarySink(&sink);
         LoadBytes(bytes);
     };

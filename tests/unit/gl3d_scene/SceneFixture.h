@@ -7,10 +7,9 @@
 #include "GL3D/Scene.h"
 #include "gl3d_writer/Writer.h"
 #include "platform/message_box/MessageBox.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -42,8 +41,7 @@ inline const std::filesystem::path& Folder()
         static QuietBoxes quiet;
         platform::SetMessageBoxResponder(&quiet);
         std::filesystem::path path =
-            std::filesystem::temp_directory_path() / ("scene_fixtures_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(path);
+            support::MakeScratchDir("scene_fixtures", support::ScratchOwner::PROCESS);
         FolderPath() = path;
         std::atexit(
             []

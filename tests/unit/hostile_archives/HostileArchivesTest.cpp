@@ -3,6 +3,7 @@
 // program reads it; nothing may escape it, hang, or take memory beyond the VFS's cap.
 #include "core/VFS.h"
 #include "platform/vfs/FileSystem.h"
+#include "support/ScratchDir.h"
 
 #include <zip.h>
 #include <zlib.h>
@@ -118,8 +119,7 @@ class HostileArchives : public testing::Test
 protected:
     void SetUp() override
     {
-        m_folder = fs::temp_directory_path() / ("hostile-" + std::to_string(::getpid()));
-        fs::remove_all(m_folder);
+        m_folder = support::MakeScratchDir("hostile", support::ScratchOwner::PROCESS);
         fs::create_directories(m_folder / "show");
         ASSERT_EQ(VFS_Init(), 1);
     }

@@ -1,6 +1,6 @@
 #include "Definition.h"
 #include "GL3D/Material.h"
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -100,11 +100,11 @@ TEST(MaterialKeys, BumpLightsAreFoundByNameAndAMissingOneIsFatal)
                    "  pass\n  {\n    bumpLight \"Lamp\"\n  }\n"
                    "  pass\n  {\n    bumpLight \"Candle\"\n  }\n"
                    "}\n");
-    LogCapture log;
+    support::LogCapture log(support::LogCapture::Slot::PRIMARY);
     material.LoadTexture(findLight);
     EXPECT_EQ(material.passes[0]->bumpLight, lamp);
     EXPECT_EQ(material.passes[1]->bumpLight, nullptr);
-    EXPECT_EQ(log.messages,
+    EXPECT_EQ(log.texts,
               std::vector<std::string>{"GL3D_MATERIAL::LoadTexture() -> Can't find light 'Candle'"});
     EXPECT_EQ(material.animated, 0);
 }

@@ -1,6 +1,6 @@
 #include "Definition.h"
 #include "GL3D/Material.h"
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -49,9 +49,9 @@ TEST(PassAnimation, StartAndLoopingNeedFrames)
 TEST(PassAnimation, AFrameWithoutANameIsASyntaxError)
 {
     GL3D_MATPASS pass;
-    LogCapture log;
+    support::LogCapture log(support::LogCapture::Slot::PRIMARY);
     Read(pass, "frameAnimation\n{\n  frame \"a.tga\"\n  frame\n  frame \"\"\n}\n");
-    EXPECT_EQ(log.messages,
+    EXPECT_EQ(log.texts,
               (std::vector<std::string>{
                   "GL3D_MATPASS::LoadShader(anim.def) -> Syntax error in frames block (frame 2)",
                   "GL3D_MATPASS::LoadShader(anim.def) -> Syntax error in frames block (frame 3)"}));

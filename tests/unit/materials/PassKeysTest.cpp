@@ -1,8 +1,8 @@
 #include "Definition.h"
 #include "GL3D/MatPass.h"
 #include "GL3D/MatPassNames.h"
-#include "LogCapture.h"
 #include "OpenGL/Texture.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -142,9 +142,9 @@ TEST(PassKeys, ASecondBumpLightForOnePassAsserts)
     GL3D_MATPASS pass;
     Read(pass, "bumpLight \"Lamp\"\n");
     EXPECT_STREQ(pass.BumpLightName(), "Lamp");
-    LogCapture log;
+    support::LogCapture log(support::LogCapture::Slot::PRIMARY);
     Read(pass, "bumpLight \"Other\"\n");
-    ASSERT_EQ(log.messages.size(), 1u);
-    EXPECT_EQ(log.messages[0].rfind("Assertion failed! -> File (", 0), 0u);
+    ASSERT_EQ(log.texts.size(), 1u);
+    EXPECT_EQ(log.texts[0].rfind("Assertion failed! -> File (", 0), 0u);
 }
 } // namespace

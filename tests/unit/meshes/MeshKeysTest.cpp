@@ -1,6 +1,6 @@
 #include "GL3D/Mesh.h"
+#include "support/LogCapture.h"
 #include "unit/materials/Definition.h"
-#include "unit/materials/LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -90,10 +90,10 @@ TEST(ShadowDefKeys, BlocksFillRecordsInOrder)
 TEST(ShadowDefKeys, MapSize1024IsRefusedByTheAssertion)
 {
     GL3D_MESH mesh;
-    LogCapture log;
+    support::LogCapture log(support::LogCapture::Slot::PRIMARY);
     Read(mesh, "shadowDef\n{\n  shadowMapSize 1024\n}\n");
-    ASSERT_EQ(log.messages.size(), 1u);
-    EXPECT_EQ(log.messages[0].rfind("Assertion failed! -> File (", 0), 0u);
+    ASSERT_EQ(log.texts.size(), 1u);
+    EXPECT_EQ(log.texts[0].rfind("Assertion failed! -> File (", 0), 0u);
     EXPECT_EQ(mesh.shadowDefs[0].mapSize, 256u);
 }
 } // namespace

@@ -1,5 +1,5 @@
 #include "GL3D/Mesh.h"
-#include "unit/materials/LogCapture.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -23,13 +23,13 @@ TEST(PrepareShadows, ShadowDefinitionsFindTheirLightsOrKeepNone)
     mesh.shadowDefs[1].lightName = "Moon"; // no such light: no light, no message
     mesh.shadowDefs[3].lightName = "Sun";
     mesh.shadowDefs[3].useLocalLight = 1;
-    LogCapture log;
+    support::LogCapture log(support::LogCapture::Slot::PRIMARY);
     mesh.PrepareShadows(FindLight);
     EXPECT_EQ(mesh.shadowDefs[0].light, kSun);
     EXPECT_EQ(mesh.shadowDefs[1].light, nullptr);
     EXPECT_EQ(mesh.shadowDefs[2].light, nullptr);
     EXPECT_EQ(mesh.shadowDefs[3].light, nullptr);
-    EXPECT_TRUE(log.messages.empty());
+    EXPECT_TRUE(log.texts.empty());
 }
 
 TEST(PrepareShadows, SetShadowDefCountMakesFreshRecords)
@@ -63,13 +63,13 @@ TEST(PrepareShadows, StencilShadowNeedsAnExistingLight)
         GL3D_MESH mesh;
         mesh.stencilShadow = std::make_unique<GL3D_SHADOWDEF>();
         mesh.stencilShadow->lightName = c.lightName;
-        LogCapture log;
+        support::LogCapture log(support::LogCapture::Slot::PRIMARY);
         mesh.PrepareShadows(FindLight);
         EXPECT_EQ(mesh.stencilShadow->light, c.light) << c.lightName;
         if (c.message)
-            EXPECT_EQ(log.messages, std::vector<std::string>{c.message});
+            EXPECT_EQ(log.texts, std::vector<std::string>{c.message});
         else
-            EXPECT_TRUE(log.messages.empty());
+            EXPECT_TRUE(log.texts.empty());
     }
 }
 } // namespace

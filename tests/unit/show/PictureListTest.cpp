@@ -1,7 +1,7 @@
 // Finding the slide show's pictures by listing the archive's Pictures folder: the numbers the show
 // would open, JPEG before PNG, indices below the count only, in order, whatever the count asked for.
 #include "show/PictureList.h"
-#include "gl/textures/GlFixture.h"
+#include "support/TestArchive.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ TEST(PictureList, NamesHaveAtLeastThreeDigits)
 
 TEST(PictureList, TakesTheNumberedFilesBelowTheCountInOrder)
 {
-    fixtures::TestArchive archive;
+    support::TestArchive archive;
     for (const char* file : {"Pictures/000.jpg", "Pictures/001.png", "Pictures/001.jpg", "Pictures/003.PNG",
                              "Pictures/010.jpg", "Pictures/0004.jpg", "Pictures/5.jpg", "Pictures/006.gif",
                              "Pictures/notes.txt", "Pictures/1000.jpg", "Pictures/007.jpg/inside.jpg"})
@@ -45,7 +45,7 @@ TEST(PictureList, TakesTheNumberedFilesBelowTheCountInOrder)
 
 TEST(PictureList, NoPicturesFolderGivesNoPictures)
 {
-    fixtures::TestArchive archive;
+    support::TestArchive archive;
     archive.Write("Textures/000.jpg", {1});
     EXPECT_TRUE(ListPictures(12).empty());
 }

@@ -4,7 +4,7 @@
 #include "GL3D/Material.h"
 #include "GL3D/Mesh.h"
 #include "GL3D/Scene.h"
-#include "unit/materials/LogCapture.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -51,10 +51,10 @@ TEST(ShowObjects, AFullSceneGivesEveryObject)
 {
     GL3D_SCENE scene;
     Fill(scene);
-    LogCapture log;
+    support::LogCapture log(support::LogCapture::Slot::PRIMARY);
     ShowSceneObjects objects;
     ASSERT_TRUE(FindShowObjects(scene, objects));
-    EXPECT_TRUE(log.messages.empty());
+    EXPECT_TRUE(log.texts.empty());
     auto* slide = scene.FindMaterial("slideshow");
     EXPECT_EQ(objects.slidePass, slide->passes.front().get());
     EXPECT_EQ(objects.fadeMesh, scene.FindObject("SlideShowFade", GL3DTYPE_MESH));
@@ -65,10 +65,10 @@ TEST(ShowObjects, AMissingBoxIsNamed)
 {
     GL3D_SCENE scene;
     Fill(scene, "Box17");
-    LogCapture log;
+    support::LogCapture log(support::LogCapture::Slot::PRIMARY);
     ShowSceneObjects objects;
     EXPECT_FALSE(FindShowObjects(scene, objects));
-    EXPECT_EQ(log.messages, std::vector<std::string>{"Can't find equalizer mesh 'Box17'"});
+    EXPECT_EQ(log.texts, std::vector<std::string>{"Can't find equalizer mesh 'Box17'"});
     EXPECT_NE(objects.boxes[15], nullptr);
 }
 
@@ -77,13 +77,13 @@ TEST(ShowObjects, EveryMissingObjectIsReportedInTurn)
     GL3D_SCENE scene;
     AddMaterial(scene, "slideshow_fade", false);
     AddMesh(scene, "Box01");
-    LogCapture log;
+    support::LogCapture log(support::LogCapture::Slot::PRIMARY);
     ShowSceneObjects objects;
     EXPECT_FALSE(FindShowObjects(scene, objects));
-    ASSERT_EQ(log.messages.size(), 3u + SHOW_EQUALIZER_BOXES - 1);
-    EXPECT_EQ(log.messages[0], "Failed to find 'slideshow' material");
-    EXPECT_EQ(log.messages[1], "Failed to find 'slideshow_fade' material pass");
-    EXPECT_EQ(log.messages[2], "Failed to find 'slideshowfade' mesh");
-    EXPECT_EQ(log.messages[3], "Can't find equalizer mesh 'Box02'");
+    ASSERT_EQ(log.texts.size(), 3u + SHOW_EQUALIZER_BOXES - 1);
+    EXPECT_EQ(log.texts[0], "Failed to find 'slideshow' material");
+    EXPECT_EQ(log.texts[1], "Failed to find 'slideshow_fade' material pass");
+    EXPECT_EQ(log.texts[2], "Failed to find 'slideshowfade' mesh");
+    EXPECT_EQ(log.texts[3], "Can't find equalizer mesh 'Box02'");
 }
 } // namespace

@@ -3,13 +3,13 @@
 #include "show/TrackNotes.h"
 #include "core/VFS.h"
 #include "sound/SoundSystem.h"
+#include "support/ScratchDir.h"
 #include "ui/ControlPanel.h"
 #include "unit/sound/AudioFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <unistd.h>
 
 namespace
 {
@@ -33,7 +33,7 @@ TEST(Credits, FourLinesNamingTheProject)
 class TrackNotesTest : public ::testing::Test
 {
 protected:
-    TrackNotesTest() : dir(fixtures::MakeScratchDir("track-notes-" + std::to_string(getpid())))
+    TrackNotesTest() : dir(support::MakeScratchDir("track-notes", support::ScratchOwner::PROCESS))
     {
         fs::current_path(dir);
         fs::create_directories(dir / "show.vfs");

@@ -2,6 +2,7 @@
 // panel's font can show, wrapped to the text box; playlist names must fit a quoted soundFile line.
 #include "show_maker/TrackNotes.h"
 #include "show_maker/ShowConfiguration.h"
+#include "support/ScratchDir.h"
 #include "unit/sound/AudioFixtures.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +65,7 @@ TEST(TrackNotes, TheTextKeepsToLatin1IsWrappedAndEndsItsLinesWithCrLf)
 
 TEST(TrackNotes, AModuleGivesItsOwnTitleAStreamItsTagsAndAnythingElseIsUnreadable)
 {
-    const auto dir = fixtures::MakeScratchDir("track_notes");
+    const auto dir = support::MakeScratchDir("track_notes");
     fixtures::WriteBytes(dir / "tune.mod", fixtures::MakeModule());
     fixtures::WriteBytes(dir / "noise.bin", {1, 2, 3, 4});
     WriteWav(dir / "tagged.wav", "Evening", "The Band");

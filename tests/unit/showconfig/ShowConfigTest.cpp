@@ -4,6 +4,7 @@
 #include "core/VFS.h"
 #include "platform/message_box/MessageBox.h"
 #include "sound/SoundSystem.h"
+#include "support/ScratchDir.h"
 #include "unit/sound/AudioFixtures.h"
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ class ShowConfigTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        dir = fixtures::MakeScratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = support::MakeScratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir / "show.vfs");
         VFS_Init();
         ASSERT_TRUE(VFS_AddResourceFile((dir / "show.vfs").c_str(), 1));

@@ -1,6 +1,7 @@
 // showtool pack, run as the author runs it: the archive it writes mounts in the player's file
 // system, and a pack that cannot finish leaves nothing under the archive's name.
 #include "core/VFS.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +43,7 @@ class PackTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        root = fs::temp_directory_path() / ("pack-test-" + std::to_string(::getpid()));
-        fs::remove_all(root);
+        root = support::MakeScratchDir("pack-test", support::ScratchOwner::PROCESS);
         Write(root / "show" / "musicshow.txt", "parameters\r\n{\r\n}\r\n");
         Write(root / "show" / "Textures" / "Sub" / "Panel.TGA", "panel bytes");
     }

@@ -113,14 +113,5 @@ inline bool WriteTone(const std::filesystem::path& path, const ToneShape& shape)
     return written == shape.frames;
 }
 
-// A fresh folder under the build tree for one test's files.
-inline std::filesystem::path MakeScratchDir(const std::string& name)
-{
-    std::filesystem::path dir = std::filesystem::path(MS_BINARY_DIR) / "test-scratch" / name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
 inline const char* TECNOBALLZ_MUSIC = "/usr/share/games/tecnoballz/musics";
 } // namespace fixtures

@@ -1,6 +1,7 @@
 // The mixer pulled directly, with no device: module and stream playback, syncs and their timing,
 // pause, stop, volumes, amplification and bad files.
 #include "platform/audio/Mixer.h"
+#include "support/ScratchDir.h"
 #include "unit/sound/AudioFixtures.h"
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ class MixerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        dir = fixtures::MakeScratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = support::MakeScratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
         modulePath = (dir / "tone.mod").string();
         fixtures::WriteBytes(modulePath, fixtures::MakeModule(shape));
         streamPath = (dir / "tone.wav").string();

@@ -3,6 +3,7 @@
 #include "sound/SoundSystem.h"
 #include "core/VFS.h"
 #include "platform/message_box/MessageBox.h"
+#include "support/ScratchDir.h"
 #include "unit/sound/AudioFixtures.h"
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -20,7 +21,7 @@ class SoundSystemTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        dir = fixtures::MakeScratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = support::MakeScratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
         previous = std::filesystem::current_path();
         std::filesystem::current_path(dir);
         std::filesystem::create_directories("music");

@@ -1,6 +1,7 @@
 // The real output path: the sound system opens SDL's disk audio driver, SDL's audio thread pulls the
 // mixer, and the file it writes holds the track, audible, for exactly as long as the track lasts.
 #include "sound/SoundSystem.h"
+#include "support/ScratchDir.h"
 #include "unit/sound/AudioFixtures.h"
 #include <chrono>
 #include <fstream>
@@ -21,7 +22,7 @@ std::vector<float> ReadFloats(const std::filesystem::path& path)
 
 TEST(DiskOutput, PlaysATrackThroughSdlForItsWholeLength)
 {
-    std::filesystem::path dir = fixtures::MakeScratchDir("disk-output");
+    std::filesystem::path dir = support::MakeScratchDir("disk-output");
     const fixtures::ModuleShape shape;
     fixtures::WriteBytes(dir / "a.mod", fixtures::MakeModule(shape));
     fixtures::WriteBytes(dir / "end.bin", {1, 2, 3});

@@ -1,5 +1,6 @@
 // showtool syncs run as its author runs it, in a folder with a track, its sync file and an archive.
 #include "platform/audio/Mixer.h"
+#include "support/ScratchDir.h"
 #include "unit/sound/AudioFixtures.h"
 #include <array>
 #include <gtest/gtest.h>
@@ -43,7 +44,7 @@ class ShowtoolSyncs : public ::testing::Test
 protected:
     void SetUp() override
     {
-        dir = fixtures::MakeScratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = support::MakeScratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir / "music");
         std::filesystem::create_directories(dir / "show.vfs" / "music");
         fixtures::WriteBytes(dir / "music" / "t.mod", fixtures::MakeModule());
