@@ -12,7 +12,7 @@
 
 namespace
 {
-constexpr int kGlyphCount = 256;
+constexpr int GLYPH_COUNT = 256;
 
 // Windows' MulDiv: the product divided with rounding.
 int MultiplyDivide(int value, int numerator, int denominator)
@@ -66,8 +66,8 @@ bool CFont::Create(const char* face, uint32_t size, uint32_t fontStyle, int atla
     std::snprintf(faceName, sizeof faceName, "%s", face ? face : "");
     pointSize = size;
     style = fontStyle;
-    const int dpi = dotsPerInch > 0 ? dotsPerInch : platform::kDisplayDpi;
-    const uint32_t pointsAtDisplayDpi = uint32_t(MultiplyDivide(int(size), dpi, platform::kDisplayDpi));
+    const int dpi = dotsPerInch > 0 ? dotsPerInch : platform::DISPLAY_DPI;
+    const uint32_t pointsAtDisplayDpi = uint32_t(MultiplyDivide(int(size), dpi, platform::DISPLAY_DPI));
     atlasWidthRequest = atlasW ? atlasW : AutomaticAtlasSize(pointsAtDisplayDpi);
     atlasHeightRequest = atlasW ? atlasH : AutomaticAtlasSize(pointsAtDisplayDpi);
     int characterHeight = MultiplyDivide(int(size), dpi, 72);
@@ -81,9 +81,9 @@ bool CFont::RasteriseGlyphs(const char* face, int characterHeight)
         return false;
     lineHeight = glyphFace.LineHeight();
     ascent = lineHeight - glyphFace.Descent();
-    glyphs.assign(kGlyphCount, FONT_GLYPH{});
+    glyphs.assign(GLYPH_COUNT, FONT_GLYPH{});
     platform::GlyphBitmap bitmap;
-    for (int code = FIRST_CODE; code < kGlyphCount; ++code)
+    for (int code = FIRST_CODE; code < GLYPH_COUNT; ++code)
     {
         if (glyphFace.Render(uint8_t(code), bitmap))
         {

@@ -11,8 +11,8 @@
 
 namespace
 {
-constexpr uint64_t kTexelsPerThread = uint64_t(1) << 18;
-constexpr unsigned kMaxThreads = 4;
+constexpr uint64_t TEXELS_PER_THREAD = uint64_t(1) << 18;
+constexpr unsigned MAX_THREADS = 4;
 
 // One source texel along an axis and the share of it that a destination texel covers.
 struct Tap
@@ -78,7 +78,7 @@ inline uint8_t Narrowed(float total, float area)
 using Floats = float __attribute__((vector_size(16)));
 using Ints = int32_t __attribute__((vector_size(16)));
 using Bytes = uint8_t __attribute__((vector_size(4)));
-constexpr size_t kLanes = 4;
+constexpr size_t LANES = 4;
 
 // The bytes of four totals without a division, in float. The product by the reciprocal carries three
 // roundings of 2^-24 each, so up to 65536 it lies within 3 x 2^-8 of GLU's quotient, and both have the
@@ -86,11 +86,11 @@ constexpr size_t kLanes = 4;
 // returns false and the caller divides as GLU does.
 bool QuicklyNarrowed(Floats totals, float reciprocal, uint8_t* out)
 {
-    constexpr float kMargin = 1.0f / 32;
+    constexpr float MARGIN = 1.0f / 32;
     Floats value = (totals + 0.5f) * reciprocal;
     Ints high = __builtin_convertvector(value * (1.0f / 256), Ints);
     Floats rest = value - __builtin_convertvector(high * 256, Floats);
-    Ints near = (rest < kMargin) | (rest > 256 - kMargin) | (value > 65536.0f);
+    Ints near = (rest < MARGIN) | (rest > 256 - MARGIN) | (value > 65536.0f);
     if (near[0] | near[1] | near[2] | near[3])
         return false;
     Bytes bytes = __builtin_convertvector(high, Bytes);
@@ -153,9 +153,9 @@ template <bool First> void AddRow(const uint8_t* line, float weight, float* tota
         {
             Floats sum = {};
             if (!First)
-                std::memcpy(&sum, totals + x + kLanes * q, sizeof sum);
+                std::memcpy(&sum, totals + x + LANES * q, sizeof sum);
             sum += wide[q] * weight;
-            std::memcpy(totals + x + kLanes * q, &sum, sizeof sum);
+            std::memcpy(totals + x + LANES * q, &sum, sizeof sum);
         }
     }
     for (; x < count; ++x)
@@ -180,12 +180,12 @@ void ScaleRowOfWholeColumns(const Box& box, const Tap* rowsBegin, const Tap* row
     }
     float reciprocal = 1.0f / area;
     size_t x = 0;
-    for (; x + kLanes <= count; x += kLanes)
+    for (; x + LANES <= count; x += LANES)
     {
         Floats lanes;
         std::memcpy(&lanes, totals + x, sizeof lanes);
         if (!QuicklyNarrowed(lanes, reciprocal, out + x))
-            for (size_t lane = 0; lane < kLanes; ++lane)
+            for (size_t lane = 0; lane < LANES; ++lane)
                 out[x + lane] = Narrowed(lanes[lane], area);
     }
     for (; x < count; ++x)
@@ -266,7 +266,7 @@ void HalveRows(Image source, uint8_t* target, size_t targetRowBytes, uint32_t fi
 template <class Work> void ShareRows(uint32_t rows, uint64_t texels, const Work& work)
 {
     uint64_t wanted = std::min<uint64_t>(
-        {texels / kTexelsPerThread, kMaxThreads, rows, std::max(std::thread::hardware_concurrency(), 1u)});
+        {texels / TEXELS_PER_THREAD, MAX_THREADS, rows, std::max(std::thread::hardware_concurrency(), 1u)});
     uint32_t threads = uint32_t(std::max<uint64_t>(wanted, 1));
     uint32_t chunk = (rows + threads - 1) / threads;
     std::vector<std::thread> helpers;

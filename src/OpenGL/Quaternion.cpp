@@ -5,11 +5,11 @@
 
 namespace
 {
-constexpr float kPi = 3.1415927f;
-constexpr float kInvPi = 0.31830987f;
+constexpr float PI = 3.1415927f;
+constexpr float INV_PI = 0.31830987f;
 // Slightly below pi, so that a key exactly one turn away still takes the plain squad path.
-constexpr float kHalfTurnLimit = 3.141493f;
-constexpr float kSlerpEpsilon = 1e-6f;
+constexpr float HALF_TURN_LIMIT = 3.141493f;
+constexpr float SLERP_EPSILON = 1e-6f;
 
 CQuaternion Blend(const CQuaternion& p, float s0, const CQuaternion& q, float s1)
 {
@@ -61,11 +61,11 @@ void CQuaternion::GetTransposedMatrix(CMatrix4& out) const
 CQuaternion& Slerp(CQuaternion& out, const CQuaternion& p, const CQuaternion& q, float t)
 {
     const float dot = Dot(p, q);
-    if (1.0f + dot > kSlerpEpsilon)
+    if (1.0f + dot > SLERP_EPSILON)
     {
         float s0 = 1.0f - t;
         float s1 = t;
-        if (1.0f - dot > kSlerpEpsilon)
+        if (1.0f - dot > SLERP_EPSILON)
         {
             const float omega = std::acos(dot);
             const float sinOmega = std::sin(omega);
@@ -77,7 +77,7 @@ CQuaternion& Slerp(CQuaternion& out, const CQuaternion& p, const CQuaternion& q,
     }
     // Opposite ends: any great circle through p will do; turn towards the quaternion perpendicular to p.
     const CQuaternion perpendicular(p.z, -p.y, p.x, -p.w);
-    out = Blend(p, std::sin((1.0f - t) * kPi * 0.5f), perpendicular, std::sin(t * kPi * 0.5f));
+    out = Blend(p, std::sin((1.0f - t) * PI * 0.5f), perpendicular, std::sin(t * PI * 0.5f));
     return out;
 }
 
@@ -92,28 +92,28 @@ CQuaternion& InterpolateRotationKey(CQuaternion& out, float angle, const CVector
                                     const CQuaternion& q2, float t)
 {
     float h = angle * 0.5f;
-    if (h < kHalfTurnLimit)
+    if (h < HALF_TURN_LIMIT)
     {
         return Squad(out, q1, q2, a, b, t);
     }
     int halfTurns = 0;
     do
     {
-        h -= kPi;
+        h -= PI;
         ++halfTurns;
-    } while (h > kHalfTurnLimit);
+    } while (h > HALF_TURN_LIMIT);
     if (h < 0.0f)
     {
         h = 0.0f;
     }
     const CQuaternion halfTurn(0.0f, axis.x, axis.y, axis.z);
-    const float s = angle * t * kInvPi;
+    const float s = angle * t * INV_PI;
     if (s <= 1.0f)
     {
         const CQuaternion turned = halfTurn * q1;
         return DoubleSlerp(out, q1, turned, a, turned, s);
     }
-    const float s2 = s + 1.0f - 2.0f * (h * kInvPi + static_cast<float>(halfTurns));
+    const float s2 = s + 1.0f - 2.0f * (h * INV_PI + static_cast<float>(halfTurns));
     if (s2 > 0.0f)
     {
         const CQuaternion before = -(halfTurn * q2);

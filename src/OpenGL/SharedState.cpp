@@ -9,10 +9,10 @@ namespace
 {
 GLenum GlName(Capability capability)
 {
-    static constexpr GLenum kNames[CAPABILITY_COUNT] = {
+    static constexpr GLenum NAMES[CAPABILITY_COUNT] = {
         GL_LIGHTING,  GL_BLEND, GL_ALPHA_TEST,   GL_TEXTURE_2D,   GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T,
         GL_CULL_FACE, GL_FOG,   GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY,   GL_TEXTURE_COORD_ARRAY};
-    return kNames[capability];
+    return NAMES[capability];
 }
 
 bool IsArray(Capability capability)

@@ -24,14 +24,14 @@ struct Word
     uint32_t value;
 };
 
-constexpr Word kFlagWords[] = {
+constexpr Word FLAG_WORDS[] = {
     {"TEX_MIPMAPS", TEX_MIPMAPS},
     {"TEX_COMPRESS", TEX_COMPRESS},
     {"TEX_SYSMEMCOPY", TEX_SYSMEMCOPY},
     {"TEX_CLAMP", TEX_CLAMP},
 };
 
-constexpr Word kFormatWords[] = {
+constexpr Word FORMAT_WORDS[] = {
     {"GL_FORMAT_RGB", GL_FORMAT_RGB},           {"GL_FORMAT_RGBA", GL_FORMAT_RGBA},
     {"GL_FORMAT_RGBA5551", GL_FORMAT_RGBA5551}, {"GL_FORMAT_RGBA4444", GL_FORMAT_RGBA4444},
     {"GL_FORMAT_RGB565", GL_FORMAT_RGB565},     {"GL_FORMAT_RGB332", GL_FORMAT_RGB332},
@@ -81,11 +81,11 @@ size_t BytesPerTexel(GLenum dataFormat)
 
 uint32_t ParseTextureFlag(const char* word)
 {
-    return ParseWord(word, kFlagWords);
+    return ParseWord(word, FLAG_WORDS);
 }
 GLenum ParseTextureFormat(const char* word)
 {
-    return ParseWord(word, kFormatWords);
+    return ParseWord(word, FORMAT_WORDS);
 }
 
 GLenum TextureDataFormat(bool hasAlpha, int bitsPerPixel)

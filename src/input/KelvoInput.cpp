@@ -6,12 +6,12 @@
 
 namespace
 {
-constexpr uint32_t kDown = 0x80;
+constexpr uint32_t DOWN = 0x80;
 IKelvoInput* g_input = nullptr;
 
 bool IsDown(uint32_t data)
 {
-    return (data & kDown) != 0;
+    return (data & DOWN) != 0;
 }
 } // namespace
 

@@ -23,12 +23,12 @@ void ReadSlideFit(CDefFile& def, ShowParameters& parameters)
         const char* word;
         platform::FrameMode mode;
     };
-    static constexpr Word kWords[] = {{"stretch", platform::FrameMode::Stretch},
-                                      {"fit", platform::FrameMode::Fit},
-                                      {"fill", platform::FrameMode::Fill}};
+    static constexpr Word WORDS[] = {{"stretch", platform::FrameMode::Stretch},
+                                     {"fit", platform::FrameMode::Fit},
+                                     {"fill", platform::FrameMode::Fill}};
     char value[64] = "";
     def.GetWord(0, value);
-    for (const Word& word : kWords)
+    for (const Word& word : WORDS)
         if (strcasecmp(value, word.word) == 0)
         {
             parameters.slideFit = word.mode;

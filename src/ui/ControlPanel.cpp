@@ -59,7 +59,7 @@ UI_RECT ScaleHitRect(const UI_RECT& d, int w, int h)
 
 int PanelTextResolution(int areaHeight)
 {
-    return static_cast<int>(std::lround(platform::kDisplayDpi * areaHeight / DESIGN_HEIGHT));
+    return static_cast<int>(std::lround(platform::DISPLAY_DPI * areaHeight / DESIGN_HEIGHT));
 }
 
 CControlPanel::CControlPanel() = default;

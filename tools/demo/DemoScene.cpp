@@ -20,9 +20,9 @@ using stage::MakeOctahedron;
 using stage::Place;
 using stage::SpinTrack;
 
-constexpr int kTicksPerSecond = 4800;
-constexpr int kLoopTicks = 40 * kTicksPerSecond; // the whole animation loops every 40 seconds
-constexpr float kPi = 3.14159265f;
+constexpr int TICKS_PER_SECOND = 4800;
+constexpr int LOOP_TICKS = 40 * TICKS_PER_SECOND; // the whole animation loops every 40 seconds
+constexpr float PI = 3.14159265f;
 
 uint16_t AddNode(gl3dw::Scene& scene, NodeKind kind, const char* name, std::vector<gl3dw::Track> tracks,
                  uint16_t parent = 0xFFFF)
@@ -40,7 +40,7 @@ void AddHierarchy(gl3dw::Scene& scene, uint8_t hubMaterial, uint8_t glowMaterial
     Place(hub, {0, 390, 200});
     const uint16_t hubId =
         AddNode(scene, NodeKind::Mesh, "Hub",
-                {ConstantVectorTrack("POST", {0, 390, 200}), SpinTrack({0, 1, 0}, 2, kLoopTicks / 2)});
+                {ConstantVectorTrack("POST", {0, 390, 200}), SpinTrack({0, 1, 0}, 2, LOOP_TICKS / 2)});
 
     const Vec3 offsets[4] = {{110, 0, 0}, {0, 0, 110}, {-110, 0, 0}, {0, 0, -110}};
     uint16_t firstOrbiter = 0;
@@ -52,11 +52,11 @@ void AddHierarchy(gl3dw::Scene& scene, uint8_t hubMaterial, uint8_t glowMaterial
         MakeOctahedron(orbiter, 14, glowMaterial);
         Place(orbiter, offsets[i]);
         std::vector<gl3dw::Track> tracks = {ConstantVectorTrack("POST", offsets[i]),
-                                            SpinTrack({1, 0, 0}, 4, kLoopTicks / 4)};
+                                            SpinTrack({1, 0, 0}, 4, LOOP_TICKS / 4)};
         if (i == 1)
-            tracks.push_back(LoopedVectorTrack("SCLT", {{1, 1, 1}, {1.8f, 1.8f, 1.8f}}, kLoopTicks / 8));
+            tracks.push_back(LoopedVectorTrack("SCLT", {{1, 1, 1}, {1.8f, 1.8f, 1.8f}}, LOOP_TICKS / 8));
         if (i == 2)
-            tracks.push_back(LoopedFloatTrack("VIST", {1.0f, 0.2f}, kLoopTicks / 8));
+            tracks.push_back(LoopedFloatTrack("VIST", {1.0f, 0.2f}, LOOP_TICKS / 8));
         const uint16_t id = AddNode(scene, NodeKind::Mesh, name, std::move(tracks), hubId);
         if (i == 0)
             firstOrbiter = id;
@@ -66,7 +66,7 @@ void AddHierarchy(gl3dw::Scene& scene, uint8_t hubMaterial, uint8_t glowMaterial
     MakeOctahedron(moon, 6, hubMaterial);
     Place(moon, {0, 34, 0});
     AddNode(scene, NodeKind::Mesh, "Moon",
-            {LoopedVectorTrack("POST", {{0, 30, 0}, {0, 48, 0}}, kLoopTicks / 10)}, firstOrbiter);
+            {LoopedVectorTrack("POST", {{0, 30, 0}, {0, 48, 0}}, LOOP_TICKS / 10)}, firstOrbiter);
 }
 
 std::vector<Vec3> Circle(Vec3 centre, float radius, float height, int points)
@@ -74,7 +74,7 @@ std::vector<Vec3> Circle(Vec3 centre, float radius, float height, int points)
     std::vector<Vec3> out;
     for (int k = 0; k < points; ++k)
     {
-        const float a = 2 * kPi * k / points;
+        const float a = 2 * PI * k / points;
         out.push_back({centre.x + radius * std::sin(a), height, centre.z - radius * std::cos(a)});
     }
     return out;
@@ -99,7 +99,7 @@ stage::StageLayout DemoLayout()
 {
     stage::StageLayout layout = stage::StandardLayout();
     layout.cameras = DemoCameras();
-    layout.loopTicks = kLoopTicks;
+    layout.loopTicks = LOOP_TICKS;
     return layout;
 }
 } // namespace
@@ -111,11 +111,11 @@ gl3dw::Scene BuildDemoScene()
     scene.environment = gl3dw::Environment{{}, {0.2f, 0.2f, 0.25f}};
     gl3dw::Animation& animation = scene.AddAnimation();
     animation.start = 0;
-    animation.end = kLoopTicks;
+    animation.end = LOOP_TICKS;
     const stage::StageMaterials materials = stage::AddStageMaterials(scene);
     const uint8_t hubMaterial = stage::EnsureMaterial(scene, "hub", nullptr);
     scene.materialLibraries.back().back().diffuse = {0.55f, 0.65f, 0.9f};
-    const uint8_t glowMaterial = stage::EnsureMaterial(scene, "glow", stage::kBoxTexture);
+    const uint8_t glowMaterial = stage::EnsureMaterial(scene, "glow", stage::BOX_TEXTURE);
     gl3dw::Material& glow = scene.materialLibraries.back().back();
     glow.transparencyType = 2; // additive
     glow.transparency = 0.25f;

@@ -16,19 +16,19 @@ using stage::Canvas;
 using stage::Colour;
 using stage::WriteJpeg;
 
-constexpr int kWidth = 1024, kHeight = 768, kIterations = 96;
+constexpr int WIDTH = 1024, HEIGHT = 768, ITERATIONS = 96;
 
 // Smooth escape count in 0..1, or 1 for points that stay bounded.
 float Escape(std::complex<double> z, std::complex<double> c)
 {
-    for (int i = 0; i < kIterations; ++i)
+    for (int i = 0; i < ITERATIONS; ++i)
     {
         z = z * z + c;
         const double m = std::norm(z);
         if (m > 64.0)
         {
             // Points far out escape in the first steps, where the smooth count can dip below 0.
-            const double t = (i + 1 - std::log2(std::log2(m) * 0.5)) / kIterations;
+            const double t = (i + 1 - std::log2(std::log2(m) * 0.5)) / ITERATIONS;
             return static_cast<float>(std::clamp(t, 0.0, 0.999));
         }
     }
@@ -48,12 +48,12 @@ Canvas Paint(int index)
     const double angle = 0.35 + index * 0.52;
     const std::complex<double> c = std::polar(0.7885, angle);
     const float hue = index * 0.137f;
-    Canvas picture(kWidth, kHeight);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
+    Canvas picture(WIDTH, HEIGHT);
+    for (int y = 0; y < HEIGHT; ++y)
+        for (int x = 0; x < WIDTH; ++x)
         {
-            const std::complex<double> z((x - kWidth * 0.5) / (kHeight * 0.4),
-                                         (y - kHeight * 0.5) / (kHeight * 0.4));
+            const std::complex<double> z((x - WIDTH * 0.5) / (HEIGHT * 0.4),
+                                         (y - HEIGHT * 0.5) / (HEIGHT * 0.4));
             const float t = Escape(z, c);
             picture.At(x, y) = t >= 1.0f ? Colour{0.02f, 0.02f, 0.05f, 1.0f} : Palette(std::sqrt(t), hue);
         }

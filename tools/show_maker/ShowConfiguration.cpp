@@ -4,7 +4,7 @@ namespace showmaker
 {
 namespace
 {
-constexpr size_t kNameBuffer = 256;
+constexpr size_t NAME_BUFFER = 256;
 
 // A value and the blanks that line its comment up with the others'.
 std::string Padded(const std::string& value)
@@ -15,7 +15,7 @@ std::string Padded(const std::string& value)
 
 bool FitsPlaylist(const std::string& name, std::string& why)
 {
-    if (name.size() >= kNameBuffer)
+    if (name.size() >= NAME_BUFFER)
         why = "its name is longer than 255 bytes";
     else if (name.find('"') != std::string::npos)
         why = "its name holds a double quote";

@@ -149,7 +149,7 @@ bool WriteTrack(const Track& track, const std::string& title, const fs::path& fo
         error = "can't copy " + track.source.string() + ": " + code.message();
         return false;
     }
-    const fs::path content = folder / kContentFolder;
+    const fs::path content = folder / CONTENT_FOLDER;
     if (track.name.find('.') != std::string::npos &&
         !WriteText(content / SideFile(track.name, ".txt"), NotesFileText(title, track.notes.lines), error))
         return false;
@@ -169,7 +169,7 @@ std::string OneLine(std::string text)
 bool MakeShowFiles(const NewShowRequest& request, const std::string& showFolder, std::ostream& log,
                    bool (*cancelled)(), std::string& error)
 {
-    const fs::path folder = showFolder, content = folder / kContentFolder;
+    const fs::path folder = showFolder, content = folder / CONTENT_FOLDER;
     std::vector<Track> tracks;
     std::vector<std::string> missing;
     const std::vector<std::string> sources = PictureSources(request.pictures, missing);

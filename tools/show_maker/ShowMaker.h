@@ -20,7 +20,7 @@ struct NewShowRequest
 };
 
 // The folder below the show holding what the archive is packed from.
-constexpr const char* kContentFolder = "content";
+constexpr const char* CONTENT_FOLDER = "content";
 
 // `cancelled` is asked between steps; when it says true the work stops with the reason "interrupted".
 bool MakeShowFiles(const NewShowRequest& request, const std::string& folder, std::ostream& log,

@@ -15,7 +15,7 @@ namespace showmaker
 namespace
 {
 namespace fs = std::filesystem;
-constexpr int kJpegQuality = 90;
+constexpr int JPEG_QUALITY = 90;
 
 std::vector<std::string> FilesIn(const fs::path& folder)
 {
@@ -73,14 +73,14 @@ bool MakePicture(const std::string& source, const std::string& jpegPath, std::st
     std::ifstream in(source, std::ios::binary);
     const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     platform::Picture picture;
-    if (!platform::DecodePicture(bytes.data(), bytes.size(), kLongestPictureSide, picture))
+    if (!platform::DecodePicture(bytes.data(), bytes.size(), LONGEST_PICTURE_SIDE, picture))
     {
         error = source + " is not a picture that can be decoded (TGA, JPEG or PNG)";
         return false;
     }
     const std::vector<uint8_t> rgb = RgbOf(picture);
     if (!stage::WriteJpeg(jpegPath, rgb.data(), picture.width, picture.height, picture.width * 3,
-                          kJpegQuality))
+                          JPEG_QUALITY))
     {
         error = "can't write " + jpegPath;
         return false;

@@ -9,7 +9,7 @@
 
 namespace showmaker
 {
-constexpr int kLongestPictureSide = 2048;
+constexpr int LONGEST_PICTURE_SIDE = 2048;
 
 // The files to make pictures of, in show order. Folders give their regular files sorted by name;
 // a name that is neither a file nor a folder is put in `missing`.

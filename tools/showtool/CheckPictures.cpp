@@ -5,7 +5,7 @@
 namespace
 {
 // Numbers missing below the highest picture present: each one a line, up to this many.
-constexpr int kGapsNamed = 20;
+constexpr int GAPS_NAMED = 20;
 
 std::string SkippedLine(const std::string& name)
 {
@@ -18,7 +18,7 @@ void NameGaps(const std::vector<ListedPicture>& listed, std::vector<std::string>
     int named = 0, expected = 0;
     for (const ListedPicture& picture : listed)
     {
-        for (int index = expected; index < picture.index && named < kGapsNamed; ++index, ++named)
+        for (int index = expected; index < picture.index && named < GAPS_NAMED; ++index, ++named)
             warnings.push_back(SkippedLine(PictureName(index)));
         gaps += picture.index - expected;
         expected = picture.index + 1;

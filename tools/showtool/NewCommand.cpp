@@ -20,12 +20,12 @@ struct NewOptions
     bool force = false;
 };
 
-constexpr int kInterruptedExit = 130; // as a shell reports a command ended by SIGINT
+constexpr int INTERRUPTED_EXIT = 130; // as a shell reports a command ended by SIGINT
 
 int Fail(const std::string& why)
 {
     std::cerr << "showtool new: " << why << "\n";
-    return showmaker::StagingFolder::Interrupted() ? kInterruptedExit : 1;
+    return showmaker::StagingFolder::Interrupted() ? INTERRUPTED_EXIT : 1;
 }
 
 int RunNew(const NewOptions& options)
@@ -40,7 +40,7 @@ int RunNew(const NewOptions& options)
                                   error))
         return Fail(error);
     std::cerr << "showtool new: packing the archive\n";
-    if (PackFolder(built + "/" + showmaker::kContentFolder, built + "/Brisalta.vfs", false) != 0)
+    if (PackFolder(built + "/" + showmaker::CONTENT_FOLDER, built + "/Brisalta.vfs", false) != 0)
         return Fail("the archive could not be packed");
     if (showmaker::StagingFolder::Interrupted())
         return Fail("interrupted");

@@ -22,7 +22,7 @@
 namespace
 {
 namespace fs = std::filesystem;
-constexpr zip_int64_t kWholeFile = -1; // a source length of -1 reads the file to its end
+constexpr zip_int64_t WHOLE_FILE = -1; // a source length of -1 reads the file to its end
 
 struct PackOptions
 {
@@ -46,7 +46,7 @@ std::vector<fs::path> FilesBelow(const fs::path& folder, const fs::path& skip)
 
 bool AddFile(zip_t* archive, const fs::path& file, const std::string& name)
 {
-    zip_source_t* source = zip_source_file(archive, file.c_str(), 0, kWholeFile);
+    zip_source_t* source = zip_source_file(archive, file.c_str(), 0, WHOLE_FILE);
     if (source == nullptr)
         return false;
     if (zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0)

@@ -11,9 +11,9 @@ namespace stage
 {
 namespace
 {
-constexpr const char* kSlideMaterial = "slideshow";
-constexpr const char* kFadeMaterial = "slideshow_fade";
-constexpr const char* kFadeMesh = "SlideShowFade";
+constexpr const char* SLIDE_MATERIAL = "slideshow";
+constexpr const char* FADE_MATERIAL = "slideshow_fade";
+constexpr const char* FADE_MESH = "SlideShowFade";
 
 std::string Number(float value)
 {
@@ -58,9 +58,9 @@ bool UsesMaterial(const gl3dw::Mesh& mesh, uint8_t material)
 // cannot move it).
 std::optional<gl3dw::Mesh> SlideSurfaceOf(gl3dw::Scene& scene)
 {
-    if (!HasMaterial(scene, kSlideMaterial))
+    if (!HasMaterial(scene, SLIDE_MATERIAL))
         return std::nullopt;
-    const uint8_t slide = EnsureMaterial(scene, kSlideMaterial, nullptr);
+    const uint8_t slide = EnsureMaterial(scene, SLIDE_MATERIAL, nullptr);
     std::optional<gl3dw::Mesh> found;
     ForEachMesh(scene,
                 [&](const gl3dw::Mesh& mesh)
@@ -107,7 +107,7 @@ StageLayout LayoutAround(const Bounds& b)
     StageLayout layout = LayoutFor({centre, width, height}, b.low.y);
     // The row bends back towards its ends: even its last boxes stand in front of the model.
     const EqualizerRow& row = layout.boxes;
-    const float halfRow = row.spacing * (kEqualizerBoxes - 1) * 0.5f;
+    const float halfRow = row.spacing * (EQUALIZER_BOXES - 1) * 0.5f;
     layout.boxes.z = b.low.z - 0.1f * largest - row.boxWidth - row.curve * halfRow * halfRow;
     return layout;
 }
@@ -127,7 +127,7 @@ Vec3 FacingOf(const gl3dw::Mesh& mesh)
 std::string AddFadeCopy(gl3dw::Scene& scene, const gl3dw::Mesh& surface, uint8_t material)
 {
     gl3dw::Mesh fade = surface;
-    fade.name = kFadeMesh;
+    fade.name = FADE_MESH;
     fade.hidden = false;
     fade.faceMaterials.clear();
     fade.allFacesMaterial = material;
@@ -140,8 +140,8 @@ std::string AddFadeCopy(gl3dw::Scene& scene, const gl3dw::Mesh& surface, uint8_t
     const float step = 0.003f * extent;
     for (Vec3& p : fade.vertices)
         p = {p.x + facing.x * step, p.y + facing.y * step, p.z + facing.z * step};
-    scene.AddMesh(kFadeMesh) = std::move(fade);
-    return std::string("added ") + kFadeMesh + ": the fade mesh, a copy of the slide surface " +
+    scene.AddMesh(FADE_MESH) = std::move(fade);
+    return std::string("added ") + FADE_MESH + ": the fade mesh, a copy of the slide surface " +
            surface.name + " just in front of it";
 }
 
@@ -165,37 +165,37 @@ std::vector<std::string> AddMissingStage(gl3dw::Scene& scene)
     const ScreenPlacement& screen = layout.screen;
     const std::optional<gl3dw::Mesh> ownSurface = SlideSurfaceOf(scene);
 
-    for (const char* name : {kSlideMaterial, kFadeMaterial})
+    for (const char* name : {SLIDE_MATERIAL, FADE_MATERIAL})
         if (!HasMaterial(scene, name))
         {
-            EnsureMaterial(scene, name, kFrameTexture);
-            added.push_back(std::string("added material ") + name + " (textured " + kFrameTexture + ")");
+            EnsureMaterial(scene, name, FRAME_TEXTURE);
+            added.push_back(std::string("added material ") + name + " (textured " + FRAME_TEXTURE + ")");
         }
     if (!ownSurface)
     {
-        AddSlideSurface(scene, layout, EnsureMaterial(scene, kSlideMaterial, nullptr));
+        AddSlideSurface(scene, layout, EnsureMaterial(scene, SLIDE_MATERIAL, nullptr));
         added.push_back("added SlideShow: the slide surface, " + Number(screen.width) + " x " +
                         Number(screen.height) + " units centred at " + Point(screen.centre) +
                         " behind the model, facing -z");
     }
-    if (!HasMesh(scene, kFadeMesh))
+    if (!HasMesh(scene, FADE_MESH))
     {
-        const uint8_t fade = EnsureMaterial(scene, kFadeMaterial, nullptr);
+        const uint8_t fade = EnsureMaterial(scene, FADE_MATERIAL, nullptr);
         if (ownSurface)
             added.push_back(AddFadeCopy(scene, *ownSurface, fade));
         else
         {
             AddFadeMesh(scene, layout, fade);
-            added.push_back(std::string("added ") + kFadeMesh +
+            added.push_back(std::string("added ") + FADE_MESH +
                             ": the fade mesh, just in front of the slide surface");
         }
     }
     const bool boxMaterialNeeded = !HasMaterial(scene, "equalizer");
-    const int boxes = AddEqualizer(scene, layout.boxes, EnsureMaterial(scene, "equalizer", kBoxTexture));
+    const int boxes = AddEqualizer(scene, layout.boxes, EnsureMaterial(scene, "equalizer", BOX_TEXTURE));
     if (boxes > 0)
         added.push_back("added " + std::to_string(boxes) +
                         " equalizer boxes (Box01 to Box48, material equalizer" +
-                        (boxMaterialNeeded ? ", textured " + std::string(kBoxTexture) : std::string()) +
+                        (boxMaterialNeeded ? ", textured " + std::string(BOX_TEXTURE) : std::string()) +
                         ") in a row in front of the model, standing on y = " + Number(layout.floorY));
     const std::vector<std::string> cameras = CameraNames(scene);
     if (cameras.size() < 2) // one camera gives sync points and Page Up/Down nothing to switch to

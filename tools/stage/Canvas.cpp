@@ -7,7 +7,7 @@ namespace stage
 {
 namespace
 {
-constexpr int kSamples = 4; // per axis: 16 coverage samples a pixel
+constexpr int SAMPLES = 4; // per axis: 16 coverage samples a pixel
 
 float Clamp01(float v)
 {
@@ -63,15 +63,15 @@ void Canvas::Cover(float left, float top, float right, float bottom, Inside insi
         for (int x = x0; x <= x1; ++x)
         {
             int hits = 0;
-            for (int sy = 0; sy < kSamples; ++sy)
-                for (int sx = 0; sx < kSamples; ++sx)
-                    hits += inside(x + (sx + 0.5f) / kSamples, y + (sy + 0.5f) / kSamples) ? 1 : 0;
+            for (int sy = 0; sy < SAMPLES; ++sy)
+                for (int sx = 0; sx < SAMPLES; ++sx)
+                    hits += inside(x + (sx + 0.5f) / SAMPLES, y + (sy + 0.5f) / SAMPLES) ? 1 : 0;
             if (hits == 0)
                 continue;
             Colour c = colour;
             if (lower)
                 c = Mix(colour, *lower, Clamp01((y + 0.5f - top) / std::max(1.0f, bottom - top)));
-            Blend(At(x, y), c, static_cast<float>(hits) / (kSamples * kSamples));
+            Blend(At(x, y), c, static_cast<float>(hits) / (SAMPLES * SAMPLES));
         }
 }
 

@@ -27,13 +27,13 @@ enum class Icon
     Down = UI_BUTTON_SCROLL_DOWN
 };
 
-const Colour kPlateTop{0.22f, 0.27f, 0.36f, 0.92f};
-const Colour kPlateBottom{0.08f, 0.10f, 0.15f, 0.92f};
-const Colour kRim{0.55f, 0.65f, 0.80f, 0.95f};
-const Colour kFace{0.16f, 0.20f, 0.28f, 1.0f};
-const Colour kFaceLit{0.35f, 0.62f, 0.95f, 1.0f};
-const Colour kGlyph{0.80f, 0.86f, 0.95f, 1.0f};
-const Colour kGlyphLit{1.0f, 1.0f, 1.0f, 1.0f};
+const Colour PLATE_TOP{0.22f, 0.27f, 0.36f, 0.92f};
+const Colour PLATE_BOTTOM{0.08f, 0.10f, 0.15f, 0.92f};
+const Colour RIM{0.55f, 0.65f, 0.80f, 0.95f};
+const Colour FACE{0.16f, 0.20f, 0.28f, 1.0f};
+const Colour FACE_LIT{0.35f, 0.62f, 0.95f, 1.0f};
+const Colour GLYPH{0.80f, 0.86f, 0.95f, 1.0f};
+const Colour GLYPH_LIT{1.0f, 1.0f, 1.0f, 1.0f};
 
 void DrawIcon(Canvas& c, Icon icon, Rect r, Colour colour)
 {
@@ -70,7 +70,7 @@ void DrawIcon(Canvas& c, Icon icon, Rect r, Colour colour)
 
 void DrawFace(Canvas& c, Icon icon, Rect r, Colour face, Colour glyph)
 {
-    c.RoundedRect(r.l - 1, r.t - 1, r.r + 1, r.b + 1, 4.0f, kRim);
+    c.RoundedRect(r.l - 1, r.t - 1, r.r + 1, r.b + 1, 4.0f, RIM);
     c.RoundedRect(r.l, r.t, r.r, r.b, 3.5f, face);
     DrawIcon(c, icon, r, glyph);
 }
@@ -102,7 +102,7 @@ void DrawButtonsOnPlate(Canvas& plate, const ui::PanelPicture& picture)
 {
     for (const ui::ButtonLayout& b : ui::PANEL_BUTTONS)
         if (OnPicture(b, picture))
-            DrawFace(plate, IconOf(b.id), Offset(ToRect(b.hit), -picture.x, -picture.y), kFace, kGlyph);
+            DrawFace(plate, IconOf(b.id), Offset(ToRect(b.hit), -picture.x, -picture.y), FACE, GLYPH);
 }
 
 // The lit face in the atlas: placed so that, drawn at the button's screen position, it covers the
@@ -110,8 +110,8 @@ void DrawButtonsOnPlate(Canvas& plate, const ui::PanelPicture& picture)
 void DrawButtonsInAtlas(Canvas& atlas)
 {
     for (const ui::ButtonLayout& b : ui::PANEL_BUTTONS)
-        DrawFace(atlas, IconOf(b.id), Offset(ToRect(b.hit), b.atlas.left - b.x, b.atlas.top - b.y), kFaceLit,
-                 kGlyphLit);
+        DrawFace(atlas, IconOf(b.id), Offset(ToRect(b.hit), b.atlas.left - b.x, b.atlas.top - b.y), FACE_LIT,
+                 GLYPH_LIT);
 }
 
 bool WriteWithMask(const std::string& folder, const std::string& name, const Canvas& image)
@@ -125,12 +125,12 @@ bool WritePanelImages(const std::string& folder)
 {
     const ui::PanelPicture& controls = ui::PANEL_PICTURES[ui::PANEL_PICTURE_CONTROLS];
     Canvas panel(controls.width, controls.height);
-    panel.VerticalGradient(24, 18, 124, 106, 18.0f, kPlateTop, kPlateBottom);
+    panel.VerticalGradient(24, 18, 124, 106, 18.0f, PLATE_TOP, PLATE_BOTTOM);
     DrawButtonsOnPlate(panel, controls);
 
     const ui::PanelPicture& frame = ui::PANEL_PICTURES[ui::PANEL_PICTURE_TEXT_BOX];
     Canvas text(frame.width, frame.height);
-    text.VerticalGradient(22, 12, 222, 120, 10.0f, kPlateTop, kPlateBottom);
+    text.VerticalGradient(22, 12, 222, 120, 10.0f, PLATE_TOP, PLATE_BOTTOM);
     text.RoundedRect(31, 36, 202, 97, 4.0f, {0.02f, 0.03f, 0.06f, 0.85f});
     DrawButtonsOnPlate(text, frame);
 

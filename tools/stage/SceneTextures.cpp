@@ -55,7 +55,7 @@ bool WriteSceneTextures(const std::string& folder)
         const std::string path = folder + "/" + name;
         return !missing(name) || (jpeg ? WriteJpeg(path, paint(), 90) : WriteTga(path, paint(), 3));
     };
-    return write(kFloorTexture, true, Floor) && write(kBoxTexture, false, BoxFace) &&
-           write(kSkyTexture, true, Sky) && write(kFrameTexture, false, Frame);
+    return write(FLOOR_TEXTURE, true, Floor) && write(BOX_TEXTURE, false, BoxFace) &&
+           write(SKY_TEXTURE, true, Sky) && write(FRAME_TEXTURE, false, Frame);
 }
 } // namespace stage

@@ -6,15 +6,15 @@ namespace stage
 {
 namespace
 {
-constexpr uint8_t kCycle = 2;
-constexpr float kPi = 3.14159265f;
+constexpr uint8_t CYCLE = 2;
+constexpr float PI = 3.14159265f;
 
 gl3dw::Track Looping(const std::string& tag)
 {
     gl3dw::Track track;
     track.tag = tag;
-    track.ortBefore = kCycle;
-    track.ortAfter = kCycle;
+    track.ortBefore = CYCLE;
+    track.ortAfter = CYCLE;
     return track;
 }
 
@@ -86,12 +86,12 @@ gl3dw::Track SpinTrack(gl3dw::Vec3 axis, int turns, int ticks)
     const size_t segments = static_cast<size_t>(turns) * 4;
     for (size_t k = 0; k <= segments; ++k)
     {
-        const float half = 0.5f * kPi * 0.5f * static_cast<float>(k);
+        const float half = 0.5f * PI * 0.5f * static_cast<float>(k);
         const gl3dw::Quat q{axis.x * std::sin(half), axis.y * std::sin(half), axis.z * std::sin(half),
                             std::cos(half)};
         gl3dw::Key key;
         key.time = KeyTime(k, segments, ticks);
-        key.angle = k == 0 ? 0.0f : 0.5f * kPi;
+        key.angle = k == 0 ? 0.0f : 0.5f * PI;
         key.axis = axis;
         key.rotation = q;
         key.rotationIn = q;

@@ -8,16 +8,16 @@
 
 namespace stage
 {
-const char* const kFloorTexture = "floor.jpg";
-const char* const kSkyTexture = "sky.jpg";
-const char* const kFrameTexture = "frame.tga";
-const char* const kBoxTexture = "box.tga";
+const char* const FLOOR_TEXTURE = "floor.jpg";
+const char* const SKY_TEXTURE = "sky.jpg";
+const char* const FRAME_TEXTURE = "frame.tga";
+const char* const BOX_TEXTURE = "box.tga";
 
 namespace
 {
 using gl3dw::NodeKind;
 
-constexpr float kBaseWidth = 320; // the surface's width at scale 1
+constexpr float BASE_WIDTH = 320; // the surface's width at scale 1
 
 Vec3 Offset(Vec3 origin, float s, Vec3 d)
 {
@@ -67,7 +67,7 @@ StageLayout LayoutFor(const ScreenPlacement& screen, float floorY)
 {
     StageLayout layout;
     layout.screen = screen;
-    const float s = screen.width / kBaseWidth;
+    const float s = screen.width / BASE_WIDTH;
     const Vec3 c = screen.centre;
     layout.scale = s;
     layout.floorY = floorY;
@@ -81,7 +81,7 @@ StageLayout LayoutFor(const ScreenPlacement& screen, float floorY)
 
 StageLayout StandardLayout()
 {
-    return LayoutFor({{0, 200, 202}, kBaseWidth, 240}, 0);
+    return LayoutFor({{0, 200, 202}, BASE_WIDTH, 240}, 0);
 }
 
 uint8_t EnsureMaterial(gl3dw::Scene& scene, const std::string& name, const char* texture)
@@ -104,12 +104,12 @@ uint8_t EnsureMaterial(gl3dw::Scene& scene, const std::string& name, const char*
 StageMaterials AddStageMaterials(gl3dw::Scene& scene)
 {
     StageMaterials m;
-    m.floor = EnsureMaterial(scene, "floor", kFloorTexture);
-    m.backdrop = EnsureMaterial(scene, "backdrop", kSkyTexture);
-    m.frame = EnsureMaterial(scene, "screen_frame", kFrameTexture);
-    m.slide = EnsureMaterial(scene, "slideshow", kFrameTexture);
-    m.fade = EnsureMaterial(scene, "slideshow_fade", kFrameTexture);
-    m.box = EnsureMaterial(scene, "equalizer", kBoxTexture);
+    m.floor = EnsureMaterial(scene, "floor", FLOOR_TEXTURE);
+    m.backdrop = EnsureMaterial(scene, "backdrop", SKY_TEXTURE);
+    m.frame = EnsureMaterial(scene, "screen_frame", FRAME_TEXTURE);
+    m.slide = EnsureMaterial(scene, "slideshow", FRAME_TEXTURE);
+    m.fade = EnsureMaterial(scene, "slideshow_fade", FRAME_TEXTURE);
+    m.box = EnsureMaterial(scene, "equalizer", BOX_TEXTURE);
     return m;
 }
 
@@ -164,7 +164,7 @@ int AddEqualizer(gl3dw::Scene& scene, const EqualizerRow& row, uint8_t material)
 {
     int added = 0;
     const float half = row.boxWidth * 0.5f;
-    for (int i = 0; i < kEqualizerBoxes; ++i)
+    for (int i = 0; i < EQUALIZER_BOXES; ++i)
     {
         char name[24]; // room for any int, so the compiler can prove no cut
         std::snprintf(name, sizeof name, "Box%02d", i + 1);
@@ -173,7 +173,7 @@ int AddEqualizer(gl3dw::Scene& scene, const EqualizerRow& row, uint8_t material)
         gl3dw::Mesh& box = scene.AddMesh(name);
         MakeBox(box, {-half, 0, -half}, {half, row.boxHeight, half}, material);
         ColourByHeight(box, {40, 60, 200}, {255, 170, 40});
-        const float dx = row.spacing * (i - (kEqualizerBoxes - 1) * 0.5f);
+        const float dx = row.spacing * (i - (EQUALIZER_BOXES - 1) * 0.5f);
         Place(box, {row.centreX + dx, row.floorY, row.z + dx * dx * row.curve});
         ++added;
     }

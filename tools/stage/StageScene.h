@@ -32,7 +32,7 @@ struct CameraPath
     float fov = 1.0f;
 };
 
-constexpr int kEqualizerBoxes = 48; // Box01 to Box48
+constexpr int EQUALIZER_BOXES = 48; // Box01 to Box48
 
 struct EqualizerRow
 {
@@ -70,10 +70,10 @@ struct StageMaterials
 };
 
 // The textures the stage's materials name, as WriteSceneTextures paints them.
-extern const char* const kFloorTexture;
-extern const char* const kSkyTexture;
-extern const char* const kFrameTexture;
-extern const char* const kBoxTexture;
+extern const char* const FLOOR_TEXTURE;
+extern const char* const SKY_TEXTURE;
+extern const char* const FRAME_TEXTURE;
+extern const char* const BOX_TEXTURE;
 
 // Index of the material of that name; when the scene has none, a white one with the texture (none for
 // null) is added at the end of the last library.

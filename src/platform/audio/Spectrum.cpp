@@ -70,8 +70,8 @@ void Spectrum::Compute(const float* samples, float* magnitudes)
     fftwf_execute(m_plan->plan);
     // A sine of amplitude A on a bin gives A * N / 4 through the Hann window (coherent gain 1/2, and
     // half of its energy in the mirrored bin).
-    constexpr float scale = 4.0f / SPECTRUM_SAMPLES;
+    constexpr float SCALE = 4.0f / SPECTRUM_SAMPLES;
     for (size_t i = 0; i < SPECTRUM_BINS; ++i)
-        magnitudes[i] = scale * std::hypot(m_plan->output[i][0], m_plan->output[i][1]);
+        magnitudes[i] = SCALE * std::hypot(m_plan->output[i][0], m_plan->output[i][1]);
 }
 } // namespace platform

@@ -103,7 +103,7 @@ Event::WindowChange PlainChange(Uint8 sdlChange)
     {
         Uint8 sdl;
         Event::WindowChange change;
-    } kChanges[] = {
+    } CHANGES[] = {
         {SDL_WINDOWEVENT_RESTORED, Event::RESTORED},
         {SDL_WINDOWEVENT_EXPOSED, Event::EXPOSED},
         {SDL_WINDOWEVENT_FOCUS_GAINED, Event::FOCUS_GAINED},
@@ -112,7 +112,7 @@ Event::WindowChange PlainChange(Uint8 sdlChange)
         {SDL_WINDOWEVENT_HIDDEN, Event::HIDDEN},
         {SDL_WINDOWEVENT_CLOSE, Event::CLOSE},
     };
-    for (const auto& entry : kChanges)
+    for (const auto& entry : CHANGES)
         if (entry.sdl == sdlChange)
             return entry.change;
     return Event::NO_CHANGE;

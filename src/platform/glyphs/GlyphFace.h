@@ -10,7 +10,7 @@
 namespace platform
 {
 // The resolution that text sizes in points are given for: 8 points are an 11-pixel character height.
-constexpr int kDisplayDpi = 96;
+constexpr int DISPLAY_DPI = 96;
 
 struct GlyphBitmap
 {

@@ -17,11 +17,11 @@ unsigned Be16(const uint8_t* p)
 
 bool SizeAcceptable(int width, int height)
 {
-    return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
-           int64_t(width) * height <= kMaxImagePixels;
+    return width > 0 && height > 0 && width <= MAX_IMAGE_SIDE && height <= MAX_IMAGE_SIDE &&
+           int64_t(width) * height <= MAX_IMAGE_PIXELS;
 }
 
-constexpr size_t kTgaHeaderSize = 18;
+constexpr size_t TGA_HEADER_SIZE = 18;
 
 bool TgaBitsValid(unsigned type, unsigned bits)
 {
@@ -57,7 +57,7 @@ bool TgaRunsComplete(const uint8_t* bytes, size_t size, size_t pos, int64_t pixe
 
 bool ProbeTga(const uint8_t* bytes, size_t size, ImageProbe& probe)
 {
-    if (size < kTgaHeaderSize)
+    if (size < TGA_HEADER_SIZE)
         return false;
     unsigned idLength = bytes[0];
     unsigned mapType = bytes[1];
@@ -74,7 +74,7 @@ bool ProbeTga(const uint8_t* bytes, size_t size, ImageProbe& probe)
     if (!SizeAcceptable(probe.width, probe.height))
         return false;
     size_t mapBytes = mapType ? size_t(mapLength) * ((mapBits + 7) / 8) : 0;
-    size_t dataStart = kTgaHeaderSize + idLength + mapBytes;
+    size_t dataStart = TGA_HEADER_SIZE + idLength + mapBytes;
     if (dataStart > size)
         return false;
     int64_t pixels = int64_t(probe.width) * probe.height;
@@ -173,11 +173,11 @@ bool ProbeJpeg(const uint8_t* bytes, size_t size, ImageProbe& probe)
     }
     return false;
 }
-constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+constexpr uint8_t PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
 bool IsPng(const uint8_t* bytes, size_t size)
 {
-    return size >= sizeof(kPngSignature) && std::memcmp(bytes, kPngSignature, sizeof(kPngSignature)) == 0;
+    return size >= sizeof(PNG_SIGNATURE) && std::memcmp(bytes, PNG_SIGNATURE, sizeof(PNG_SIGNATURE)) == 0;
 }
 
 uint32_t Be32(const uint8_t* p)
@@ -190,8 +190,8 @@ uint32_t Be32(const uint8_t* p)
 // allocates for it.
 bool EnoughPngData(const ImageProbe& probe, unsigned bitDepth, unsigned colourType, uint64_t dataBytes)
 {
-    static constexpr unsigned kChannels[7] = {1, 0, 3, 1, 2, 0, 4};
-    const uint64_t rowBytes = (uint64_t(probe.width) * kChannels[colourType] * bitDepth + 7) / 8 + 1;
+    static constexpr unsigned CHANNELS[7] = {1, 0, 3, 1, 2, 0, 4};
+    const uint64_t rowBytes = (uint64_t(probe.width) * CHANNELS[colourType] * bitDepth + 7) / 8 + 1;
     return dataBytes * 1032 >= rowBytes * uint64_t(probe.height);
 }
 
@@ -206,24 +206,24 @@ bool PngHeaderValid(unsigned bitDepth, unsigned colourType)
 // must come first.
 bool ProbePng(const uint8_t* bytes, size_t size, ImageProbe& probe)
 {
-    constexpr size_t kChunkOverhead = 12; // length, type, checksum
-    size_t pos = sizeof(kPngSignature);
+    constexpr size_t CHUNK_OVERHEAD = 12; // length, type, checksum
+    size_t pos = sizeof(PNG_SIGNATURE);
     unsigned bitDepth = 0, colourType = 0;
     uint64_t dataBytes = 0;
     bool haveHeader = false;
-    while (size - pos >= kChunkOverhead)
+    while (size - pos >= CHUNK_OVERHEAD)
     {
         const uint32_t length = Be32(bytes + pos);
         const uint8_t* type = bytes + pos + 4;
-        if (length > size - pos - kChunkOverhead)
+        if (length > size - pos - CHUNK_OVERHEAD)
             return false;
         const uint8_t* data = bytes + pos + 8;
         if (!haveHeader)
         {
             if (std::memcmp(type, "IHDR", 4) != 0 || length < 13)
                 return false;
-            probe.width = Be32(data) > uint32_t(kMaxImageSide) ? 0 : int(Be32(data));
-            probe.height = Be32(data + 4) > uint32_t(kMaxImageSide) ? 0 : int(Be32(data + 4));
+            probe.width = Be32(data) > uint32_t(MAX_IMAGE_SIDE) ? 0 : int(Be32(data));
+            probe.height = Be32(data + 4) > uint32_t(MAX_IMAGE_SIDE) ? 0 : int(Be32(data + 4));
             bitDepth = data[8];
             colourType = data[9];
             if (!SizeAcceptable(probe.width, probe.height) || !PngHeaderValid(bitDepth, colourType))
@@ -234,7 +234,7 @@ bool ProbePng(const uint8_t* bytes, size_t size, ImageProbe& probe)
             dataBytes += length;
         else if (std::memcmp(type, "IEND", 4) == 0)
             return EnoughPngData(probe, bitDepth, colourType, dataBytes);
-        pos += kChunkOverhead + length;
+        pos += CHUNK_OVERHEAD + length;
     }
     return false;
 }

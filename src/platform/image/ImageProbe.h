@@ -24,8 +24,8 @@ struct ImageProbe
 };
 
 // Largest picture accepted: a side of 16384 texels and 64 million texels in all.
-constexpr int kMaxImageSide = 16384;
-constexpr int64_t kMaxImagePixels = int64_t(1) << 26;
+constexpr int MAX_IMAGE_SIDE = 16384;
+constexpr int64_t MAX_IMAGE_PIXELS = int64_t(1) << 26;
 
 // True when the bytes are a complete TGA, JPEG or PNG file of an acceptable size; fills probe.
 bool ProbeImage(const uint8_t* bytes, size_t size, ImageProbe& probe);

@@ -12,9 +12,9 @@ int ReadOrientation(ExifData* data)
     ExifEntry* entry = exif_content_get_entry(data->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION);
     if (!entry || entry->format != EXIF_FORMAT_SHORT || entry->components < 1 || entry->size < 2 ||
         !entry->data)
-        return kOrientationUpright;
+        return ORIENTATION_UPRIGHT;
     const int value = exif_get_short(entry->data, exif_data_get_byte_order(data));
-    return value >= 1 && value <= 8 ? value : kOrientationUpright;
+    return value >= 1 && value <= 8 ? value : ORIENTATION_UPRIGHT;
 }
 
 // The upright picture's texel (x, y) is the stored picture's (u or its mirror, v or its mirror):
@@ -28,22 +28,22 @@ struct Mapping
 
 Mapping MappingOf(int orientation)
 {
-    static constexpr Mapping kMappings[9] = {
+    static constexpr Mapping MAPPINGS[9] = {
         {false, false, false}, {false, false, false}, {false, true, false},
         {false, true, true},   {false, false, true},  {true, false, false},
         {true, false, true},   {true, true, true},    {true, true, false},
     };
-    return kMappings[orientation >= 1 && orientation <= 8 ? orientation : 1];
+    return MAPPINGS[orientation >= 1 && orientation <= 8 ? orientation : 1];
 }
 } // namespace
 
 int ExifOrientation(const uint8_t* bytes, size_t size)
 {
     if (!bytes || size == 0 || size > 0xffffffffu)
-        return kOrientationUpright;
+        return ORIENTATION_UPRIGHT;
     ExifData* data = exif_data_new();
     if (!data)
-        return kOrientationUpright;
+        return ORIENTATION_UPRIGHT;
     // Only the tag is wanted: no repairs of the data to the standard's letter.
     exif_data_unset_option(data, EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
     exif_data_load_data(data, bytes, unsigned(size));

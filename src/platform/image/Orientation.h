@@ -7,7 +7,7 @@
 
 namespace platform
 {
-constexpr int kOrientationUpright = 1;
+constexpr int ORIENTATION_UPRIGHT = 1;
 
 // The orientation tag of the file's first picture; 1 when there is none, it is damaged or outside 1..8.
 int ExifOrientation(const uint8_t* bytes, size_t size);

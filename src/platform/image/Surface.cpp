@@ -25,7 +25,7 @@ const char* DecoderType(ImageKind kind)
 // The same texels turned upright; the surface itself when it stands so already or on failure.
 SDL_Surface* TurnUpright(SDL_Surface* surface, int orientation)
 {
-    if (orientation == kOrientationUpright || SDL_MUSTLOCK(surface))
+    if (orientation == ORIENTATION_UPRIGHT || SDL_MUSTLOCK(surface))
         return surface;
     const bool swap = OrientationSwapsSides(orientation);
     SDL_Surface* upright =

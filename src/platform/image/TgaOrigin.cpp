@@ -6,21 +6,21 @@ namespace platform
 {
 namespace
 {
-constexpr size_t kHeaderSize = 18;
-constexpr size_t kDescriptor = 17;
-constexpr uint8_t kTopOriginBit = 0x20;
-constexpr char kFooterSignature[] = "TRUEVISION-XFILE."; // followed by a zero byte: 18 bytes in all
+constexpr size_t HEADER_SIZE = 18;
+constexpr size_t DESCRIPTOR = 17;
+constexpr uint8_t TOP_ORIGIN_BIT = 0x20;
+constexpr char FOOTER_SIGNATURE[] = "TRUEVISION-XFILE."; // followed by a zero byte: 18 bytes in all
 } // namespace
 
 TgaOrigin ReadTgaOrigin(const uint8_t* bytes, size_t size)
 {
     TgaOrigin origin;
-    if (bytes == nullptr || size < kHeaderSize)
+    if (bytes == nullptr || size < HEADER_SIZE)
         return origin;
-    origin.flagBottomLeft = (bytes[kDescriptor] & kTopOriginBit) == 0;
-    const size_t signatureSize = sizeof kFooterSignature; // with its zero byte
-    origin.hasFooter = size >= kHeaderSize + signatureSize &&
-                       std::memcmp(bytes + size - signatureSize, kFooterSignature, signatureSize) == 0;
+    origin.flagBottomLeft = (bytes[DESCRIPTOR] & TOP_ORIGIN_BIT) == 0;
+    const size_t signatureSize = sizeof FOOTER_SIGNATURE; // with its zero byte
+    origin.hasFooter = size >= HEADER_SIZE + signatureSize &&
+                       std::memcmp(bytes + size - signatureSize, FOOTER_SIGNATURE, signatureSize) == 0;
     return origin;
 }
 } // namespace platform

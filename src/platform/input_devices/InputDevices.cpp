@@ -7,7 +7,7 @@ namespace platform
 {
 namespace
 {
-constexpr uint32_t kDown = 0x80;
+constexpr uint32_t DOWN = 0x80;
 
 int ButtonNumber(uint8_t sdlButton)
 {
@@ -63,7 +63,7 @@ void KeyboardDevice::TranslateOwn(const SDL_Event& event)
     const uint8_t code = KeyCodeOf(event.key.keysym.scancode);
     if (code != 0)
     {
-        Record(code, event.type == SDL_KEYDOWN ? kDown : 0, event.key.timestamp);
+        Record(code, event.type == SDL_KEYDOWN ? DOWN : 0, event.key.timestamp);
     }
 }
 
@@ -84,7 +84,7 @@ void MouseDevice::TranslateOwn(const SDL_Event& event)
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         Record(MOUSE_OFFSET_BUTTON0 + ButtonNumber(event.button.button),
-               event.type == SDL_MOUSEBUTTONDOWN ? kDown : 0, event.button.timestamp);
+               event.type == SDL_MOUSEBUTTONDOWN ? DOWN : 0, event.button.timestamp);
         break;
     case SDL_MOUSEWHEEL:
     {

@@ -11,7 +11,7 @@ struct KeyPair
     uint8_t code;
 };
 
-constexpr KeyPair kKeys[] = {
+constexpr KeyPair KEYS[] = {
     {SDL_SCANCODE_ESCAPE, 0x01},
     {SDL_SCANCODE_1, 0x02},
     {SDL_SCANCODE_2, 0x03},
@@ -152,14 +152,14 @@ constexpr KeyPair kKeys[] = {
 constexpr std::array<uint8_t, SDL_NUM_SCANCODES> BuildTable()
 {
     std::array<uint8_t, SDL_NUM_SCANCODES> table{};
-    for (const KeyPair& pair : kKeys)
+    for (const KeyPair& pair : KEYS)
     {
         table[pair.scancode] = pair.code;
     }
     return table;
 }
 
-constexpr std::array<uint8_t, SDL_NUM_SCANCODES> kTable = BuildTable();
+constexpr std::array<uint8_t, SDL_NUM_SCANCODES> TABLE = BuildTable();
 } // namespace
 
 uint8_t KeyCodeOf(SDL_Scancode scancode)
@@ -168,6 +168,6 @@ uint8_t KeyCodeOf(SDL_Scancode scancode)
     {
         return 0;
     }
-    return kTable[scancode];
+    return TABLE[scancode];
 }
 } // namespace platform
