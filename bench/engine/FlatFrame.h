@@ -27,10 +27,10 @@ public:
     // One frame at the scene time the engine's clock gave (the clock itself is the engine's cost).
     void Run(float time);
 
-    uint32_t VisibleCount() const { return visibleCount_; }
-    uint32_t SortedCount() const { return sortedCount_; }
-    const std::vector<CVector3>& SkinPositions() const { return skinPositions_; }
-    const std::vector<CMatrix4>& World() const { return world_; }
+    uint32_t VisibleCount() const { return m_visibleCount; }
+    uint32_t SortedCount() const { return m_sortedCount; }
+    const std::vector<CVector3>& SkinPositions() const { return m_skinPositions; }
+    const std::vector<CMatrix4>& World() const { return m_world; }
 
 private:
     struct Track
@@ -47,8 +47,8 @@ private:
     // A transparent node: its two-sided triangles (none when one-sided) and its vertices.
     struct SortedMesh
     {
-        uint32_t firstIndex = 0, indexCount = 0;   // in triangleIndices_
-        uint32_t firstVertex = 0, vertexCount = 0; // in vertices_
+        uint32_t firstIndex = 0, indexCount = 0;   // in m_triangleIndices
+        uint32_t firstVertex = 0, vertexCount = 0; // in m_vertices
     };
 
     bool CopyNode(const GL3D_KFNODE& node, std::vector<const GL3D_KFNODE*>& done);
@@ -65,46 +65,46 @@ private:
     void SortTriangles(uint32_t node, const SortedMesh& mesh);
     static void Radix(std::vector<Pair>& pairs, std::vector<Pair>& scratch, uint32_t count);
 
-    GL3D_CAMERA camera_;
+    GL3D_CAMERA m_camera;
 
     // Per node, by index; parent -1 for roots, parents before children.
-    std::vector<int32_t> parent_;
-    std::vector<Track> position_, rotation_;
-    std::vector<CVector3> scale_, centre_;
-    std::vector<float> radius_;
-    std::vector<uint8_t> transparent_;
-    std::vector<int32_t> sortIndex_; // into sortable_, -1 for opaque nodes
-    std::vector<CMatrix4> world_, modelView_;
-    std::vector<CVector3> viewCentre_;
-    std::vector<float> viewRadius_;
-    std::vector<uint8_t> visible_;
+    std::vector<int32_t> m_parent;
+    std::vector<Track> m_position, m_rotation;
+    std::vector<CVector3> m_scale, m_centre;
+    std::vector<float> m_radius;
+    std::vector<uint8_t> m_transparent;
+    std::vector<int32_t> m_sortIndex; // into m_sortable, -1 for opaque nodes
+    std::vector<CMatrix4> m_world, m_modelView;
+    std::vector<CVector3> m_viewCentre;
+    std::vector<float> m_viewRadius;
+    std::vector<uint8_t> m_visible;
 
     // Keys of all tracks, side by side.
-    std::vector<float> keyTime_, easeFrom_, easeTo_;
-    std::vector<CVector3> vecValue_, vecIn_, vecOut_;
-    std::vector<CQuaternion> rotValue_, rotIn_, rotOut_;
-    std::vector<float> angle_;
-    std::vector<CVector3> axis_;
+    std::vector<float> m_keyTime, m_easeFrom, m_easeTo;
+    std::vector<CVector3> m_vecValue, m_vecIn, m_vecOut;
+    std::vector<CQuaternion> m_rotValue, m_rotIn, m_rotOut;
+    std::vector<float> m_angle;
+    std::vector<CVector3> m_axis;
 
     // The skinned mesh (at most one): bones' keys, all influences ordered by bone.
-    bool hasSkin_ = false;
-    CQuaternion skinRotation_;
-    std::vector<CMatrix4> bind_;
-    std::vector<uint32_t> bonePosFirst_, boneRotFirst_, bonePosCount_, boneRotCount_;
-    std::vector<uint32_t> bonePosTime_, boneRotTime_;
-    std::vector<CVector3> bonePos_;
-    std::vector<CQuaternion> boneRot_;
-    std::vector<uint32_t> influenceFirst_, influenceVertex_;
-    std::vector<float> influenceWeight_;
-    std::vector<CVector3> influencePosition_, skinNormals_, skinPositions_, skinDeformedNormals_;
-    CVector3 skinCentre_;
-    float skinRadius_ = 0.0f;
+    bool m_hasSkin = false;
+    CQuaternion m_skinRotation;
+    std::vector<CMatrix4> m_bind;
+    std::vector<uint32_t> m_bonePosFirst, m_boneRotFirst, m_bonePosCount, m_boneRotCount;
+    std::vector<uint32_t> m_bonePosTime, m_boneRotTime;
+    std::vector<CVector3> m_bonePos;
+    std::vector<CQuaternion> m_boneRot;
+    std::vector<uint32_t> m_influenceFirst, m_influenceVertex;
+    std::vector<float> m_influenceWeight;
+    std::vector<CVector3> m_influencePosition, m_skinNormals, m_skinPositions, m_skinDeformedNormals;
+    CVector3 m_skinCentre;
+    float m_skinRadius = 0.0f;
 
-    std::vector<SortedMesh> sortable_;
-    std::vector<uint16_t> triangleIndices_, sortedIndices_;
-    std::vector<CVector3> vertices_;
-    std::vector<float> depth_;
-    std::vector<Pair> pairs_, scratch_, order_;
-    uint32_t visibleCount_ = 0, sortedCount_ = 0;
+    std::vector<SortedMesh> m_sortable;
+    std::vector<uint16_t> m_triangleIndices, m_sortedIndices;
+    std::vector<CVector3> m_vertices;
+    std::vector<float> m_depth;
+    std::vector<Pair> m_pairs, m_scratch, m_order;
+    uint32_t m_visibleCount = 0, m_sortedCount = 0;
 };
 } // namespace bench

@@ -117,24 +117,24 @@ class MinimalFrame
 {
 public:
     MinimalFrame()
-        : device(GetDevice()),
-          pictures{{device->FindTexture("Textures\\ui_ctrl.tga", "Textures\\ui_ctrl_a.tga"), 0, 640},
-                   {device->FindTexture("Textures\\ui_text.tga", "Textures\\ui_text_a.tga"), 5, 0}}
+        : m_device(GetDevice()),
+          m_pictures{{m_device->FindTexture("Textures\\ui_ctrl.tga", "Textures\\ui_ctrl_a.tga"), 0, 640},
+                     {m_device->FindTexture("Textures\\ui_text.tga", "Textures\\ui_text_a.tga"), 5, 0}}
     {
-        if (font.Create("Tahoma", 8, 0, 0, 0))
-            font.UploadTexture();
+        if (m_font.Create("Tahoma", 8, 0, 0, 0))
+            m_font.UploadTexture();
     }
 
     // The visible groups, their modelviews and the text box's lines of the show's last frame.
     void Take(const CShowTask& show)
     {
-        scene = show.Scene();
-        texture = nullptr;
-        draws = VisibleDraws(*scene, texture);
-        lines = &show.Panel()->GetLines();
-        const int lineHeight = std::max(font.lineHeight, 1);
+        m_scene = show.Scene();
+        m_texture = nullptr;
+        draws = VisibleDraws(*m_scene, m_texture);
+        m_lines = &show.Panel()->GetLines();
+        const int lineHeight = std::max(m_font.lineHeight, 1);
         shownLines =
-            std::min(lines->size(), size_t((kBoxBottom - kBoxTop + lineHeight - 1) / lineHeight + 1));
+            std::min(m_lines->size(), size_t((kBoxBottom - kBoxTop + lineHeight - 1) / lineHeight + 1));
         triangles = 0;
         for (const GroupDraw& draw : draws)
             triangles += long(draw.group->triangleCount * draw.passes);
@@ -142,22 +142,23 @@ public:
 
     void Render()
     {
-        SetMinimalSceneState(*scene, texture); // depth writes on before the clear, or it leaves the depths
+        SetMinimalSceneState(*m_scene,
+                             m_texture); // depth writes on before the clear, or it leaves the depths
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         for (const GroupDraw& draw : draws)
             DrawMinimal(draw, draw.passes);
         Set2DState();
-        for (const Picture& picture : pictures)
+        for (const Picture& picture : m_pictures)
             DrawPicture(picture);
-        glBindTexture(GL_TEXTURE_2D, font.textureName);
+        glBindTexture(GL_TEXTURE_2D, m_font.textureName);
         glEnable(GL_SCISSOR_TEST);
         glScissor(kBoxLeft, int(kScreenHeight) - kBoxBottom, kBoxRight - kBoxLeft, kBoxBottom - kBoxTop);
         static const float kWhite[4] = {1, 1, 1, 1};
-        const int lineHeight = std::max(font.lineHeight, 1);
+        const int lineHeight = std::max(m_font.lineHeight, 1);
         for (size_t k = 0; k < shownLines; ++k)
-            font.DrawText(kBoxLeft / kScreenWidth, float(kBoxTop + int(k) * lineHeight) / kScreenHeight,
-                          kWhite, (*lines)[k].c_str(), CFont::TEXT_LINEAR);
-        device->SwapFrame();
+            m_font.DrawText(kBoxLeft / kScreenWidth, float(kBoxTop + int(k) * lineHeight) / kScreenHeight,
+                            kWhite, (*m_lines)[k].c_str(), CFont::TEXT_LINEAR);
+        m_device->SwapFrame();
         glFinish();
     }
 
@@ -166,12 +167,12 @@ public:
     std::vector<GroupDraw> draws;
 
 private:
-    COpenGLDevice* device;
-    Picture pictures[2];
-    CFont font;
-    const GL3D_SCENE* scene = nullptr;
-    const IOpenGLTexture* texture = nullptr;
-    const std::vector<std::string>* lines = nullptr;
+    COpenGLDevice* m_device;
+    Picture m_pictures[2];
+    CFont m_font;
+    const GL3D_SCENE* m_scene = nullptr;
+    const IOpenGLTexture* m_texture = nullptr;
+    const std::vector<std::string>* m_lines = nullptr;
 };
 
 double Milliseconds(std::chrono::steady_clock::time_point start)

@@ -30,26 +30,26 @@ public:
     // `name` names the scratch folder (the process id is added); throws when the stage cannot be set up.
     void Open(const std::string& name)
     {
-        GetLog()->SetPrimarySink(&sink);
-        folder = support::MakeScratchDir(name, support::ScratchOwner::PROCESS);
+        GetLog()->SetPrimarySink(&m_sink);
+        m_folder = support::MakeScratchDir(name, support::ScratchOwner::PROCESS);
         std::filesystem::copy(std::filesystem::path(MS_BINARY_DIR) / "demo-archive", Archive(),
                               std::filesystem::copy_options::recursive);
-        std::filesystem::current_path(folder);
+        std::filesystem::current_path(m_folder);
         VFS_Init();
         if (!VFS_AddResourceFile("Brisalta.vfs", 1))
             throw std::runtime_error("cannot mount the show");
-        window.emplace();
+        m_window.emplace();
     }
     void Close()
     {
-        window.reset();
+        m_window.reset();
         VFS_Shutdown();
         std::filesystem::current_path(MS_BINARY_DIR);
-        std::filesystem::remove_all(folder);
+        std::filesystem::remove_all(m_folder);
         GetLog()->SetPrimarySink(nullptr);
     }
-    const std::filesystem::path& Folder() const { return folder; }
-    std::filesystem::path Archive() const { return folder / "Brisalta.vfs"; }
+    const std::filesystem::path& Folder() const { return m_folder; }
+    std::filesystem::path Archive() const { return m_folder / "Brisalta.vfs"; }
 
     // Puts the pointer on a design-space point and runs `frame`, so that the panel marks the button
     // under it; then `before` runs and the left button is released there.
@@ -64,8 +64,8 @@ public:
     }
 
 private:
-    support::LogCapture sink;
-    std::filesystem::path folder;
-    std::optional<support::DeviceWindow> window;
+    support::LogCapture m_sink;
+    std::filesystem::path m_folder;
+    std::optional<support::DeviceWindow> m_window;
 };
 } // namespace fixtures

@@ -37,21 +37,21 @@ class CheckAuthor : public testing::Test
 protected:
     void SetUp() override
     {
-        show = support::MakeScratchDir(std::string("check_author_") +
-                                           testing::UnitTest::GetInstance()->current_test_info()->name(),
-                                       support::ScratchOwner::PROCESS);
+        m_show = support::MakeScratchDir(std::string("check_author_") +
+                                             testing::UnitTest::GetInstance()->current_test_info()->name(),
+                                         support::ScratchOwner::PROCESS);
         for (const auto& entry : fs::directory_iterator(DEMO_SHOW))
             if (entry.path().extension() != ".vfs")
-                fs::copy(entry.path(), show);
+                fs::copy(entry.path(), m_show);
         fs::copy(DEMO_ARCHIVE, archive(), fs::copy_options::recursive);
     }
-    void TearDown() override { fs::remove_all(show); }
-    fs::path archive() const { return show / "Brisalta.vfs"; }
+    void TearDown() override { fs::remove_all(m_show); }
+    fs::path archive() const { return m_show / "Brisalta.vfs"; }
 
     // showtool check's problem lines (standard output), its exit status and its whole output.
     std::vector<std::string> Check(int& exitCode, std::string& out) const
     {
-        const std::string command = "'" SHOWTOOL "' check '" + show.string() + "' 2>/dev/null";
+        const std::string command = "'" SHOWTOOL "' check '" + m_show.string() + "' 2>/dev/null";
         FILE* pipe = popen(command.c_str(), "r");
         out.clear();
         std::array<char, 4096> block;
@@ -78,7 +78,7 @@ protected:
                                                                                 << all;
         EXPECT_EQ(lines.size(), expected.size()) << all;
     }
-    fs::path show;
+    fs::path m_show;
 };
 
 gl3dw::Mesh& Quad(gl3dw::Scene& scene, const char* name, float z, bool facingTheCamera, uint8_t material)
@@ -232,9 +232,9 @@ TEST_F(CheckAuthor, PictureFilesTheShowNeverLoads)
 
 TEST_F(CheckAuthor, ArchivePackedInsideAFolder)
 {
-    fs::rename(archive(), show / "Brisalta");
+    fs::rename(archive(), m_show / "Brisalta");
     const std::string zip =
-        "cd '" + show.string() + "' && '" MS_CMAKE_COMMAND "' -E tar cf Brisalta.vfs --format=zip Brisalta";
+        "cd '" + m_show.string() + "' && '" MS_CMAKE_COMMAND "' -E tar cf Brisalta.vfs --format=zip Brisalta";
     ASSERT_EQ(std::system(zip.c_str()), 0);
     int exitCode = -1;
     std::string all;

@@ -94,20 +94,20 @@ class ShowtoolSceneTest : public testing::Test
 protected:
     void SetUp() override
     {
-        folder = support::MakeScratchDir("showtool_scene", support::ScratchOwner::PROCESS);
-        fs::create_directories(folder / "show" / "Scenes");
-        ASSERT_TRUE(gl3dw::SaveScene(ShowScene(), (folder / "scene.kvf").string()));
-        fs::copy_file(folder / "scene.kvf", folder / "show" / "Scenes" / "scene.kvf");
+        m_folder = support::MakeScratchDir("showtool_scene", support::ScratchOwner::PROCESS);
+        fs::create_directories(m_folder / "show" / "Scenes");
+        ASSERT_TRUE(gl3dw::SaveScene(ShowScene(), (m_folder / "scene.kvf").string()));
+        fs::copy_file(m_folder / "scene.kvf", m_folder / "show" / "Scenes" / "scene.kvf");
     }
-    void TearDown() override { fs::remove_all(folder); }
+    void TearDown() override { fs::remove_all(m_folder); }
 
-    fs::path folder;
+    fs::path m_folder;
 };
 } // namespace
 
 TEST_F(ShowtoolSceneTest, JsonDescribesTheSceneEvaluatedAtTheGivenTime)
 {
-    const ToolRun run = Showtool(folder, {"scene.kvf", "--at", "500", "--json"});
+    const ToolRun run = Showtool(m_folder, {"scene.kvf", "--at", "500", "--json"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const json report = json::parse(run.out);
     std::vector<std::string> members;
@@ -160,7 +160,7 @@ TEST_F(ShowtoolSceneTest, JsonDescribesTheSceneEvaluatedAtTheGivenTime)
 
 TEST_F(ShowtoolSceneTest, TextNamesEveryObjectAndTheHierarchyAtTheStartTime)
 {
-    const ToolRun run = Showtool(folder, {"scene.kvf"});
+    const ToolRun run = Showtool(m_folder, {"scene.kvf"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     for (const char* expected :
          {"Cameras (1):", "\"Front\"", "Lights (1):", "\"Sun\"", "\"spot\"", "Materials (1):", "\"Wood\"",
@@ -172,16 +172,16 @@ TEST_F(ShowtoolSceneTest, TextNamesEveryObjectAndTheHierarchyAtTheStartTime)
 TEST_F(ShowtoolSceneTest, ScenesAreReadFromInsideFolderAndZipArchives)
 {
     const std::string zip = "show.zip";
-    const std::string pack = "cd '" + (folder / "show").string() +
+    const std::string pack = "cd '" + (m_folder / "show").string() +
                              "' && '" MS_CMAKE_COMMAND "' -E tar cf ../" + zip + " --format=zip Scenes";
     ASSERT_EQ(std::system(pack.c_str()), 0);
     for (const std::string& file : {std::string("show:Scenes\\scene.kvf"), zip + ":scenes/SCENE.kvf"})
     {
-        const ToolRun run = Showtool(folder, {file, "--json"});
+        const ToolRun run = Showtool(m_folder, {file, "--json"});
         ASSERT_EQ(run.exitCode, 0) << file << run.err;
         EXPECT_EQ(json::parse(run.out)["meshes"][0]["name"], "Box") << file;
     }
-    const ToolRun missing = Showtool(folder, {zip + ":Scenes\\other.kvf"});
+    const ToolRun missing = Showtool(m_folder, {zip + ":Scenes\\other.kvf"});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("there is no Scenes\\other.kvf in show.zip"), std::string::npos)
         << missing.err;
@@ -189,15 +189,15 @@ TEST_F(ShowtoolSceneTest, ScenesAreReadFromInsideFolderAndZipArchives)
 
 TEST_F(ShowtoolSceneTest, ABrokenOrMissingFileGivesAClearMessageAndAFailingExit)
 {
-    std::ifstream in(folder / "scene.kvf", std::ios::binary);
+    std::ifstream in(m_folder / "scene.kvf", std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), {});
     const size_t vertices = bytes.find("VRTS");
     ASSERT_NE(vertices, std::string::npos);
     const uint32_t huge = 0x10000000;
     std::memcpy(&bytes[vertices + 8], &huge, 4);
-    std::ofstream(folder / "broken.kvf", std::ios::binary) << bytes;
+    std::ofstream(m_folder / "broken.kvf", std::ios::binary) << bytes;
 
-    const ToolRun broken = Showtool(folder, {"broken.kvf", "--json"});
+    const ToolRun broken = Showtool(m_folder, {"broken.kvf", "--json"});
     EXPECT_NE(broken.exitCode, 0);
     EXPECT_TRUE(broken.out.empty()) << broken.out;
     EXPECT_NE(broken.err.find("broken.kvf"), std::string::npos) << broken.err;
@@ -205,12 +205,12 @@ TEST_F(ShowtoolSceneTest, ABrokenOrMissingFileGivesAClearMessageAndAFailingExit)
 
     gl3dw::Scene shortHeader = ShowScene();
     shortHeader.headerSize = 14;
-    ASSERT_TRUE(gl3dw::SaveScene(shortHeader, (folder / "short.kvf").string()));
-    const ToolRun empty = Showtool(folder, {"short.kvf"});
+    ASSERT_TRUE(gl3dw::SaveScene(shortHeader, (m_folder / "short.kvf").string()));
+    const ToolRun empty = Showtool(m_folder, {"short.kvf"});
     EXPECT_EQ(empty.exitCode, 1);
     EXPECT_NE(empty.err.find("short.kvf holds no scene"), std::string::npos) << empty.err;
 
-    const ToolRun missing = Showtool(folder, {"nothing.kvf"});
+    const ToolRun missing = Showtool(m_folder, {"nothing.kvf"});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("can't open nothing.kvf"), std::string::npos) << missing.err;
 }

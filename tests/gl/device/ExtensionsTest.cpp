@@ -23,8 +23,8 @@ protected:
     void SetUp() override
     {
         CreateServer();
-        device = GetDevice();
-        ASSERT_TRUE(device->CreateFullscreen(nullptr, 1024, 768, 32, 24, nullptr));
+        m_device = GetDevice();
+        ASSERT_TRUE(m_device->CreateFullscreen(nullptr, 1024, 768, 32, 24, nullptr));
         g_missing.clear();
     }
     void TearDown() override
@@ -34,47 +34,47 @@ protected:
     }
     void Read(const char* glText, const char* windowText)
     {
-        ReadExtensions(*device, ExtensionSource{glText, windowText, &FakeLookup});
+        ReadExtensions(*m_device, ExtensionSource{glText, windowText, &FakeLookup});
     }
-    COpenGLDevice* device = nullptr;
+    COpenGLDevice* m_device = nullptr;
 };
 } // namespace
 
 TEST_F(ExtensionsTest, ListsAreSplitAtSpacesAndMatchedExactly)
 {
     Read("  GL_ARB_texture_compression   GL_EXT_texture_env_add ", "WGL_ARB_pbuffer");
-    EXPECT_EQ(device->glExtensions,
+    EXPECT_EQ(m_device->glExtensions,
               (std::vector<std::string>{"GL_ARB_texture_compression", "GL_EXT_texture_env_add"}));
-    EXPECT_TRUE(device->HasExtension("GL_ARB_texture_compression"));
-    EXPECT_FALSE(device->HasExtension("GL_ARB_texture"));
-    EXPECT_FALSE(device->HasExtension("gl_arb_texture_compression"));
-    EXPECT_TRUE(device->HasWindowExtension("WGL_ARB_pbuffer"));
-    EXPECT_FALSE(device->HasWindowExtension("GL_ARB_texture_compression"));
-    EXPECT_TRUE(device->hasTextureCompression);
-    EXPECT_TRUE(device->hasTextureEnvAdd);
+    EXPECT_TRUE(m_device->HasExtension("GL_ARB_texture_compression"));
+    EXPECT_FALSE(m_device->HasExtension("GL_ARB_texture"));
+    EXPECT_FALSE(m_device->HasExtension("gl_arb_texture_compression"));
+    EXPECT_TRUE(m_device->HasWindowExtension("WGL_ARB_pbuffer"));
+    EXPECT_FALSE(m_device->HasWindowExtension("GL_ARB_texture_compression"));
+    EXPECT_TRUE(m_device->hasTextureCompression);
+    EXPECT_TRUE(m_device->hasTextureEnvAdd);
 
     Read("GL_EXT_texture_env_dot3", nullptr);
-    EXPECT_EQ(device->glExtensions, std::vector<std::string>{"GL_EXT_texture_env_dot3"});
-    EXPECT_TRUE(device->wglExtensions.empty());
-    EXPECT_FALSE(device->hasTextureCompression);
-    EXPECT_FALSE(device->HasWindowExtension("WGL_ARB_pbuffer"));
+    EXPECT_EQ(m_device->glExtensions, std::vector<std::string>{"GL_EXT_texture_env_dot3"});
+    EXPECT_TRUE(m_device->wglExtensions.empty());
+    EXPECT_FALSE(m_device->hasTextureCompression);
+    EXPECT_FALSE(m_device->HasWindowExtension("WGL_ARB_pbuffer"));
 }
 
 TEST_F(ExtensionsTest, MultitextureNeedsItsFourEntryPoints)
 {
     Read("GL_ARB_multitexture", "");
-    EXPECT_TRUE(device->hasMultitexture);
-    EXPECT_GE(device->maxTextureUnits, 2);
+    EXPECT_TRUE(m_device->hasMultitexture);
+    EXPECT_GE(m_device->maxTextureUnits, 2);
 
     g_missing = {"glClientActiveTextureARB"};
     Read("GL_ARB_multitexture", "");
-    EXPECT_FALSE(device->hasMultitexture);
-    EXPECT_EQ(device->maxTextureUnits, 0);
+    EXPECT_FALSE(m_device->hasMultitexture);
+    EXPECT_EQ(m_device->maxTextureUnits, 0);
     EXPECT_NE(glext::glActiveTextureARB, nullptr) << "fetched whether or not the capability holds";
 
     g_missing = {"glMultiTexCoord4fARB"};
     Read("GL_ARB_multitexture", "");
-    EXPECT_TRUE(device->hasMultitexture);
+    EXPECT_TRUE(m_device->hasMultitexture);
     EXPECT_EQ(glext::glMultiTexCoord4fARB, nullptr);
 }
 
@@ -125,7 +125,7 @@ TEST_F(ExtensionsTest, EachCapabilityNeedsItsExtensionsAndEntryPoints)
     {
         g_missing = driver.missing;
         Read(driver.gl, driver.window);
-        EXPECT_EQ(device->*driver.flag, driver.expected)
+        EXPECT_EQ(m_device->*driver.flag, driver.expected)
             << driver.gl << " / " << (driver.window ? driver.window : "-");
     }
 }
@@ -141,11 +141,11 @@ TEST_F(ExtensionsTest, TheBlendEquationNeedsBothBlendExtensions)
 TEST_F(ExtensionsTest, CompiledVertexArraysClearBothSlotsWhenAnyIsMissing)
 {
     Read("GL_EXT_compiled_vertex_array", "");
-    EXPECT_TRUE(device->hasCompiledVertexArray);
+    EXPECT_TRUE(m_device->hasCompiledVertexArray);
     EXPECT_NE(glext::glLockArraysEXT, nullptr);
     g_missing = {"glUnlockArraysEXT"};
     Read("GL_EXT_compiled_vertex_array", "");
-    EXPECT_FALSE(device->hasCompiledVertexArray);
+    EXPECT_FALSE(m_device->hasCompiledVertexArray);
     EXPECT_EQ(glext::glLockArraysEXT, nullptr);
     EXPECT_EQ(glext::glUnlockArraysEXT, nullptr);
 }

@@ -38,14 +38,14 @@ protected:
         }
         CreateServer();
         ASSERT_TRUE(GetDevice()->CreateFullscreen(nullptr, 1024, 768, 32, 24, nullptr));
-        window = GetDevice()->GetWindow()->GetHandle();
-        ASSERT_NE(CreateInput(nullptr, window), nullptr);
-        for (int i = 0; i < 200 && SDL_GetKeyboardFocus() != window->Sdl(); ++i)
+        m_window = GetDevice()->GetWindow()->GetHandle();
+        ASSERT_NE(CreateInput(nullptr, m_window), nullptr);
+        for (int i = 0; i < 200 && SDL_GetKeyboardFocus() != m_window->Sdl(); ++i)
         {
             PumpFor(10);
         }
-        ASSERT_EQ(SDL_GetKeyboardFocus(), window->Sdl());
-        recorder = std::make_unique<InputEventRecorder>();
+        ASSERT_EQ(SDL_GetKeyboardFocus(), m_window->Sdl());
+        m_recorder = std::make_unique<InputEventRecorder>();
     }
     void TearDown() override
     {
@@ -53,7 +53,7 @@ protected:
         {
             return;
         }
-        recorder.reset();
+        m_recorder.reset();
         DestroyDevice();
         DestroyInput();
         DestroyServer();
@@ -63,12 +63,12 @@ protected:
         const std::string command = std::string("xdotool ") + xdotoolArguments;
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         PumpFor(200);
-        recorder->events.clear();
+        m_recorder->events.clear();
         GetInput()->Update(1.0f);
-        return recorder->events;
+        return m_recorder->events;
     }
-    platform::DisplayWindow* window = nullptr;
-    std::unique_ptr<InputEventRecorder> recorder;
+    platform::DisplayWindow* m_window = nullptr;
+    std::unique_ptr<InputEventRecorder> m_recorder;
 };
 } // namespace
 

@@ -53,16 +53,16 @@ class DeviceTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        SetMessageBoxResponder(&answers);
-        GetLog()->SetPrimarySink(&sink);
+        SetMessageBoxResponder(&m_answers);
+        GetLog()->SetPrimarySink(&m_sink);
         CreateServer();
-        recorder = std::make_unique<ModeRecorder>();
-        device = GetDevice();
+        m_recorder = std::make_unique<ModeRecorder>();
+        m_device = GetDevice();
     }
     void TearDown() override
     {
         DestroyDevice();
-        recorder.reset();
+        m_recorder.reset();
         DestroyServer();
         SetDisplayModes(nullptr);
         GetLog()->SetPrimarySink(nullptr);
@@ -70,16 +70,16 @@ protected:
     }
     void UseTable(std::vector<DisplayMode> modes)
     {
-        table.modes = std::move(modes);
-        SetDisplayModes(&table);
+        m_table.modes = std::move(modes);
+        SetDisplayModes(&m_table);
     }
-    SDL_Window* Sdl() const { return device->GetWindow()->GetHandle()->Sdl(); }
+    SDL_Window* Sdl() const { return m_device->GetWindow()->GetHandle()->Sdl(); }
 
-    Answers answers;
-    support::LogCapture sink;
-    TableDisplayModes table;
-    std::unique_ptr<ModeRecorder> recorder;
-    COpenGLDevice* device = nullptr;
+    Answers m_answers;
+    support::LogCapture m_sink;
+    TableDisplayModes m_table;
+    std::unique_ptr<ModeRecorder> m_recorder;
+    COpenGLDevice* m_device = nullptr;
 };
 
 GLint Integer(GLenum name)
@@ -92,18 +92,18 @@ GLint Integer(GLenum name)
 
 TEST_F(DeviceTest, GoesFullScreenAt1024x768WithoutAQuestionAndSetsTheDefaultState)
 {
-    ASSERT_TRUE(device->CreateFullscreen(nullptr, 1024, 768, 32, 24, nullptr));
-    EXPECT_TRUE(answers.questions.empty());
-    EXPECT_TRUE(device->fullscreen);
-    EXPECT_TRUE(device->ready);
-    EXPECT_EQ(device->width, 1024);
-    EXPECT_EQ(device->height, 768);
-    EXPECT_EQ(device->GetWindow()->GetClassName(), "COpenGLDevice_class");
+    ASSERT_TRUE(m_device->CreateFullscreen(nullptr, 1024, 768, 32, 24, nullptr));
+    EXPECT_TRUE(m_answers.questions.empty());
+    EXPECT_TRUE(m_device->fullscreen);
+    EXPECT_TRUE(m_device->ready);
+    EXPECT_EQ(m_device->width, 1024);
+    EXPECT_EQ(m_device->height, 768);
+    EXPECT_EQ(m_device->GetWindow()->GetClassName(), "COpenGLDevice_class");
     EXPECT_STREQ(SDL_GetWindowTitle(Sdl()), "COpenGLDevice");
     EXPECT_TRUE(SDL_GetWindowFlags(Sdl()) & SDL_WINDOW_FULLSCREEN);
-    EXPECT_TRUE(device->GetWindow()->GetHandle()->IsVisible());
+    EXPECT_TRUE(m_device->GetWindow()->GetHandle()->IsVisible());
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
-    EXPECT_EQ(recorder->events, (std::vector<ModeEvent>{{1024, 768, 32 * 65536 + 24}}));
+    EXPECT_EQ(m_recorder->events, (std::vector<ModeEvent>{{1024, 768, 32 * 65536 + 24}}));
 
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -119,61 +119,61 @@ TEST_F(DeviceTest, GoesFullScreenAt1024x768WithoutAQuestionAndSetsTheDefaultStat
 
     glClearColor(0, 0, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    device->SwapFrame();
+    m_device->SwapFrame();
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 
     DestroyDevice();
-    device = nullptr;
+    m_device = nullptr;
     EXPECT_EQ(CurrentFullscreenMode(), nullptr);
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 
 TEST_F(DeviceTest, TheCapabilityFlagsFollowWhatTheDriverLists)
 {
-    ASSERT_TRUE(device->CreateFullscreen(nullptr, 1024, 768, 32, 24, nullptr));
-    ASSERT_FALSE(device->glExtensions.empty());
-    EXPECT_FALSE(device->wglExtensions.empty());
+    ASSERT_TRUE(m_device->CreateFullscreen(nullptr, 1024, 768, 32, 24, nullptr));
+    ASSERT_FALSE(m_device->glExtensions.empty());
+    EXPECT_FALSE(m_device->wglExtensions.empty());
     const struct
     {
         bool flag;
         const char* extension;
     } cases[] = {
-        {device->hasClipVolumeHint, "GL_EXT_clip_volume_hint"},
-        {device->hasTextureEnvAdd, "GL_EXT_texture_env_add"},
-        {device->hasTextureEnvCombine, "GL_EXT_texture_env_combine"},
-        {device->hasTextureEnvCombine4, "GL_NV_texture_env_combine4"},
-        {device->hasMultitexture, "GL_ARB_multitexture"},
-        {device->hasRegisterCombiners, "GL_NV_register_combiners"},
-        {device->hasCompiledVertexArray, "GL_EXT_compiled_vertex_array"},
-        {device->hasTextureEnvDot3, "GL_EXT_texture_env_dot3"},
-        {device->hasTextureCompression, "GL_ARB_texture_compression"},
+        {m_device->hasClipVolumeHint, "GL_EXT_clip_volume_hint"},
+        {m_device->hasTextureEnvAdd, "GL_EXT_texture_env_add"},
+        {m_device->hasTextureEnvCombine, "GL_EXT_texture_env_combine"},
+        {m_device->hasTextureEnvCombine4, "GL_NV_texture_env_combine4"},
+        {m_device->hasMultitexture, "GL_ARB_multitexture"},
+        {m_device->hasRegisterCombiners, "GL_NV_register_combiners"},
+        {m_device->hasCompiledVertexArray, "GL_EXT_compiled_vertex_array"},
+        {m_device->hasTextureEnvDot3, "GL_EXT_texture_env_dot3"},
+        {m_device->hasTextureCompression, "GL_ARB_texture_compression"},
     };
     for (const auto& capability : cases)
     {
-        EXPECT_EQ(capability.flag, device->HasExtension(capability.extension)) << capability.extension;
+        EXPECT_EQ(capability.flag, m_device->HasExtension(capability.extension)) << capability.extension;
     }
-    EXPECT_FALSE(device->hasRenderTexture);
-    EXPECT_EQ(device->hasVertexArrayRange,
-              device->HasExtension("GL_NV_vertex_array_range") && device->HasExtension("GL_NV_fence"));
-    EXPECT_GE(device->maxLights, 8);
-    EXPECT_GE(device->maxTextureSize, 64);
-    ASSERT_TRUE(device->hasMultitexture);
-    EXPECT_GE(device->maxTextureUnits, 2);
+    EXPECT_FALSE(m_device->hasRenderTexture);
+    EXPECT_EQ(m_device->hasVertexArrayRange,
+              m_device->HasExtension("GL_NV_vertex_array_range") && m_device->HasExtension("GL_NV_fence"));
+    EXPECT_GE(m_device->maxLights, 8);
+    EXPECT_GE(m_device->maxTextureSize, 64);
+    ASSERT_TRUE(m_device->hasMultitexture);
+    EXPECT_GE(m_device->maxTextureUnits, 2);
     EXPECT_NE(glext::glActiveTextureARB, nullptr);
-    EXPECT_EQ(glext::glBlendEquation != nullptr,
-              device->HasExtension("GL_EXT_blend_minmax") && device->HasExtension("GL_EXT_blend_subtract"));
+    EXPECT_EQ(glext::glBlendEquation != nullptr, m_device->HasExtension("GL_EXT_blend_minmax") &&
+                                                     m_device->HasExtension("GL_EXT_blend_subtract"));
 }
 
 TEST_F(DeviceTest, ASecondCreationReusesTheWindow)
 {
-    ASSERT_TRUE(device->CreateFullscreen(nullptr, 1024, 768, 32, 24, nullptr));
-    COpenGLWindow* first = device->GetWindow();
+    ASSERT_TRUE(m_device->CreateFullscreen(nullptr, 1024, 768, 32, 24, nullptr));
+    COpenGLWindow* first = m_device->GetWindow();
     const uint32_t id = first->GetHandle()->Id();
-    ASSERT_TRUE(device->CreateFullscreen(nullptr, 1024, 768, 32, 24, nullptr));
-    EXPECT_EQ(device->GetWindow(), first);
-    EXPECT_EQ(device->GetWindow()->GetHandle()->Id(), id);
-    EXPECT_TRUE(device->ready);
-    EXPECT_EQ(recorder->events.size(), 2u);
+    ASSERT_TRUE(m_device->CreateFullscreen(nullptr, 1024, 768, 32, 24, nullptr));
+    EXPECT_EQ(m_device->GetWindow(), first);
+    EXPECT_EQ(m_device->GetWindow()->GetHandle()->Id(), id);
+    EXPECT_TRUE(m_device->ready);
+    EXPECT_EQ(m_recorder->events.size(), 2u);
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
 }
 
@@ -192,15 +192,15 @@ TEST_F(DeviceTest, TheRefreshRateIsTheTablesOneUpTo85Hz)
             modes.push_back({1024, 768, 32, rate});
         }
         UseTable(modes);
-        device->EnumerateModes();
-        ASSERT_EQ(device->modes.size(), 3u);
-        table.requests.clear();
-        ASSERT_TRUE(device->CreateFullscreen(nullptr, 1024, 768, 32, 24, nullptr));
-        ASSERT_FALSE(table.requests.empty());
-        EXPECT_EQ(table.requests[0].refreshRate, screen.requested);
-        EXPECT_EQ(device->refreshRate, uint32_t(screen.requested));
+        m_device->EnumerateModes();
+        ASSERT_EQ(m_device->modes.size(), 3u);
+        m_table.requests.clear();
+        ASSERT_TRUE(m_device->CreateFullscreen(nullptr, 1024, 768, 32, 24, nullptr));
+        ASSERT_FALSE(m_table.requests.empty());
+        EXPECT_EQ(m_table.requests[0].refreshRate, screen.requested);
+        EXPECT_EQ(m_device->refreshRate, uint32_t(screen.requested));
         DestroyDevice();
-        device = GetDevice();
+        m_device = GetDevice();
     }
 }
 
@@ -211,11 +211,11 @@ TEST_F(DeviceTest, TheModeTableKeepsOneEntryPerSizeAndColourBitsWithItsHighestRa
               {1024, 768, 32, 75},
               {1024, 768, 16, 60},
               {640, 480, 32, 0}});
-    device->EnumerateModes();
-    ASSERT_EQ(device->modes.size(), 3u);
-    EXPECT_EQ(device->modes[0].refreshRate, 100u);
-    EXPECT_EQ(device->modes[1].colorBits, 16u);
-    EXPECT_TRUE(device->modesEnumerated);
+    m_device->EnumerateModes();
+    ASSERT_EQ(m_device->modes.size(), 3u);
+    EXPECT_EQ(m_device->modes[0].refreshRate, 100u);
+    EXPECT_EQ(m_device->modes[1].colorBits, 16u);
+    EXPECT_TRUE(m_device->modesEnumerated);
 
     std::vector<DisplayMode> many;
     for (int i = 0; i < 300; ++i)
@@ -223,53 +223,53 @@ TEST_F(DeviceTest, TheModeTableKeepsOneEntryPerSizeAndColourBitsWithItsHighestRa
         many.push_back({320 + i, 200, 32, 60});
     }
     UseTable(many);
-    device->EnumerateModes();
-    EXPECT_EQ(device->modes.size(), 300u);
+    m_device->EnumerateModes();
+    EXPECT_EQ(m_device->modes.size(), 300u);
 }
 
 TEST_F(DeviceTest, ARateTheScreenRefusesIsDroppedWithoutAQuestion)
 {
     UseTable({{1024, 768, 32, 60}, {1024, 768, 32, 85}});
-    table.refuseRates = true;
-    ASSERT_TRUE(device->CreateFullscreen(nullptr, 1024, 768, 32, 24, nullptr));
-    ASSERT_EQ(table.requests.size(), 2u);
-    EXPECT_EQ(table.requests[0].refreshRate, 85);
-    EXPECT_EQ(table.requests[1].refreshRate, 0);
-    EXPECT_TRUE(device->fullscreen);
-    EXPECT_EQ(device->refreshRate, 0u);
-    EXPECT_TRUE(answers.questions.empty());
+    m_table.refuseRates = true;
+    ASSERT_TRUE(m_device->CreateFullscreen(nullptr, 1024, 768, 32, 24, nullptr));
+    ASSERT_EQ(m_table.requests.size(), 2u);
+    EXPECT_EQ(m_table.requests[0].refreshRate, 85);
+    EXPECT_EQ(m_table.requests[1].refreshRate, 0);
+    EXPECT_TRUE(m_device->fullscreen);
+    EXPECT_EQ(m_device->refreshRate, 0u);
+    EXPECT_TRUE(m_answers.questions.empty());
 }
 
 TEST_F(DeviceTest, ARefusedModeAsksAndNoMeansNoDevice)
 {
     UseTable({{800, 600, 32, 60}});
-    answers.answer = false;
-    EXPECT_FALSE(device->CreateFullscreen(nullptr, 1024, 768, 32, 24, nullptr));
-    EXPECT_EQ(answers.questions, std::vector<std::string>{kQuestion});
-    EXPECT_EQ(device->GetWindow(), nullptr);
-    EXPECT_FALSE(device->ready);
-    EXPECT_TRUE(recorder->events.empty());
+    m_answers.answer = false;
+    EXPECT_FALSE(m_device->CreateFullscreen(nullptr, 1024, 768, 32, 24, nullptr));
+    EXPECT_EQ(m_answers.questions, std::vector<std::string>{kQuestion});
+    EXPECT_EQ(m_device->GetWindow(), nullptr);
+    EXPECT_FALSE(m_device->ready);
+    EXPECT_TRUE(m_recorder->events.empty());
 }
 
 TEST_F(DeviceTest, ARefusedModeAsksAndYesGivesAWindowOfThatSize)
 {
     UseTable({{800, 600, 32, 60}});
-    table.desktopColorBits = 24;
-    table.screenWidth = 1280;
-    table.screenHeight = 1024;
-    ASSERT_TRUE(device->CreateFullscreen(nullptr, 640, 480, 32, 24, nullptr));
-    EXPECT_EQ(answers.questions, std::vector<std::string>{kQuestion});
-    EXPECT_FALSE(device->fullscreen);
-    EXPECT_TRUE(device->ready);
-    EXPECT_EQ(device->width, 640);
-    EXPECT_EQ(device->height, 480);
-    EXPECT_EQ(device->colorBits, 24u);
-    EXPECT_EQ(recorder->events, (std::vector<ModeEvent>{{640, 480, 24 * 65536 + 24}}));
+    m_table.desktopColorBits = 24;
+    m_table.screenWidth = 1280;
+    m_table.screenHeight = 1024;
+    ASSERT_TRUE(m_device->CreateFullscreen(nullptr, 640, 480, 32, 24, nullptr));
+    EXPECT_EQ(m_answers.questions, std::vector<std::string>{kQuestion});
+    EXPECT_FALSE(m_device->fullscreen);
+    EXPECT_TRUE(m_device->ready);
+    EXPECT_EQ(m_device->width, 640);
+    EXPECT_EQ(m_device->height, 480);
+    EXPECT_EQ(m_device->colorBits, 24u);
+    EXPECT_EQ(m_recorder->events, (std::vector<ModeEvent>{{640, 480, 24 * 65536 + 24}}));
     EXPECT_FALSE(SDL_GetWindowFlags(Sdl()) & SDL_WINDOW_FULLSCREEN);
     EXPECT_FALSE(SDL_GetWindowFlags(Sdl()) & SDL_WINDOW_BORDERLESS);
     int x = 0, y = 0, w = 0, h = 0;
-    device->GetWindow()->GetHandle()->Position(x, y);
-    device->GetWindow()->GetHandle()->OuterSize(w, h);
+    m_device->GetWindow()->GetHandle()->Position(x, y);
+    m_device->GetWindow()->GetHandle()->OuterSize(w, h);
     EXPECT_EQ(x, (1280 - w) / 2);
     EXPECT_EQ(y, (1024 - h) / 2);
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
@@ -277,67 +277,68 @@ TEST_F(DeviceTest, ARefusedModeAsksAndYesGivesAWindowOfThatSize)
 
 TEST_F(DeviceTest, DeactivationMinimisesGivesTheModeUpAndAnnouncesTheUnchangedSize)
 {
-    ASSERT_TRUE(device->CreateFullscreen(nullptr, 1024, 768, 32, 24, nullptr));
-    recorder->events.clear();
+    ASSERT_TRUE(m_device->CreateFullscreen(nullptr, 1024, 768, 32, 24, nullptr));
+    m_recorder->events.clear();
     GetServer()->SetActive(false);
-    EXPECT_TRUE(device->GetWindow()->GetHandle()->IsMinimised());
+    EXPECT_TRUE(m_device->GetWindow()->GetHandle()->IsMinimised());
     EXPECT_EQ(CurrentFullscreenMode(), nullptr);
-    EXPECT_EQ(recorder->events, (std::vector<ModeEvent>{{1024, 768, 32 * 65536 + 24}}));
+    EXPECT_EQ(m_recorder->events, (std::vector<ModeEvent>{{1024, 768, 32 * 65536 + 24}}));
 
     GetServer()->SetActive(true);
     ASSERT_NE(CurrentFullscreenMode(), nullptr);
-    EXPECT_TRUE(device->restorePending);
-    EXPECT_EQ(recorder->events.size(), 2u);
+    EXPECT_TRUE(m_device->restorePending);
+    EXPECT_EQ(m_recorder->events.size(), 2u);
 
     SDL_Event sdlRestored{};
     sdlRestored.type = SDL_WINDOWEVENT;
     sdlRestored.window.event = SDL_WINDOWEVENT_RESTORED;
-    sdlRestored.window.windowID = device->GetWindow()->GetHandle()->Id();
+    sdlRestored.window.windowID = m_device->GetWindow()->GetHandle()->Id();
     const platform::Event restored = platform::TranslateEvent(sdlRestored);
-    device->GetWindow()->WindowProc(restored);
-    EXPECT_FALSE(device->restorePending);
+    m_device->GetWindow()->WindowProc(restored);
+    EXPECT_FALSE(m_device->restorePending);
     EXPECT_TRUE(SDL_GetWindowFlags(Sdl()) & SDL_WINDOW_FULLSCREEN);
 }
 
 TEST_F(DeviceTest, DeactivatingAWindowedDeviceMinimisesItAndAnnouncesTheUnchangedSize)
 {
     UseTable({});
-    ASSERT_TRUE(device->CreateFullscreen(nullptr, 320, 240, 32, 24, nullptr));
-    ASSERT_FALSE(device->fullscreen);
-    recorder->events.clear();
+    ASSERT_TRUE(m_device->CreateFullscreen(nullptr, 320, 240, 32, 24, nullptr));
+    ASSERT_FALSE(m_device->fullscreen);
+    m_recorder->events.clear();
     GetServer()->SetActive(false);
-    EXPECT_TRUE(device->GetWindow()->GetHandle()->IsMinimised());
-    EXPECT_EQ(recorder->events, (std::vector<ModeEvent>{{320, 240, 32 * 65536 + 24}}));
+    EXPECT_TRUE(m_device->GetWindow()->GetHandle()->IsMinimised());
+    EXPECT_EQ(m_recorder->events, (std::vector<ModeEvent>{{320, 240, 32 * 65536 + 24}}));
 }
 
 TEST_F(DeviceTest, AModeThatCannotBeRestoredWarnsAndChangesNothing)
 {
     UseTable({{1024, 768, 32, 60}});
-    ASSERT_TRUE(device->CreateFullscreen(nullptr, 1024, 768, 32, 24, nullptr));
+    ASSERT_TRUE(m_device->CreateFullscreen(nullptr, 1024, 768, 32, 24, nullptr));
     GetServer()->SetActive(false);
-    table.modes.clear();
-    recorder->events.clear();
+    m_table.modes.clear();
+    m_recorder->events.clear();
     GetServer()->SetActive(true);
-    EXPECT_EQ(sink.texts, std::vector<std::string>{"COpenGLDevice::OnActiveChange(): Can't restore window!"});
-    EXPECT_TRUE(recorder->events.empty());
-    EXPECT_FALSE(device->restorePending);
+    EXPECT_EQ(m_sink.texts,
+              std::vector<std::string>{"COpenGLDevice::OnActiveChange(): Can't restore window!"});
+    EXPECT_TRUE(m_recorder->events.empty());
+    EXPECT_FALSE(m_device->restorePending);
 }
 
 TEST_F(DeviceTest, ASizeEventWithoutAPendingRestoreChangesNothing)
 {
-    ASSERT_TRUE(device->CreateFullscreen(nullptr, 1024, 768, 32, 24, nullptr));
-    device->GetWindow()->GetHandle()->SetStyle(WINDOW_OVERLAPPED);
+    ASSERT_TRUE(m_device->CreateFullscreen(nullptr, 1024, 768, 32, 24, nullptr));
+    m_device->GetWindow()->GetHandle()->SetStyle(WINDOW_OVERLAPPED);
     SDL_Event sdlRestored{};
     sdlRestored.type = SDL_WINDOWEVENT;
     sdlRestored.window.event = SDL_WINDOWEVENT_RESTORED;
     const platform::Event restored = platform::TranslateEvent(sdlRestored);
-    EXPECT_EQ(device->GetWindow()->WindowProc(restored), 0);
-    EXPECT_EQ(device->GetWindow()->GetHandle()->Style(), unsigned(WINDOW_OVERLAPPED));
+    EXPECT_EQ(m_device->GetWindow()->WindowProc(restored), 0);
+    EXPECT_EQ(m_device->GetWindow()->GetHandle()->Style(), unsigned(WINDOW_OVERLAPPED));
 }
 
 TEST_F(DeviceTest, ClosingTheWindowEndsTheMainLoop)
 {
-    ASSERT_TRUE(device->CreateFullscreen(nullptr, 1024, 768, 32, 24, nullptr));
+    ASSERT_TRUE(m_device->CreateFullscreen(nullptr, 1024, 768, 32, 24, nullptr));
     class Watchdog : public CTask
     {
     public:
@@ -353,7 +354,7 @@ TEST_F(DeviceTest, ClosingTheWindowEndsTheMainLoop)
     SDL_Event close{};
     close.type = SDL_WINDOWEVENT;
     close.window.event = SDL_WINDOWEVENT_CLOSE;
-    close.window.windowID = device->GetWindow()->GetHandle()->Id();
+    close.window.windowID = m_device->GetWindow()->GetHandle()->Id();
     SDL_PushEvent(&close);
     // Should the shared test display take the focus away, the idle loop waits for one more event.
     SDL_Event wake{};
@@ -361,16 +362,16 @@ TEST_F(DeviceTest, ClosingTheWindowEndsTheMainLoop)
     SDL_PushEvent(&wake);
     GetServer()->Run(85.0f);
     EXPECT_LT(watchdog.frames, 500);
-    EXPECT_NE(device->GetWindow()->GetHandle(), nullptr) << "the device destroys its window itself";
+    EXPECT_NE(m_device->GetWindow()->GetHandle(), nullptr) << "the device destroys its window itself";
     GetServer()->RemoveTask(&watchdog);
 }
 
 TEST_F(DeviceTest, TheHookSeesThePixelFormatRequest)
 {
     static PixelFormat seen;
-    device->stencilBits = 0;
+    m_device->stencilBits = 0;
     ASSERT_TRUE(
-        device->CreateFullscreen(nullptr, 1024, 768, 32, 24, [](PixelFormat& request) { seen = request; }));
+        m_device->CreateFullscreen(nullptr, 1024, 768, 32, 24, [](PixelFormat& request) { seen = request; }));
     EXPECT_EQ(seen.colorBits, 32);
     EXPECT_EQ(seen.depthBits, 24);
     EXPECT_EQ(seen.stencilBits, 0);
@@ -380,14 +381,14 @@ TEST_F(DeviceTest, TheHookSeesThePixelFormatRequest)
 // The hook's change is made: this one asks for what no driver has.
 TEST_F(DeviceTest, APixelFormatNoDriverHasFailsWithoutLeavingTheModeSet)
 {
-    EXPECT_FALSE(device->CreateFullscreen(nullptr, 1024, 768, 32, 24,
-                                          [](PixelFormat& request) { request.depthBits = 99; }));
-    EXPECT_FALSE(device->ready);
+    EXPECT_FALSE(m_device->CreateFullscreen(nullptr, 1024, 768, 32, 24,
+                                            [](PixelFormat& request) { request.depthBits = 99; }));
+    EXPECT_FALSE(m_device->ready);
     EXPECT_EQ(CurrentFullscreenMode(), nullptr);
-    EXPECT_TRUE(recorder->events.empty());
-    EXPECT_TRUE(answers.questions.empty());
+    EXPECT_TRUE(m_recorder->events.empty());
+    EXPECT_TRUE(m_answers.questions.empty());
     DestroyDevice();
-    device = nullptr;
+    m_device = nullptr;
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 
@@ -425,31 +426,31 @@ std::vector<int> Viewport()
 TEST_F(DeviceTest, TheDesktopsFullScreenSetsNoModeAsksNothingAndCentresA4By3Area)
 {
     UseTable({});
-    table.screenWidth = 1280;
-    table.screenHeight = 1024;
-    device->aspectWidth = 4;
-    device->aspectHeight = 3;
-    ASSERT_TRUE(device->CreateDesktopFullscreen(nullptr, 24, nullptr));
-    EXPECT_TRUE(table.requests.empty());
-    EXPECT_TRUE(answers.questions.empty());
+    m_table.screenWidth = 1280;
+    m_table.screenHeight = 1024;
+    m_device->aspectWidth = 4;
+    m_device->aspectHeight = 3;
+    ASSERT_TRUE(m_device->CreateDesktopFullscreen(nullptr, 24, nullptr));
+    EXPECT_TRUE(m_table.requests.empty());
+    EXPECT_TRUE(m_answers.questions.empty());
     EXPECT_EQ(CurrentFullscreenMode(), nullptr);
-    EXPECT_FALSE(device->fullscreen);
-    EXPECT_TRUE(device->desktopFullscreen);
+    EXPECT_FALSE(m_device->fullscreen);
+    EXPECT_TRUE(m_device->desktopFullscreen);
     EXPECT_EQ(SDL_GetWindowFlags(Sdl()) & SDL_WINDOW_FULLSCREEN_DESKTOP,
               Uint32(SDL_WINDOW_FULLSCREEN_DESKTOP));
-    EXPECT_EQ(Area(*device), (std::vector<int>{0, 32, 1280, 960}));
+    EXPECT_EQ(Area(*m_device), (std::vector<int>{0, 32, 1280, 960}));
     EXPECT_EQ(Viewport(), (std::vector<int>{0, 32, 1280, 960}));
-    ASSERT_FALSE(recorder->events.empty());
-    EXPECT_EQ(recorder->events.back().width, 1280);
-    EXPECT_EQ(recorder->events.back().height, 960);
+    ASSERT_FALSE(m_recorder->events.empty());
+    EXPECT_EQ(m_recorder->events.back().width, 1280);
+    EXPECT_EQ(m_recorder->events.back().height, 960);
 }
 
 // Sizes are set as a user's drag sets them: on the window, reaching the device through its size events.
 TEST_F(DeviceTest, AResizedWindowKeepsItsPictureInTheCentred4By3Area)
 {
-    device->aspectWidth = 4;
-    device->aspectHeight = 3;
-    ASSERT_TRUE(device->CreateWindowed(nullptr, 1024, 768, 24, WINDOW_RESIZABLE, nullptr));
+    m_device->aspectWidth = 4;
+    m_device->aspectHeight = 3;
+    ASSERT_TRUE(m_device->CreateWindowed(nullptr, 1024, 768, 24, WINDOW_RESIZABLE, nullptr));
     struct Case
     {
         int width, height;
@@ -466,49 +467,49 @@ TEST_F(DeviceTest, AResizedWindowKeepsItsPictureInTheCentred4By3Area)
     {
         SDL_SetWindowSize(Sdl(), c.width, c.height);
         ASSERT_TRUE(
-            PumpUntil([&] { return device->clientWidth == c.width && device->clientHeight == c.height; }))
-            << c.width << "x" << c.height << ": the device still has " << device->clientWidth << "x"
-            << device->clientHeight;
-        EXPECT_EQ(Area(*device), c.area) << c.width << "x" << c.height;
+            PumpUntil([&] { return m_device->clientWidth == c.width && m_device->clientHeight == c.height; }))
+            << c.width << "x" << c.height << ": the device still has " << m_device->clientWidth << "x"
+            << m_device->clientHeight;
+        EXPECT_EQ(Area(*m_device), c.area) << c.width << "x" << c.height;
         EXPECT_EQ(Viewport(), c.viewport) << c.width << "x" << c.height;
-        ASSERT_FALSE(recorder->events.empty());
-        EXPECT_EQ(recorder->events.back().width, c.area[2]);
-        EXPECT_EQ(recorder->events.back().height, c.area[3]);
+        ASSERT_FALSE(m_recorder->events.empty());
+        EXPECT_EQ(m_recorder->events.back().width, c.area[2]);
+        EXPECT_EQ(m_recorder->events.back().height, c.area[3]);
     }
 }
 
 TEST_F(DeviceTest, AWindowThatCannotBeResizedKeepsItsArea)
 {
-    ASSERT_TRUE(device->CreateWindowed(nullptr, 320, 240, 24, 0, nullptr));
-    recorder->events.clear();
-    device->OnClientResized(640, 480);
-    EXPECT_EQ(Area(*device), (std::vector<int>{0, 0, 320, 240}));
-    EXPECT_TRUE(recorder->events.empty());
+    ASSERT_TRUE(m_device->CreateWindowed(nullptr, 320, 240, 24, 0, nullptr));
+    m_recorder->events.clear();
+    m_device->OnClientResized(640, 480);
+    EXPECT_EQ(Area(*m_device), (std::vector<int>{0, 0, 320, 240}));
+    EXPECT_TRUE(m_recorder->events.empty());
 }
 
 TEST_F(DeviceTest, FullScreenTogglesWithAResizableWindowOfTheLastWindowSize)
 {
-    ASSERT_TRUE(device->CreateFullscreen(nullptr, 1024, 768, 32, 24, nullptr));
-    device->windowWidth = 640;
-    device->windowHeight = 480;
-    device->ToggleDesktopFullscreen();
-    EXPECT_FALSE(device->fullscreen);
+    ASSERT_TRUE(m_device->CreateFullscreen(nullptr, 1024, 768, 32, 24, nullptr));
+    m_device->windowWidth = 640;
+    m_device->windowHeight = 480;
+    m_device->ToggleDesktopFullscreen();
+    EXPECT_FALSE(m_device->fullscreen);
     EXPECT_EQ(CurrentFullscreenMode(), nullptr) << "the desktop's mode is back";
     EXPECT_EQ(SDL_GetWindowFlags(Sdl()) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_RESIZABLE),
               Uint32(SDL_WINDOW_RESIZABLE));
-    EXPECT_EQ(Area(*device), (std::vector<int>{0, 0, 640, 480}));
+    EXPECT_EQ(Area(*m_device), (std::vector<int>{0, 0, 640, 480}));
 
-    device->ToggleDesktopFullscreen();
-    EXPECT_TRUE(device->desktopFullscreen);
+    m_device->ToggleDesktopFullscreen();
+    EXPECT_TRUE(m_device->desktopFullscreen);
     EXPECT_EQ(SDL_GetWindowFlags(Sdl()) & SDL_WINDOW_FULLSCREEN_DESKTOP,
               Uint32(SDL_WINDOW_FULLSCREEN_DESKTOP));
     int screenWidth = 0, screenHeight = 0;
     ScreenSize(screenWidth, screenHeight);
-    EXPECT_EQ(Area(*device), (std::vector<int>{0, 0, screenWidth, screenHeight}));
+    EXPECT_EQ(Area(*m_device), (std::vector<int>{0, 0, screenWidth, screenHeight}));
 
-    device->ToggleDesktopFullscreen();
-    EXPECT_FALSE(device->desktopFullscreen);
+    m_device->ToggleDesktopFullscreen();
+    EXPECT_FALSE(m_device->desktopFullscreen);
     EXPECT_EQ(SDL_GetWindowFlags(Sdl()) & SDL_WINDOW_FULLSCREEN, 0u);
-    EXPECT_EQ(Area(*device), (std::vector<int>{0, 0, 640, 480}));
-    EXPECT_TRUE(answers.questions.empty());
+    EXPECT_EQ(Area(*m_device), (std::vector<int>{0, 0, 640, 480}));
+    EXPECT_TRUE(m_answers.questions.empty());
 }

@@ -63,7 +63,7 @@ protected:
     }
     void TearDown() override { DestroyDevice(); }
 
-    support::GlWindow window{64, 64, support::GlWindow::View::UNIT_SQUARE};
+    support::GlWindow m_window{64, 64, support::GlWindow::View::UNIT_SQUARE};
 };
 } // namespace
 

@@ -42,7 +42,7 @@ protected:
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
     }
-    support::GlWindow context;
+    support::GlWindow m_context;
 };
 
 // A 2x2 uncompressed 24-bit TGA.

@@ -41,7 +41,7 @@ void MakeTwoHalves(GL3D_MESH& mesh)
 class MeshGl : public ::testing::Test
 {
 protected:
-    support::GlWindow window{kSize, kSize, support::GlWindow::View::UNIT_SQUARE};
+    support::GlWindow m_window{kSize, kSize, support::GlWindow::View::UNIT_SQUARE};
 };
 
 TEST_F(MeshGl, DisplayListsDrawEachGroupWithItsVertexColours)

@@ -50,7 +50,7 @@ protected:
     void SetUp() override { GetDevice(); } // the texture manager comes with the device
     void TearDown() override { DestroyDevice(); }
 
-    support::GlWindow window{64, 64, support::GlWindow::View::UNIT_SQUARE};
+    support::GlWindow m_window{64, 64, support::GlWindow::View::UNIT_SQUARE};
     static inline std::unique_ptr<support::TestArchive> s_archive;
 };
 

@@ -23,10 +23,10 @@ TEST_F(RendererTest, APassWithItsOwnBlendingDrawsOnlyTexelsThatPassTheAlphaTest)
 {
     // Left half white but fully transparent, right half opaque red; replacing blend factors would
     // write the white texels too if the alpha test let them through.
-    textures.push_back(MakeTexture(8, [](int x, int) { return x < 4 ? 0xFFFFFF00u : 0xFF0000FFu; }));
+    m_textures.push_back(MakeTexture(8, [](int x, int) { return x < 4 ? 0xFFFFFF00u : 0xFF0000FFu; }));
     GL3D_MATERIAL* material = AddMaterial(1, 1, 1);
     GL3D_MATPASS& pass = Pass(material);
-    pass.texture = textures.back().get();
+    pass.texture = m_textures.back().get();
     pass.SetBlend(true, GL_ONE, GL_ZERO);
     AddQuad(material, 0, 0, kDepth, 100);
     RenderFrame();
@@ -64,13 +64,13 @@ class MultiTexture : public RendererTest, public ::testing::WithParamInterface<M
 TEST_P(MultiTexture, CombinesAllPassesOrFallsBackToTheFirst)
 {
     const MultiCase& c = GetParam();
-    textures.push_back(MakeTexture(4, [](int, int) { return 0xFFFF00FFu; }));
-    textures.push_back(MakeTexture(4, [](int, int) { return 0x00FFFFFFu; }));
+    m_textures.push_back(MakeTexture(4, [](int, int) { return 0xFFFF00FFu; }));
+    m_textures.push_back(MakeTexture(4, [](int, int) { return 0x00FFFFFFu; }));
     GL3D_MATERIAL* material = AddMaterial(1, 1, 1);
     material->multiTexture = 1;
-    Pass(material).texture = textures[0].get();
+    Pass(material).texture = m_textures[0].get();
     for (int i = 1; i < c.passes; ++i)
-        AddPass(material).texture = textures[1].get();
+        AddPass(material).texture = m_textures[1].get();
     AddQuad(material, 0, 0, kDepth, 100);
     const int units = Device()->maxTextureUnits;
     Device()->maxTextureUnits = c.units;
@@ -98,10 +98,10 @@ INSTANTIATE_TEST_SUITE_P(Renderer, MultiTexture,
 TEST_F(RendererTest, EyeLinearGenerationTakesItsPlanes)
 {
     // s follows y instead of x: the bottom of the quad red, the top green.
-    textures.push_back(MakeTexture(8, RedGreen));
+    m_textures.push_back(MakeTexture(8, RedGreen));
     GL3D_MATERIAL* material = AddMaterial(1, 1, 1);
     GL3D_MATPASS& pass = Pass(material);
-    pass.texture = textures.back().get();
+    pass.texture = m_textures.back().get();
     pass.tcGen = GL3D_TCGEN_EYE;
     pass.SetGenPlane(GL_S, 0, 1.0f / 200, 0, 0.5f);
     pass.SetGenPlane(GL_T, 1.0f / 200, 0, 0, 0.5f);
@@ -115,9 +115,9 @@ TEST_F(RendererTest, EyeLinearGenerationTakesItsPlanes)
 
 TEST_F(RendererTest, SphereMappingSetsTheModeButNoPlane)
 {
-    textures.push_back(MakeTexture(8, RedGreen));
+    m_textures.push_back(MakeTexture(8, RedGreen));
     GL3D_MATERIAL* material = AddMaterial(1, 1, 1);
-    Pass(material).texture = textures.back().get();
+    Pass(material).texture = m_textures.back().get();
     Pass(material).tcGen = GL3D_TCGEN_SPHERE;
     AddQuad(material, 0, 0, kDepth, 100);
     GlCallLog log;
@@ -128,12 +128,12 @@ TEST_F(RendererTest, SphereMappingSetsTheModeButNoPlane)
 
 TEST_F(RendererTest, TheAnimationFrameTakesPrecedenceAndTheTextureMatrixMovesTheTexture)
 {
-    textures.push_back(MakeTexture(8, [](int, int) { return 0x0000FFFFu; }));
-    textures.push_back(MakeTexture(8, RedGreen));
+    m_textures.push_back(MakeTexture(8, [](int, int) { return 0x0000FFFFu; }));
+    m_textures.push_back(MakeTexture(8, RedGreen));
     GL3D_MATERIAL* material = AddMaterial(1, 1, 1);
     GL3D_MATPASS& pass = Pass(material);
-    pass.texture = textures[0].get();
-    pass.currentFrameTexture = textures[1].get();
+    pass.texture = m_textures[0].get();
+    pass.currentFrameTexture = m_textures[1].get();
     AddQuad(material, 0, 0, kDepth, 100);
     RenderFrame();
     EXPECT_PRED3(Near, ReadPixel(462, 384), (Rgb{255, 0, 0}), 2) << ReadPixel(462, 384);
@@ -186,14 +186,14 @@ TEST_F(RendererTest, GroupsWithDisplayListsAreCalledInsteadOfDrawnFromArrays)
 TEST_F(RendererTest, TheBumpPassDarkensFacesTurnedAwayFromItsLight)
 {
     // A flat normal map, (0, 0, 1) in the tangent frame.
-    textures.push_back(MakeTexture(8, [](int, int) { return 0x8080FFFFu; }));
-    textures.push_back(MakeTexture(8, [](int, int) { return 0xFFFFFFFFu; }));
+    m_textures.push_back(MakeTexture(8, [](int, int) { return 0x8080FFFFu; }));
+    m_textures.push_back(MakeTexture(8, [](int, int) { return 0xFFFFFFFFu; }));
     auto* light = new GL3D_LIGHT;
-    scene.Add(std::unique_ptr<GL3D_LIGHT>(light));
+    m_scene.Add(std::unique_ptr<GL3D_LIGHT>(light));
     GL3D_MATERIAL* material = AddMaterial(1, 1, 1);
     GL3D_MATPASS& pass = Pass(material);
-    pass.texture = textures[1].get();
-    pass.bumpTexture = textures[0].get();
+    pass.texture = m_textures[1].get();
+    pass.bumpTexture = m_textures[0].get();
     pass.bumpLight = light;
     GL3D_MESH* mesh = AddQuad(material, 0, 0, kDepth, 100);
     mesh->ComputeTangents();
@@ -205,7 +205,7 @@ TEST_F(RendererTest, TheBumpPassDarkensFacesTurnedAwayFromItsLight)
     light->position = CVector3(100000, 0, kDepth); // along the face: no light reaches it
     RenderFrame();
     EXPECT_LT(ReadPixel(512, 384).r, 20) << ReadPixel(512, 384);
-    scene.bumpMapping = 0;
+    m_scene.bumpMapping = 0;
     RenderFrame();
     EXPECT_PRED3(Near, ReadPixel(512, 384), (Rgb{255, 255, 255}), 0) << ReadPixel(512, 384);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));

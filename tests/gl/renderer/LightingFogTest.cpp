@@ -23,7 +23,7 @@ GL3D_LIGHT* AddLight(GL3D_SCENE& scene, float r, float g, float b)
 
 TEST_F(RendererTest, WithTheLightingSwitchOffTheSceneIsDrawnUnlit)
 {
-    AddLight(scene, 0, 1, 0);
+    AddLight(m_scene, 0, 1, 0);
     AddQuad(AddMaterial(1, 0, 1), 0, 0, kDepth, 100);
     RenderFrame();
     EXPECT_PRED3(Near, ReadPixel(512, 384), (Rgb{255, 0, 255}), 0) << ReadPixel(512, 384);
@@ -33,27 +33,27 @@ TEST_F(RendererTest, WithTheLightingSwitchOffTheSceneIsDrawnUnlit)
 TEST_F(RendererTest, OnlyTheFirstEightLightsThatAreOnTakeEffect)
 {
     // Lights off take no slot; of the ten that are on, the last two (green) find none.
-    AddLight(scene, 1, 1, 1)->on = 0;
+    AddLight(m_scene, 1, 1, 1)->on = 0;
     for (int i = 0; i < 8; ++i)
-        AddLight(scene, 0.1f, 0, 0);
-    AddLight(scene, 0, 1, 0);
-    AddLight(scene, 0, 1, 0);
-    scene.lighting = 1;
+        AddLight(m_scene, 0.1f, 0, 0);
+    AddLight(m_scene, 0, 1, 0);
+    AddLight(m_scene, 0, 1, 0);
+    m_scene.lighting = 1;
     AddQuad(AddMaterial(1, 1, 1), 0, 0, kDepth, 100);
     RenderFrame();
     // Eight times 0.1 red, a little less at the corners where the light falls in at a slant.
     const Rgb centre = ReadPixel(512, 384);
     EXPECT_NEAR(centre.r, 200, 8) << centre;
     EXPECT_EQ(centre.g, 0) << centre;
-    EXPECT_EQ(scene.Lights()[1]->glLight, GLenum(GL_LIGHT0));
-    EXPECT_EQ(scene.Lights()[8]->glLight, GLenum(GL_LIGHT7));
+    EXPECT_EQ(m_scene.Lights()[1]->glLight, GLenum(GL_LIGHT0));
+    EXPECT_EQ(m_scene.Lights()[8]->glLight, GLenum(GL_LIGHT7));
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 TEST_F(RendererTest, VertexLitMeshesShowTheirVertexColoursUnlit)
 {
-    AddLight(scene, 0, 1, 0);
-    scene.lighting = 1;
+    AddLight(m_scene, 0, 1, 0);
+    m_scene.lighting = 1;
     GL3D_MATERIAL* material = AddMaterial(1, 1, 1);
     GL3D_MESH* coloured = AddQuad(material, -150, 0, kDepth, 100);
     coloured->colours.assign(4, GL3D_COLOUR{{1, 0, 0, 1}});
@@ -86,9 +86,9 @@ TEST_P(Fog, FollowsItsSwitchBitsPerPass)
 {
     const FogCase& c = GetParam();
     const float white[4] = {1, 1, 1, 1};
-    std::copy(white, white + 4, scene.fogColour);
-    scene.SetFog(GL_EXP, 1.0f / kDepth);
-    scene.fogPasses = c.passes;
+    std::copy(white, white + 4, m_scene.fogColour);
+    m_scene.SetFog(GL_EXP, 1.0f / kDepth);
+    m_scene.fogPasses = c.passes;
     AddQuad(AddMaterial(1, 0, 0), -150, 0, kDepth, 100);
     AddQuad(AddMaterial(1, 0, 0, 1), 150, 0, kDepth, 100)->visibility = 0.999f;
     RenderFrame();
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Renderer, Fog,
 TEST_F(RendererTest, TheShadowSwitchEndsTheProgramWithTheEngineAssertion)
 {
     AddQuad(AddMaterial(1, 1, 1), 0, 0, kDepth, 100);
-    scene.shadows = 1;
+    m_scene.shadows = 1;
     {
         support::LogCapture log(support::LogCapture::Slot::PRIMARY);
         RenderFrame();
@@ -127,9 +127,9 @@ TEST_F(RendererTest, TheShadowSwitchEndsTheProgramWithTheEngineAssertion)
 
 TEST_F(RendererTest, AFrameOfSharedStateIssuesEachChangeOnce)
 {
-    textures.push_back(MakeTexture(4, [](int, int) { return 0xFFFFFFFFu; }));
+    m_textures.push_back(MakeTexture(4, [](int, int) { return 0xFFFFFFFFu; }));
     GL3D_MATERIAL* material = AddMaterial(1, 1, 1);
-    Pass(material).texture = textures.back().get();
+    Pass(material).texture = m_textures.back().get();
     for (int i = 0; i < 5; ++i)
         AddQuad(material, -400 + 200.0f * i, 0, kDepth, 50);
     GL3D_MATERIAL* glass = AddMaterial(1, 1, 1);
@@ -140,7 +140,7 @@ TEST_F(RendererTest, AFrameOfSharedStateIssuesEachChangeOnce)
     GlCallLog log;
     RenderFrame();
     EXPECT_EQ(log.Count("glDrawElements"), 8);
-    const GLuint name = textures.back()->glName;
+    const GLuint name = m_textures.back()->glName;
     EXPECT_EQ(log.Count("glBindTexture", name), 1);
     // On for the textured quads (the projected-light pass finds it on), off for the glass.
     EXPECT_EQ(log.Count("glEnable", GL_TEXTURE_2D), 1);

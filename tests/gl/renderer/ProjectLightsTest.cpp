@@ -16,35 +16,35 @@ class ProjectedLight : public RendererTest
 protected:
     ProjectedLight()
     {
-        light = new GL3D_LIGHT;
-        light->target = CVector3(0, 0, 256);
-        light->doProjectMap = 1;
-        scene.Add(std::unique_ptr<GL3D_LIGHT>(light));
+        m_light = new GL3D_LIGHT;
+        m_light->target = CVector3(0, 0, 256);
+        m_light->doProjectMap = 1;
+        m_scene.Add(std::unique_ptr<GL3D_LIGHT>(m_light));
         // Left half red, right half green.
-        textures.push_back(MakeTexture(64, [](int x, int) { return x < 32 ? 0xFF0000FFu : 0x00FF00FFu; }));
-        light->projectedTexture = textures.back().get();
-        grey = AddMaterial(0.2f, 0.2f, 0.2f);
+        m_textures.push_back(MakeTexture(64, [](int x, int) { return x < 32 ? 0xFF0000FFu : 0x00FF00FFu; }));
+        m_light->projectedTexture = m_textures.back().get();
+        m_grey = AddMaterial(0.2f, 0.2f, 0.2f);
     }
     GL3D_MESH* AddReceiver(float x, float h)
     {
-        GL3D_MESH* mesh = AddQuad(grey, x, 0, kDepth, h);
+        GL3D_MESH* mesh = AddQuad(m_grey, x, 0, kDepth, h);
         mesh->receiveProjectedLight = 1;
         return mesh;
     }
     void RenderWithProjection()
     {
-        scene.PrepareMeshes();
+        m_scene.PrepareMeshes();
         RenderFrame();
     }
 
-    GL3D_LIGHT* light = nullptr;
-    GL3D_MATERIAL* grey = nullptr;
+    GL3D_LIGHT* m_light = nullptr;
+    GL3D_MATERIAL* m_grey = nullptr;
 };
 
 TEST_F(ProjectedLight, AddsItsTextureOntoReceiversOnly)
 {
     AddReceiver(-128, 50);
-    AddQuad(grey, 128, 0, kDepth, 50); // inside the projector's square, but does not receive
+    AddQuad(m_grey, 128, 0, kDepth, 50); // inside the projector's square, but does not receive
     RenderWithProjection();
     EXPECT_PRED3(Near, ReadPixel(384, 384), (Rgb{255, 51, 51}), 3) << ReadPixel(384, 384);
     EXPECT_PRED3(Near, ReadPixel(640, 384), kGrey, 1) << ReadPixel(640, 384);
@@ -53,8 +53,8 @@ TEST_F(ProjectedLight, AddsItsTextureOntoReceiversOnly)
 TEST_F(ProjectedLight, IsNotMovedByATextureMatrixLeftByThePassesBeforeIt)
 {
     AddReceiver(-128, 50);
-    Pass(grey).textureMatrix[12] = 0.5f; // would move the projection onto the green half
-    Pass(grey).hasTextureMatrix = 1;
+    Pass(m_grey).textureMatrix[12] = 0.5f; // would move the projection onto the green half
+    Pass(m_grey).hasTextureMatrix = 1;
     RenderWithProjection();
     EXPECT_PRED3(Near, ReadPixel(384, 384), (Rgb{255, 51, 51}), 3) << ReadPixel(384, 384);
 }
@@ -70,23 +70,23 @@ TEST_F(ProjectedLight, OutsideTheSquareTheBorderTexelsAreUsed)
     EXPECT_EQ(outside.r, 51) << outside;
     EXPECT_GT(outside.g, 100) << outside;
     GLint wrap = 0;
-    glBindTexture(GL_TEXTURE_2D, light->projectedTexture->glName);
+    glBindTexture(GL_TEXTURE_2D, m_light->projectedTexture->glName);
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
     EXPECT_EQ(wrap, GL_CLAMP);
 }
 
 TEST_F(ProjectedLight, TheLightColourTintsItWhenTheProjectColourIsNotUsed)
 {
-    light->colour[0] = 0.0f;
-    light->colour[1] = 0.0f;
-    light->colour[2] = 1.0f;
-    light->projectColour[2] = 0.0f;
+    m_light->colour[0] = 0.0f;
+    m_light->colour[1] = 0.0f;
+    m_light->colour[2] = 1.0f;
+    m_light->projectColour[2] = 0.0f;
     AddReceiver(-128, 50);
     RenderWithProjection();
     // The project colour (1, 1, 0) keeps the red half red.
     EXPECT_PRED3(Near, ReadPixel(384, 384), (Rgb{255, 51, 51}), 3) << ReadPixel(384, 384);
     // The light colour (blue) takes all of the red texel away.
-    light->projectWithLightColour = 1;
+    m_light->projectWithLightColour = 1;
     RenderFrame();
     EXPECT_PRED3(Near, ReadPixel(384, 384), kGrey, 1) << ReadPixel(384, 384);
 }
@@ -97,13 +97,13 @@ TEST_F(ProjectedLight, NothingIsProjectedWithoutATextureOrOutsideTheVolume)
     GL3D_MESH* away = AddReceiver(0, 50);
     away->positions = {{-50, 3000, kDepth}, {50, 3000, kDepth}, {50, 3100, kDepth}, {-50, 3100, kDepth}};
     away->ComputeBounds(); // far above the projector's 45-degree square
-    light->projectedTexture = nullptr;
+    m_light->projectedTexture = nullptr;
     GlCallLog log;
     RenderWithProjection();
     EXPECT_EQ(log.Count("glDrawElements"), 1); // the receiver's own group
     EXPECT_PRED3(Near, ReadPixel(384, 384), kGrey, 1) << ReadPixel(384, 384);
 
-    light->projectedTexture = textures.back().get();
+    m_light->projectedTexture = m_textures.back().get();
     log.Clear();
     RenderFrame();
     EXPECT_EQ(log.Count("glDrawElements"), 2); // plus the projection onto the receiver in the volume

@@ -64,22 +64,22 @@ std::unique_ptr<IOpenGLTexture> MakeTexture(int size, const std::function<uint32
 
 RendererTest::RendererTest()
 {
-    camera = new GL3D_CAMERA;
-    camera->position = CVector3(0, 0, 0);
-    camera->target = CVector3(0, 0, 1);
-    camera->fov = 1.5707964f;
-    camera->aspect = 4.0f / 3.0f;
-    camera->nearPlane = 10.0f;
-    camera->farPlane = 10000.0f;
-    scene.Add(std::unique_ptr<GL3D_CAMERA>(camera));
-    scene.currentCamera = camera;
+    m_camera = new GL3D_CAMERA;
+    m_camera->position = CVector3(0, 0, 0);
+    m_camera->target = CVector3(0, 0, 1);
+    m_camera->fov = 1.5707964f;
+    m_camera->aspect = 4.0f / 3.0f;
+    m_camera->nearPlane = 10.0f;
+    m_camera->farPlane = 10000.0f;
+    m_scene.Add(std::unique_ptr<GL3D_CAMERA>(m_camera));
+    m_scene.currentCamera = m_camera;
     glClearColor(0.0f, 0.0f, 0.25f, 1.0f);
 }
 
 RendererTest::~RendererTest()
 {
     // The textures belong to the test, not to the texture manager.
-    for (GL3D_MATERIAL* material : scene.Materials())
+    for (GL3D_MATERIAL* material : m_scene.Materials())
     {
         for (auto& pass : material->passes)
         {
@@ -87,7 +87,7 @@ RendererTest::~RendererTest()
             pass->frameTextures.clear();
         }
     }
-    for (GL3D_LIGHT* light : scene.Lights())
+    for (GL3D_LIGHT* light : m_scene.Lights())
         light->projectedTexture = nullptr;
 }
 
@@ -97,7 +97,7 @@ GL3D_MATERIAL* RendererTest::AddMaterial(float r, float g, float b, float a)
     const float diffuse[4] = {r, g, b, a};
     std::copy(diffuse, diffuse + 4, material->diffuse);
     material->AddPass(std::make_unique<GL3D_MATPASS>());
-    scene.Add(std::unique_ptr<GL3D_MATERIAL>(material));
+    m_scene.Add(std::unique_ptr<GL3D_MATERIAL>(material));
     return material;
 }
 
@@ -121,14 +121,14 @@ GL3D_MESH* RendererTest::AddQuad(GL3D_MATERIAL* material, float x, float y, floa
     mesh->ComputeBounds();
     mesh->currentPositions = mesh->positions.data();
     mesh->currentNormals = mesh->normals.data();
-    mesh->name = "quad" + std::to_string(scene.Meshes().size());
-    scene.Add(std::unique_ptr<GL3D_MESH>(mesh));
+    mesh->name = "quad" + std::to_string(m_scene.Meshes().size());
+    m_scene.Add(std::unique_ptr<GL3D_MESH>(mesh));
     return mesh;
 }
 
 void RendererTest::RenderFrame()
 {
-    scene.AllocSortBuffers();
-    scene.Render(Device());
+    m_scene.AllocSortBuffers();
+    m_scene.Render(Device());
 }
 } // namespace render

@@ -53,8 +53,8 @@ protected:
     // Sizes the sort buffers and renders one frame.
     void RenderFrame();
 
-    GL3D_SCENE scene;
-    GL3D_CAMERA* camera = nullptr;
-    std::vector<std::unique_ptr<IOpenGLTexture>> textures;
+    GL3D_SCENE m_scene;
+    GL3D_CAMERA* m_camera = nullptr;
+    std::vector<std::unique_ptr<IOpenGLTexture>> m_textures;
 };
 } // namespace render

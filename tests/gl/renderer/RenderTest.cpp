@@ -12,10 +12,10 @@ const Rgb kClear{0, 0, 64};
 TEST_F(RendererTest, AnOpaqueTexturedQuadShowsItsTextureAndTheClearColourAroundIt)
 {
     // Left half red, right half green; the top half brighter, so that the orientation shows.
-    textures.push_back(MakeTexture(
+    m_textures.push_back(MakeTexture(
         8, [](int x, int y) { return (x < 4 ? 0xC0000000u : 0x00C00000u) | (y < 4 ? 0x3F3F00FFu : 0xFFu); }));
     GL3D_MATERIAL* material = AddMaterial(1, 1, 1);
-    Pass(material).texture = textures.back().get();
+    Pass(material).texture = m_textures.back().get();
     AddQuad(material, 0, 0, kDepth, 100);
     RenderFrame();
     EXPECT_PRED3(Near, ReadPixel(462, 434), (Rgb{255, 63, 0}), 3) << ReadPixel(462, 434);
@@ -55,17 +55,17 @@ TEST_F(RendererTest, HiddenDummyAndInvisibleMeshesAreSkipped)
     GlCallLog log;
     RenderFrame();
     EXPECT_EQ(log.Count("glDrawElements"), 0);
-    for (GL3D_MESH* mesh : scene.Meshes())
+    for (GL3D_MESH* mesh : m_scene.Meshes())
         EXPECT_FALSE(mesh->visible);
 }
 
 TEST_F(RendererTest, WithoutACameraNothingIsCalled)
 {
     AddQuad(AddMaterial(1, 1, 1), 0, 0, kDepth, 50);
-    scene.currentCamera = nullptr;
-    scene.AllocSortBuffers();
+    m_scene.currentCamera = nullptr;
+    m_scene.AllocSortBuffers();
     GlCallLog log;
-    scene.Render(Device());
+    m_scene.Render(Device());
     EXPECT_TRUE(log.calls.empty());
 }
 
@@ -136,7 +136,7 @@ TEST_F(RendererTest, TwoSidedTransparentGroupsAreReorderedFarthestTriangleFirst)
         RenderFrame();
         const std::vector<uint16_t> reordered = {0, 2, 3, 0, 1, 2};
         EXPECT_EQ(mesh->groups[0]->indices, doNotSort ? loaded : reordered) << "doNotSort " << doNotSort;
-        scene.Meshes().back()->hidden = 1;
+        m_scene.Meshes().back()->hidden = 1;
     }
 }
 } // namespace
@@ -153,7 +153,7 @@ TEST_F(RendererTest, MeshesDrawnAfterShadowsComeInTheSecondOpaqueRun)
     AddQuad(AddMaterial(0, 1, 0), 0, 0, kDepth, 50);
     RenderFrame();
     EXPECT_PRED3(Near, ReadPixel(512, 384), (Rgb{255, 0, 0}), 0) << ReadPixel(512, 384);
-    scene.Meshes()[0]->drawAfterShadow = 0;
+    m_scene.Meshes()[0]->drawAfterShadow = 0;
     RenderFrame();
     EXPECT_PRED3(Near, ReadPixel(512, 384), (Rgb{0, 255, 0}), 0) << ReadPixel(512, 384);
 }
@@ -190,8 +190,8 @@ TEST_F(RendererTest, EffectsAreDrawnWithoutDepthWritesAndNormalsThenTheStateIsRe
     auto* on = new ProbeEffect;
     auto* off = new ProbeEffect;
     off->enabled = 0;
-    scene.Add(std::unique_ptr<GL3D_EFFECT>(on));
-    scene.Add(std::unique_ptr<GL3D_EFFECT>(off));
+    m_scene.Add(std::unique_ptr<GL3D_EFFECT>(on));
+    m_scene.Add(std::unique_ptr<GL3D_EFFECT>(off));
     RenderFrame();
     EXPECT_EQ(on->drawn, 1);
     EXPECT_EQ(off->drawn, 0);

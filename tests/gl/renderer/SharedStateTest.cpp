@@ -125,10 +125,10 @@ TEST_F(RendererTest, MeshesAfterTheFirstLoadTheirMatricesWithoutSettingTheModeAg
 // of the meshes: the quads after it must still get their matrices (which place them) as modelviews.
 TEST_F(RendererTest, QuadsAfterATextureMatrixStayInPlace)
 {
-    textures.push_back(MakeTexture(4, [](int, int) { return 0xFFFFFFFFu; }));
+    m_textures.push_back(MakeTexture(4, [](int, int) { return 0xFFFFFFFFu; }));
     GL3D_MATERIAL* plain = AddMaterial(1, 1, 0);
     GL3D_MATERIAL* moving = AddMaterial(0, 1, 1);
-    Pass(moving).texture = textures.back().get();
+    Pass(moving).texture = m_textures.back().get();
     Pass(moving).hasTextureMatrix = 1;
     Pass(moving).textureMatrix.m[12] = 0.5f;
     const float xs[] = {-300, -100, 100, 300};
@@ -152,8 +152,8 @@ TEST_F(RendererTest, QuadsAfterATextureMatrixStayInPlace)
 // leaves the modelview current, and the frame after the 2D drawing draws as the first one did.
 TEST_F(RendererTest, AfterPicturesTextAndFadeTheMirrorHoldsWhatOpenGLHolds)
 {
-    textures.push_back(MakeTexture(8, [](int, int) { return 0xFF8040FFu; }));
-    IOpenGLTexture* texture = textures.back().get();
+    m_textures.push_back(MakeTexture(8, [](int, int) { return 0xFF8040FFu; }));
+    IOpenGLTexture* texture = m_textures.back().get();
     GL3D_MATERIAL* opaque = AddMaterial(1, 1, 1);
     Pass(opaque).texture = texture;
     GL3D_MATERIAL* glass = AddMaterial(0, 1, 0);

@@ -14,7 +14,7 @@ class StateCacheTest : public ::testing::Test
 {
 protected:
     StateCacheTest() { Device(); }
-    GL3D_STATECACHE cache;
+    GL3D_STATECACHE m_cache;
 };
 
 TEST_F(StateCacheTest, RepeatedChangesIssueOneCallEach)
@@ -24,12 +24,12 @@ TEST_F(StateCacheTest, RepeatedChangesIssueOneCallEach)
     GlCallLog log;
     for (int i = 0; i < 2; ++i)
     {
-        cache.BindTexture(0, name);
-        cache.SetEnabled(Cache::TEXTURE_2D, true, 0);
-        cache.SetClientArray(Cache::TEXCOORD_ARRAY, true, 0);
-        cache.SetBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        cache.SetAlphaTest(true, GL_GREATER, 0.0f);
-        cache.SetDepthMask(true);
+        m_cache.BindTexture(0, name);
+        m_cache.SetEnabled(Cache::TEXTURE_2D, true, 0);
+        m_cache.SetClientArray(Cache::TEXCOORD_ARRAY, true, 0);
+        m_cache.SetBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        m_cache.SetAlphaTest(true, GL_GREATER, 0.0f);
+        m_cache.SetDepthMask(true);
     }
     EXPECT_EQ(log.Count("glBindTexture"), 1);
     EXPECT_EQ(log.Count("glEnable", GL_TEXTURE_2D), 1);
@@ -41,11 +41,11 @@ TEST_F(StateCacheTest, RepeatedChangesIssueOneCallEach)
 
     // Another unit, another texture or another function is a change again.
     log.Clear();
-    cache.BindTexture(1, name);
-    cache.SetBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    cache.SetAlphaTest(true, GL_GREATER, 0.5f);
-    cache.SetAlphaTest(false, 0, 0.0f);
-    cache.SetAlphaTest(false, 0, 0.0f);
+    m_cache.BindTexture(1, name);
+    m_cache.SetBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    m_cache.SetAlphaTest(true, GL_GREATER, 0.5f);
+    m_cache.SetAlphaTest(false, 0, 0.0f);
+    m_cache.SetAlphaTest(false, 0, 0.0f);
     EXPECT_EQ(log.Count("glBindTexture"), 1);
     EXPECT_EQ(log.Count("glBlendFunc"), 1);
     EXPECT_EQ(log.Count("glAlphaFunc"), 1);
@@ -56,27 +56,27 @@ TEST_F(StateCacheTest, RepeatedChangesIssueOneCallEach)
 
 TEST_F(StateCacheTest, AfterResetEveryChangeIsIssuedEvenWhenOpenGLHoldsIt)
 {
-    cache.SetEnabled(Cache::BLEND, true);
-    cache.SetBlendFunc(GL_ONE, GL_ONE);
-    cache.BindTexture(0, 0);
-    cache.Reset();
-    EXPECT_EQ(cache.boundTexture[0], -1);
+    m_cache.SetEnabled(Cache::BLEND, true);
+    m_cache.SetBlendFunc(GL_ONE, GL_ONE);
+    m_cache.BindTexture(0, 0);
+    m_cache.Reset();
+    EXPECT_EQ(m_cache.boundTexture[0], -1);
     GlCallLog log;
-    cache.SetEnabled(Cache::BLEND, true);
-    cache.SetBlendFunc(GL_ONE, GL_ONE);
-    cache.BindTexture(0, 0);
+    m_cache.SetEnabled(Cache::BLEND, true);
+    m_cache.SetBlendFunc(GL_ONE, GL_ONE);
+    m_cache.BindTexture(0, 0);
     EXPECT_EQ(log.Count("glEnable", GL_BLEND), 1);
     EXPECT_EQ(log.Count("glBlendFunc"), 1);
     EXPECT_EQ(log.Count("glBindTexture"), 1);
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
-    cache.SetEnabled(Cache::BLEND, false);
+    m_cache.SetEnabled(Cache::BLEND, false);
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
 }
 
 TEST_F(StateCacheTest, TextureGenerationEnablesOnceAndSetsTheModeOfBothCoordinates)
 {
     GlCallLog log;
-    cache.SetTexGen(0, GL3D_TCGEN_SPHERE);
+    m_cache.SetTexGen(0, GL3D_TCGEN_SPHERE);
     EXPECT_EQ(log.Count("glEnable", GL_TEXTURE_GEN_S), 1);
     EXPECT_EQ(log.Count("glEnable", GL_TEXTURE_GEN_T), 1);
     EXPECT_EQ(log.Count("glTexGeni", GL_SPHERE_MAP), 2);
@@ -85,17 +85,17 @@ TEST_F(StateCacheTest, TextureGenerationEnablesOnceAndSetsTheModeOfBothCoordinat
     EXPECT_EQ(mode, GL_SPHERE_MAP);
 
     log.Clear();
-    cache.SetTexGen(0, GL3D_TCGEN_SPHERE);
+    m_cache.SetTexGen(0, GL3D_TCGEN_SPHERE);
     EXPECT_TRUE(log.calls.empty());
-    cache.SetTexGen(0, GL3D_TCGEN_EYE); // already enabled: only the mode changes
+    m_cache.SetTexGen(0, GL3D_TCGEN_EYE); // already enabled: only the mode changes
     EXPECT_EQ(log.Count("glEnable"), 0);
     EXPECT_EQ(log.Count("glTexGeni", GL_EYE_LINEAR), 2);
 
     log.Clear();
-    cache.SetTexGen(0, 7);
+    m_cache.SetTexGen(0, 7);
     EXPECT_TRUE(log.calls.empty());
-    EXPECT_EQ(cache.texGen[0], 7u);
-    cache.SetTexGen(0, GL3D_TCGEN_NONE);
+    EXPECT_EQ(m_cache.texGen[0], 7u);
+    m_cache.SetTexGen(0, GL3D_TCGEN_NONE);
     EXPECT_EQ(log.Count("glDisable", GL_TEXTURE_GEN_S), 1);
     EXPECT_EQ(log.Count("glDisable", GL_TEXTURE_GEN_T), 1);
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_S));
@@ -103,14 +103,14 @@ TEST_F(StateCacheTest, TextureGenerationEnablesOnceAndSetsTheModeOfBothCoordinat
 
 TEST_F(StateCacheTest, UnitsAreKeptApart)
 {
-    cache.SetEnabled(Cache::TEXTURE_2D, true, 0);
-    EXPECT_TRUE(cache.IsOn(Cache::TEXTURE_2D, 0));
-    EXPECT_FALSE(cache.IsOn(Cache::TEXTURE_2D, 1));
+    m_cache.SetEnabled(Cache::TEXTURE_2D, true, 0);
+    EXPECT_TRUE(m_cache.IsOn(Cache::TEXTURE_2D, 0));
+    EXPECT_FALSE(m_cache.IsOn(Cache::TEXTURE_2D, 1));
     GlCallLog log;
-    cache.SetEnabled(Cache::TEXTURE_2D, true, 1);
+    m_cache.SetEnabled(Cache::TEXTURE_2D, true, 1);
     EXPECT_EQ(log.Count("glEnable", GL_TEXTURE_2D), 1);
-    cache.SetEnabled(Cache::TEXTURE_2D, false, 1);
-    cache.SetEnabled(Cache::TEXTURE_2D, false, 0);
+    m_cache.SetEnabled(Cache::TEXTURE_2D, false, 1);
+    m_cache.SetEnabled(Cache::TEXTURE_2D, false, 0);
 }
 } // namespace
 } // namespace render

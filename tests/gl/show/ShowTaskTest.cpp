@@ -75,27 +75,27 @@ class ShowTaskTest : public ::testing::Test
 protected:
     ShowTaskTest()
     {
-        sound = CreateSoundSystem();
-        task = std::make_unique<CShowTask>();
-        task->LoadConfig();
-        GetServer()->AddTask(task.get(), "slideshow", -1);
+        m_sound = CreateSoundSystem();
+        m_task = std::make_unique<CShowTask>();
+        m_task->LoadConfig();
+        GetServer()->AddTask(m_task.get(), "slideshow", -1);
     }
     ~ShowTaskTest() override
     {
-        task.reset();
+        m_task.reset();
         DestroySoundSystem();
     }
     // One frame of kFrameMs, as one nominal frame.
     void Frame()
     {
-        task->Update(1.0f);
+        m_task->Update(1.0f);
         g_environment->clock.AdvanceSeconds(kFrameMs / 1000.0);
     }
     // Frames until the fade stands still (at most `limit`); how many.
     int FramesUntilFadeStill(int limit = 1000)
     {
         int frames = 0;
-        while (task->Fade().GetDirection() != CScreenFade::STILL && frames < limit)
+        while (m_task->Fade().GetDirection() != CScreenFade::STILL && frames < limit)
         {
             Frame();
             ++frames;
@@ -107,7 +107,7 @@ protected:
     float Pull(size_t frames)
     {
         std::vector<float> out(frames * 2);
-        sound->GetMixer().Mix(out.data(), frames);
+        m_sound->GetMixer().Mix(out.data(), frames);
         float loudest = 0.0f;
         for (float sample : out)
             loudest = std::max(loudest, std::abs(sample));
@@ -115,9 +115,9 @@ protected:
     }
     void StartFirstTrack()
     {
-        for (int i = 0; i < 40 && !sound->IsPlaying(); ++i)
+        for (int i = 0; i < 40 && !m_sound->IsPlaying(); ++i)
             Frame();
-        ASSERT_TRUE(sound->IsPlaying());
+        ASSERT_TRUE(m_sound->IsPlaying());
     }
     // Puts the pointer on a design-space point, draws a frame (the panel marks the button under it)
     // and releases the left button there.
@@ -126,15 +126,15 @@ protected:
         fixtures::ShowStage::Click(
             x, y, [this] { Frame(); }, [] {});
     }
-    GL3D_MESH& Box(int index) const { return *task->Objects().boxes[index]; }
-    int CameraCount() const { return static_cast<int>(task->Scene()->Cameras().size()); }
+    GL3D_MESH& Box(int index) const { return *m_task->Objects().boxes[index]; }
+    int CameraCount() const { return static_cast<int>(m_task->Scene()->Cameras().size()); }
     bool CurrentCameraIs(int index) const
     {
-        return task->Scene()->currentCamera == task->Scene()->Cameras()[index];
+        return m_task->Scene()->currentCamera == m_task->Scene()->Cameras()[index];
     }
 
-    SoundSystem* sound = nullptr;
-    std::unique_ptr<CShowTask> task;
+    SoundSystem* m_sound = nullptr;
+    std::unique_ptr<CShowTask> m_task;
 };
 
 // The brightest channel of a pixel of the slide screen in the frame just shown. Mesa's software
@@ -149,13 +149,13 @@ uint8_t SlideScreenPixel()
 
 TEST_F(ShowTaskTest, InitFindsTheShowAndShowsTheCredits)
 {
-    ASSERT_NE(task->Scene(), nullptr);
-    EXPECT_EQ(task->Slides().PictureNames().size(), 3u);
-    EXPECT_NE(task->Slides().CurrentPicture(), nullptr);
-    EXPECT_EQ(task->Objects().fadeMesh->hidden, 1u);
-    EXPECT_EQ(task->Panel()->GetCurrentFile(), "null_stop");
+    ASSERT_NE(m_task->Scene(), nullptr);
+    EXPECT_EQ(m_task->Slides().PictureNames().size(), 3u);
+    EXPECT_NE(m_task->Slides().CurrentPicture(), nullptr);
+    EXPECT_EQ(m_task->Objects().fadeMesh->hidden, 1u);
+    EXPECT_EQ(m_task->Panel()->GetCurrentFile(), "null_stop");
     EXPECT_EQ(Box(0).vertexLight, 1);
-    EXPECT_FALSE(sound->IsPlaying()) << "nothing plays before the pause between tracks";
+    EXPECT_FALSE(m_sound->IsPlaying()) << "nothing plays before the pause between tracks";
 }
 
 TEST_F(ShowTaskTest, FadesInFromBlackOver400FramesAndOutOver200WithTheMusic)
@@ -167,14 +167,14 @@ TEST_F(ShowTaskTest, FadesInFromBlackOver400FramesAndOutOver200WithTheMusic)
     EXPECT_LE(fadeIn, 401);
     Frame();
     EXPECT_GT(SlideScreenPixel(), 8) << "the scene shows once the fade is over";
-    ASSERT_TRUE(sound->IsPlaying());
+    ASSERT_TRUE(m_sound->IsPlaying());
     EXPECT_GT(Pull(4096), 0.1f);
 
     Key(DIK_ESCAPE);
     const int fadeOut = FramesUntilFadeStill();
     EXPECT_GE(fadeOut, 200);
     EXPECT_LE(fadeOut, 201);
-    EXPECT_EQ(task->Fade().Level(), 1.0f);
+    EXPECT_EQ(m_task->Fade().Level(), 1.0f);
     Pull(4096);
     EXPECT_EQ(Pull(4096), 0.0f) << "the music has faded out with the picture";
 }
@@ -184,21 +184,21 @@ TEST_F(ShowTaskTest, TheFirstTrackStartsAfterThePauseAndShowsItsNotes)
     // The first frame starts the wait; the track starts once more than 2.0 s have passed.
     for (int i = 0; i < 21; ++i)
         Frame();
-    EXPECT_FALSE(sound->IsPlaying()) << "at exactly the pause";
-    EXPECT_TRUE(task->Waiting());
-    EXPECT_EQ(sound->GetCurrentIndex(), SOUND_NO_TRACK);
+    EXPECT_FALSE(m_sound->IsPlaying()) << "at exactly the pause";
+    EXPECT_TRUE(m_task->Waiting());
+    EXPECT_EQ(m_sound->GetCurrentIndex(), SOUND_NO_TRACK);
     Frame();
-    EXPECT_TRUE(sound->IsPlaying());
-    EXPECT_EQ(sound->GetCurrentIndex(), 0u);
-    EXPECT_FALSE(task->Waiting());
-    EXPECT_EQ(task->Panel()->GetCurrentFile(), "tone.txt");
+    EXPECT_TRUE(m_sound->IsPlaying());
+    EXPECT_EQ(m_sound->GetCurrentIndex(), 0u);
+    EXPECT_FALSE(m_task->Waiting());
+    EXPECT_EQ(m_task->Panel()->GetCurrentFile(), "tone.txt");
 }
 
 TEST_F(ShowTaskTest, EqualizerFollowsTheToneEveryFourthFrame)
 {
     StartFirstTrack();
     Pull(8192);
-    while (task->FrameCounter() % CShowTask::EQUALIZER_PERIOD != CShowTask::EQUALIZER_PERIOD - 1)
+    while (m_task->FrameCounter() % CShowTask::EQUALIZER_PERIOD != CShowTask::EQUALIZER_PERIOD - 1)
         Frame();
     Frame(); // a multiple of 4: the boxes are rescaled
     EXPECT_NEAR(Box(kToneBin).scale.y, 46.0f, 4.5f) << "a full-scale tone reads about 1 in its bin";
@@ -220,15 +220,15 @@ TEST_F(ShowTaskTest, PageDownAndPageUpWrapAroundTheCameras)
 {
     ASSERT_GE(CameraCount(), 2);
     Key(DIK_PRIOR);
-    EXPECT_EQ(task->CameraIndex(), CameraCount() - 1);
+    EXPECT_EQ(m_task->CameraIndex(), CameraCount() - 1);
     EXPECT_TRUE(CurrentCameraIs(CameraCount() - 1));
     Key(DIK_NEXT);
-    EXPECT_EQ(task->CameraIndex(), 0);
+    EXPECT_EQ(m_task->CameraIndex(), 0);
     for (int i = 1; i < CameraCount(); ++i)
         Key(DIK_NEXT);
-    EXPECT_EQ(task->CameraIndex(), CameraCount() - 1);
+    EXPECT_EQ(m_task->CameraIndex(), CameraCount() - 1);
     Key(DIK_NEXT);
-    EXPECT_EQ(task->CameraIndex(), 0);
+    EXPECT_EQ(m_task->CameraIndex(), 0);
     EXPECT_TRUE(CurrentCameraIs(0));
 }
 
@@ -237,51 +237,51 @@ TEST_F(ShowTaskTest, SyncPointsCutToAnotherCameraEveryTime)
     ASSERT_GE(CameraCount(), 2);
     for (int i = 0; i < 50; ++i)
     {
-        const int before = task->CameraIndex();
-        CShowTask::OnSoundEvent(SOUND_SYNC, task.get());
-        EXPECT_NE(task->CameraIndex(), before);
-        EXPECT_TRUE(CurrentCameraIs(task->CameraIndex()));
+        const int before = m_task->CameraIndex();
+        CShowTask::OnSoundEvent(SOUND_SYNC, m_task.get());
+        EXPECT_NE(m_task->CameraIndex(), before);
+        EXPECT_TRUE(CurrentCameraIs(m_task->CameraIndex()));
     }
     // A real sync point of the module, reached by the audio and handed over at the next frame.
     StartFirstTrack();
-    ASSERT_TRUE(sound->PlayNext());
-    const int before = task->CameraIndex();
+    ASSERT_TRUE(m_sound->PlayNext());
+    const int before = m_task->CameraIndex();
     Pull(size_t(fixtures::ModuleFrames({})) / 3 + 4096);
-    EXPECT_EQ(task->CameraIndex(), before) << "nothing changes on the audio thread";
+    EXPECT_EQ(m_task->CameraIndex(), before) << "nothing changes on the audio thread";
     Frame();
-    EXPECT_NE(task->CameraIndex(), before);
+    EXPECT_NE(m_task->CameraIndex(), before);
 }
 
 TEST_F(ShowTaskTest, TheStopButtonStopsAndTurnsAutoPlayOff)
 {
     StartFirstTrack();
     Click(53, 679);
-    EXPECT_FALSE(sound->IsPlaying());
-    EXPECT_FALSE(task->AutoPlay());
-    EXPECT_EQ(task->Panel()->GetCurrentFile(), "null_stop");
+    EXPECT_FALSE(m_sound->IsPlaying());
+    EXPECT_FALSE(m_task->AutoPlay());
+    EXPECT_EQ(m_task->Panel()->GetCurrentFile(), "null_stop");
     EXPECT_FLOAT_EQ(Box(kToneBin).scale.y, 1.0f);
     for (int i = 0; i < 40; ++i)
         Frame();
-    EXPECT_FALSE(sound->IsPlaying()) << "no track starts by itself after a stop";
+    EXPECT_FALSE(m_sound->IsPlaying()) << "no track starts by itself after a stop";
 }
 
 TEST_F(ShowTaskTest, PauseAndPlayButtons)
 {
     StartFirstTrack();
     Click(69, 704); // pause
-    EXPECT_TRUE(sound->IsPaused());
-    EXPECT_EQ(task->Panel()->GetCurrentFile(), "tone.txt") << "pausing leaves the text";
+    EXPECT_TRUE(m_sound->IsPaused());
+    EXPECT_EQ(m_task->Panel()->GetCurrentFile(), "tone.txt") << "pausing leaves the text";
     Click(84, 679); // play while paused resumes
-    EXPECT_TRUE(sound->IsPlaying());
+    EXPECT_TRUE(m_sound->IsPlaying());
     Click(53, 679); // stop
     Click(84, 679); // play while stopped: the loaded track again, auto-play back on
-    EXPECT_TRUE(sound->IsPlaying());
-    EXPECT_TRUE(task->AutoPlay());
-    EXPECT_EQ(sound->GetCurrentIndex(), 0u);
-    EXPECT_EQ(task->Panel()->GetCurrentFile(), "tone.txt");
+    EXPECT_TRUE(m_sound->IsPlaying());
+    EXPECT_TRUE(m_task->AutoPlay());
+    EXPECT_EQ(m_sound->GetCurrentIndex(), 0u);
+    EXPECT_EQ(m_task->Panel()->GetCurrentFile(), "tone.txt");
     Click(91, 712); // next
-    EXPECT_EQ(sound->GetCurrentIndex(), 1u);
+    EXPECT_EQ(m_sound->GetCurrentIndex(), 1u);
     Click(52, 712); // previous
-    EXPECT_EQ(sound->GetCurrentIndex(), 0u);
+    EXPECT_EQ(m_sound->GetCurrentIndex(), 0u);
 }
 } // namespace

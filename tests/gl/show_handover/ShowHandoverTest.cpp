@@ -159,32 +159,32 @@ public:
         switch (button)
         {
         case UI_BUTTON_STOP:
-            state = STOPPED;
-            autoPlay = false;
-            grace = true;
-            return {{SOUND_STOP, index}};
+            m_state = STOPPED;
+            m_autoPlay = false;
+            m_grace = true;
+            return {{SOUND_STOP, m_index}};
         case UI_BUTTON_PLAY:
-            if (state == PLAYING)
+            if (m_state == PLAYING)
                 return {};
-            autoPlay = autoPlay || state == STOPPED;
-            if (state == PAUSED)
+            m_autoPlay = m_autoPlay || m_state == STOPPED;
+            if (m_state == PAUSED)
             {
-                state = PLAYING;
-                return {{SOUND_RESUME, index}};
+                m_state = PLAYING;
+                return {{SOUND_RESUME, m_index}};
             }
-            StartSegment(index, at);
-            return {{SOUND_PLAY, index}};
+            StartSegment(m_index, at);
+            return {{SOUND_PLAY, m_index}};
         case UI_BUTTON_PAUSE:
-            if (state != PLAYING)
+            if (m_state != PLAYING)
                 return {};
-            state = PAUSED;
-            grace = true;
-            return {{SOUND_PAUSE, index}};
+            m_state = PAUSED;
+            m_grace = true;
+            return {{SOUND_PAUSE, m_index}};
         case UI_BUTTON_PREVIOUS:
         case UI_BUTTON_NEXT:
-            autoPlay = true;
-            StartSegment((index + (button == UI_BUTTON_NEXT ? 1 : count - 1)) % count, at);
-            return {{SOUND_PLAY, index}};
+            m_autoPlay = true;
+            StartSegment((m_index + (button == UI_BUTTON_NEXT ? 1 : count - 1)) % count, at);
+            return {{SOUND_PLAY, m_index}};
         default:
             return {};
         }
@@ -194,38 +194,38 @@ public:
     // queued before it may still come, the end of the track included.
     void Delivered(const Notice& notice)
     {
-        const TestTrack& track = kTracks[index];
-        const bool audible = state == PLAYING || grace;
+        const TestTrack& track = kTracks[m_index];
+        const bool audible = m_state == PLAYING || m_grace;
         if (notice.event == SOUND_SYNC)
         {
-            EXPECT_TRUE(audible) << "a sync point while " << (state == PAUSED ? "paused" : "stopped");
+            EXPECT_TRUE(audible) << "a sync point while " << (m_state == PAUSED ? "paused" : "stopped");
             EXPECT_GT(track.syncs, 0) << "a sync point delivered while a stream plays: a freed module's";
-            EXPECT_LE(++syncs, track.syncs) << "a sync point delivered twice";
+            EXPECT_LE(++m_syncs, track.syncs) << "a sync point delivered twice";
             EXPECT_NE(notice.cameraAfter, notice.cameraBefore) << "a sync point left the camera";
             ++syncsSeen;
             return;
         }
         ASSERT_EQ(notice.event, SOUND_PLAY) << "only the end of a track changes playback by itself";
         EXPECT_TRUE(audible) << "a track started by itself while "
-                             << (state == PAUSED ? "paused" : "stopped");
-        EXPECT_EQ(notice.index, (index + 1) % kTracks.size()) << "tracks advance in playlist order";
-        EXPECT_GE(SecondsBetween(segmentStart, notice.at), kLengthSlack * track.seconds)
-            << "track " << index << " ended before it could have played out";
-        EXPECT_EQ(syncs, track.syncs) << "track " << index << " played out without all its sync points";
-        state = PLAYING;
+                             << (m_state == PAUSED ? "paused" : "stopped");
+        EXPECT_EQ(notice.index, (m_index + 1) % kTracks.size()) << "tracks advance in playlist order";
+        EXPECT_GE(SecondsBetween(m_segmentStart, notice.at), kLengthSlack * track.seconds)
+            << "track " << m_index << " ended before it could have played out";
+        EXPECT_EQ(m_syncs, track.syncs) << "track " << m_index << " played out without all its sync points";
+        m_state = PLAYING;
         StartSegment(notice.index, notice.at);
         ++ends;
     }
 
     // After each Update, with its notices delivered.
-    void UpdateDone() { grace = false; }
+    void UpdateDone() { m_grace = false; }
 
     void ExpectMatches(const SoundSystem& sound, const CShowTask& task) const
     {
-        EXPECT_EQ(sound.GetCurrentIndex(), index);
-        EXPECT_EQ(sound.IsPlaying(), state == PLAYING);
-        EXPECT_EQ(sound.IsPaused(), state == PAUSED);
-        EXPECT_EQ(task.AutoPlay(), autoPlay);
+        EXPECT_EQ(sound.GetCurrentIndex(), m_index);
+        EXPECT_EQ(sound.IsPlaying(), m_state == PLAYING);
+        EXPECT_EQ(sound.IsPaused(), m_state == PAUSED);
+        EXPECT_EQ(task.AutoPlay(), m_autoPlay);
     }
 
     int ends = 0;
@@ -234,18 +234,18 @@ public:
 private:
     void StartSegment(uint32_t track, WallClock::time_point at)
     {
-        index = track;
-        state = PLAYING;
-        segmentStart = at;
-        syncs = 0;
+        m_index = track;
+        m_state = PLAYING;
+        m_segmentStart = at;
+        m_syncs = 0;
     }
 
-    uint32_t index = 0;
-    State state = PLAYING;
-    bool autoPlay = true;
-    bool grace = false;
-    WallClock::time_point segmentStart;
-    int syncs = 0; // of the current track since it started from its beginning
+    uint32_t m_index = 0;
+    State m_state = PLAYING;
+    bool m_autoPlay = true;
+    bool m_grace = false;
+    WallClock::time_point m_segmentStart;
+    int m_syncs = 0; // of the current track since it started from its beginning
 };
 
 class ShowHandoverTest : public ::testing::Test
@@ -254,45 +254,45 @@ protected:
     void StartShow(const std::vector<std::string>& playlist)
     {
         g_environment->WritePlaylist(playlist);
-        sound = CreateSoundSystem();
-        sound->Create(nullptr, 0, -1, 44100);
-        task = std::make_unique<CShowTask>();
-        task->LoadConfig();
-        ASSERT_EQ(sound->GetTrackCount(), playlist.size());
-        GetServer()->AddTask(task.get(), "slideshow", -1);
-        ASSERT_NE(task->Scene(), nullptr);
-        ASSERT_GE(task->Scene()->Cameras().size(), 2u);
+        m_sound = CreateSoundSystem();
+        m_sound->Create(nullptr, 0, -1, 44100);
+        m_task = std::make_unique<CShowTask>();
+        m_task->LoadConfig();
+        ASSERT_EQ(m_sound->GetTrackCount(), playlist.size());
+        GetServer()->AddTask(m_task.get(), "slideshow", -1);
+        ASSERT_NE(m_task->Scene(), nullptr);
+        ASSERT_GE(m_task->Scene()->Cameras().size(), 2u);
         // The show's own handler still does the work; the test only looks on.
-        sound->SetCallback(Record, this);
-        start = WallClock::now();
+        m_sound->SetCallback(Record, this);
+        m_start = WallClock::now();
     }
     ~ShowHandoverTest() override
     {
-        task.reset();
+        m_task.reset();
         DestroySoundSystem();
     }
     static void Record(uint32_t event, void* user)
     {
         auto* test = static_cast<ShowHandoverTest*>(user);
         Notice notice{event,
-                      test->sound->GetCurrentIndex(),
-                      test->clicking,
+                      test->m_sound->GetCurrentIndex(),
+                      test->m_clicking,
                       WallClock::now(),
-                      test->task->CameraIndex(),
+                      test->m_task->CameraIndex(),
                       0,
                       {}};
-        CShowTask::OnSoundEvent(event, test->task.get());
-        notice.cameraAfter = test->task->CameraIndex();
-        notice.panelFile = test->task->Panel()->GetCurrentFile();
-        test->notices.push_back(notice);
+        CShowTask::OnSoundEvent(event, test->m_task.get());
+        notice.cameraAfter = test->m_task->CameraIndex();
+        notice.panelFile = test->m_task->Panel()->GetCurrentFile();
+        test->m_notices.push_back(notice);
     }
     // One pass of the main loop; a short sleep stands for the rest of a frame.
     void Frame()
     {
-        task->Update(1.0f);
-        if (sound->IsPlaying())
-            for (const GL3D_MESH* box : task->Objects().boxes)
-                loudestBox = std::max(loudestBox, box->scale.y);
+        m_task->Update(1.0f);
+        if (m_sound->IsPlaying())
+            for (const GL3D_MESH* box : m_task->Objects().boxes)
+                m_loudestBox = std::max(m_loudestBox, box->scale.y);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     // Clicks the panel at a design-space point; `before` runs just before the button is released.
@@ -303,18 +303,18 @@ protected:
             [&]
             {
                 before();
-                clicking = true;
+                m_clicking = true;
             });
-        clicking = false;
+        m_clicking = false;
     }
-    bool TimedOut() const { return WallClock::now() - start > kDeadline; }
+    bool TimedOut() const { return WallClock::now() - m_start > kDeadline; }
 
-    SoundSystem* sound = nullptr;
-    std::unique_ptr<CShowTask> task;
-    std::vector<Notice> notices;
-    bool clicking = false;
-    float loudestBox = 0.0f;
-    WallClock::time_point start;
+    SoundSystem* m_sound = nullptr;
+    std::unique_ptr<CShowTask> m_task;
+    std::vector<Notice> m_notices;
+    bool m_clicking = false;
+    float m_loudestBox = 0.0f;
+    WallClock::time_point m_start;
 };
 
 TEST_F(ShowHandoverTest, AutoPlayAdvancesThroughThePlaylistWithEverySyncPointOnce)
@@ -331,15 +331,15 @@ TEST_F(ShowHandoverTest, AutoPlayAdvancesThroughThePlaylistWithEverySyncPointOnc
     expected.emplace_back(SOUND_PLAY, 0);
     auto plays = [&]
     {
-        return std::count_if(notices.begin(), notices.end(),
+        return std::count_if(m_notices.begin(), m_notices.end(),
                              [](const Notice& n) { return n.event == SOUND_PLAY; });
     };
     while (plays() < 7 && !TimedOut())
         Frame();
-    ASSERT_EQ(Describe(Events(notices)), Describe(expected));
+    ASSERT_EQ(Describe(Events(m_notices)), Describe(expected));
 
     const Notice* previous = nullptr;
-    for (const Notice& notice : notices)
+    for (const Notice& notice : m_notices)
     {
         EXPECT_FALSE(notice.fromClick);
         if (notice.event == SOUND_SYNC)
@@ -353,11 +353,11 @@ TEST_F(ShowHandoverTest, AutoPlayAdvancesThroughThePlaylistWithEverySyncPointOnc
         const double earliest = previous == nullptr    ? kPauseSeconds
                                 : previous->index == 2 ? kLengthSlack * kTracks[2].seconds + kPauseSeconds
                                                        : kLengthSlack * kTracks[previous->index].seconds;
-        EXPECT_GE(SecondsBetween(previous ? previous->at : start, notice.at), earliest)
+        EXPECT_GE(SecondsBetween(previous ? previous->at : m_start, notice.at), earliest)
             << "track " << notice.index << " started before its time";
         previous = &notice;
     }
-    EXPECT_GT(loudestBox, 2.0f) << "the equalizer never showed the music";
+    EXPECT_GT(m_loudestBox, 2.0f) << "the equalizer never showed the music";
 }
 // The buttons' design-space points (the panel's hit rectangles at 1024x768).
 struct ButtonPoint
@@ -372,23 +372,23 @@ const ButtonPoint kButtons[] = {
 TEST_F(ShowHandoverTest, ButtonsClickedWhileTheAudioThreadMixesLoseAndRepeatNoNotice)
 {
     StartShow({kTracks[0].file, kTracks[1].file, kTracks[2].file});
-    while (notices.empty() && !TimedOut())
+    while (m_notices.empty() && !TimedOut())
         Frame();
-    ASSERT_EQ(Describe(Events(notices)), Describe({{SOUND_PLAY, 0}}));
-    PlayerModel model(notices.front());
-    size_t checked = notices.size();
+    ASSERT_EQ(Describe(Events(m_notices)), Describe({{SOUND_PLAY, 0}}));
+    PlayerModel model(m_notices.front());
+    size_t checked = m_notices.size();
     // Hands every notice not yet looked at to the model: those of a click must be exactly the ones
     // the click calls for, the others must be allowed by the model.
     auto deliveredSince = [&](size_t from)
     {
-        for (size_t i = from; i < notices.size(); ++i)
+        for (size_t i = from; i < m_notices.size(); ++i)
         {
-            EXPECT_FALSE(notices[i].fromClick);
-            model.Delivered(notices[i]);
+            EXPECT_FALSE(m_notices[i].fromClick);
+            model.Delivered(m_notices[i]);
         }
-        checked = notices.size();
+        checked = m_notices.size();
         model.UpdateDone();
-        model.ExpectMatches(*sound, *task);
+        model.ExpectMatches(*m_sound, *m_task);
     };
     auto frameChecked = [&]
     {
@@ -404,11 +404,12 @@ TEST_F(ShowHandoverTest, ButtonsClickedWhileTheAudioThreadMixesLoseAndRepeatNoNo
               [&]
               {
                   deliveredSince(checked);
-                  EXPECT_EQ(task->Panel()->GetClickedButton(), button.id) << "the pointer missed the button";
+                  EXPECT_EQ(m_task->Panel()->GetClickedButton(), button.id)
+                      << "the pointer missed the button";
                   expected = model.Click(button.id, WallClock::now());
               });
-        std::vector<Notice> raised(notices.begin() + static_cast<long>(checked), notices.end());
-        checked = notices.size();
+        std::vector<Notice> raised(m_notices.begin() + static_cast<long>(checked), m_notices.end());
+        checked = m_notices.size();
         EXPECT_EQ(Describe(Events(raised)), Describe(expected)) << "a click on button " << button.id;
         for (const Notice& notice : raised)
         {
@@ -422,7 +423,7 @@ TEST_F(ShowHandoverTest, ButtonsClickedWhileTheAudioThreadMixesLoseAndRepeatNoNo
                 EXPECT_EQ(notice.panelFile, "null_stop");
             }
         }
-        model.ExpectMatches(*sound, *task);
+        model.ExpectMatches(*m_sound, *m_task);
     };
 
     // Clicks at random moments, from at once to longer than the stream lasts; the seed is fixed so

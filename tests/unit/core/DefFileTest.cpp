@@ -21,12 +21,12 @@ std::string CrLf(std::string text)
 class DefFileTest : public testing::Test
 {
 protected:
-    void Load(const std::string& text) { ASSERT_EQ(def.LoadFromMemory(text.data(), text.size()), 1); }
+    void Load(const std::string& text) { ASSERT_EQ(m_def.LoadFromMemory(text.data(), text.size()), 1); }
     std::string Value(const char* key, const CLineRange* range = nullptr)
     {
-        return def.FindKey(key, range) ? def.GetValue() : "<none>";
+        return m_def.FindKey(key, range) ? m_def.GetValue() : "<none>";
     }
-    CDefFile def;
+    CDefFile m_def;
 };
 
 const char* SHOW = "// the show|"
@@ -60,17 +60,17 @@ TEST_F(DefFileTest, BraceOnALaterLineAfterCommentsOpensTheBlockAndNamesMatchInAn
 {
     Load(CrLf(SHOW));
     CLineRange audio{}, upper{};
-    ASSERT_EQ(def.FindBlock("audioFiles", &audio, nullptr), 1);
-    ASSERT_EQ(def.FindBlock("AudioFILES", &upper, nullptr), 1);
+    ASSERT_EQ(m_def.FindBlock("audioFiles", &audio, nullptr), 1);
+    ASSERT_EQ(m_def.FindBlock("AudioFILES", &upper, nullptr), 1);
     EXPECT_EQ(audio.first, 6) << "content starts after the brace line";
     EXPECT_EQ(audio.last, 18) << "and ends with the closing brace's line";
     EXPECT_EQ(upper.first, audio.first);
     EXPECT_EQ(upper.last, audio.last);
 
     CLineRange nested{};
-    EXPECT_EQ(def.FindBlock("nested", &nested, nullptr), 0) << "nested blocks are not visited from outside";
-    EXPECT_EQ(def.FindBlock("nested", &nested, &audio), 1);
-    EXPECT_EQ(def.FindBlock("notABlock", &nested, nullptr), 0) << "its next line does not begin with {";
+    EXPECT_EQ(m_def.FindBlock("nested", &nested, nullptr), 0) << "nested blocks are not visited from outside";
+    EXPECT_EQ(m_def.FindBlock("nested", &nested, &audio), 1);
+    EXPECT_EQ(m_def.FindBlock("notABlock", &nested, nullptr), 0) << "its next line does not begin with {";
     EXPECT_EQ(Value("key"), " 5") << "so its lines are ordinary lines";
 }
 
@@ -78,8 +78,8 @@ TEST_F(DefFileTest, KeysAreFoundOutsideNestedBlocksOnly)
 {
     Load(CrLf(SHOW));
     CLineRange audio{}, pictures{};
-    ASSERT_EQ(def.FindBlock("audiofiles", &audio, nullptr), 1);
-    ASSERT_EQ(def.FindBlock("pictures", &pictures, nullptr), 1);
+    ASSERT_EQ(m_def.FindBlock("audiofiles", &audio, nullptr), 1);
+    ASSERT_EQ(m_def.FindBlock("pictures", &pictures, nullptr), 1);
     EXPECT_EQ(Value("inner", &audio), "<none>");
     EXPECT_EQ(Value("hidden", &audio), "<none>");
     EXPECT_EQ(Value("afterNested", &audio), " 2");
@@ -93,34 +93,34 @@ TEST_F(DefFileTest, NextKeyAndNextBlockIterateInFileOrder)
 {
     Load(CrLf(SHOW));
     CLineRange audio{};
-    ASSERT_EQ(def.FindBlock("audioFiles", &audio, nullptr), 1);
-    def.SetKeyRange(&audio);
+    ASSERT_EQ(m_def.FindBlock("audioFiles", &audio, nullptr), 1);
+    m_def.SetKeyRange(&audio);
     std::vector<std::string> files;
     char name[256];
-    while (def.NextKey("FILE"))
-        files.push_back(std::string(def.GetQuotedString(0, name)) + "@" + std::to_string(def.GetInt(1)));
+    while (m_def.NextKey("FILE"))
+        files.push_back(std::string(m_def.GetQuotedString(0, name)) + "@" + std::to_string(m_def.GetInt(1)));
     EXPECT_EQ(files, (std::vector<std::string>{"intro.mod@60", "main.xm@90"}));
-    EXPECT_EQ(def.NextKey("file"), 0);
-    EXPECT_EQ(def.CountKeys("file", &audio), 2);
+    EXPECT_EQ(m_def.NextKey("file"), 0);
+    EXPECT_EQ(m_def.CountKeys("file", &audio), 2);
 
     const std::string blocks = CrLf("a {|x 1|}|b {|}|a|{|x 2|}|a {|x 3|}|");
     Load(blocks);
-    EXPECT_EQ(def.CountBlocks("A", nullptr), 3);
+    EXPECT_EQ(m_def.CountBlocks("A", nullptr), 3);
     CLineRange third{};
-    ASSERT_EQ(def.FindBlock("a", &third, nullptr, 3), 1);
-    EXPECT_EQ(def.GetInt(0), 0) << "searches reuse the value buffer";
-    EXPECT_EQ(def.FindBlock("a", &third, nullptr, 4), 0);
-    def.SetBlockRange(nullptr);
+    ASSERT_EQ(m_def.FindBlock("a", &third, nullptr, 3), 1);
+    EXPECT_EQ(m_def.GetInt(0), 0) << "searches reuse the value buffer";
+    EXPECT_EQ(m_def.FindBlock("a", &third, nullptr, 4), 0);
+    m_def.SetBlockRange(nullptr);
     std::vector<int> xs;
     CLineRange block{};
-    while (def.NextBlock("a", &block))
+    while (m_def.NextBlock("a", &block))
     {
-        ASSERT_EQ(def.FindKey("x", &block), 1);
-        xs.push_back(def.GetInt(0));
+        ASSERT_EQ(m_def.FindKey("x", &block), 1);
+        xs.push_back(m_def.GetInt(0));
     }
     EXPECT_EQ(xs, (std::vector<int>{1, 2, 3}));
-    def.ResetBlockCursor();
-    EXPECT_EQ(def.NextBlock("a", &block), 0) << "a reset cursor covers nothing";
+    m_def.ResetBlockCursor();
+    EXPECT_EQ(m_def.NextBlock("a", &block), 0) << "a reset cursor covers nothing";
 }
 
 TEST_F(DefFileTest, NumberAndWordGettersReadUnquotedWords)
@@ -151,11 +151,11 @@ TEST_F(DefFileTest, NumberAndWordGettersReadUnquotedWords)
     for (const auto& c : cases)
     {
         Load(std::string("k ") + c.value);
-        ASSERT_EQ(def.FindKey("k", nullptr), 1);
+        ASSERT_EQ(m_def.FindKey("k", nullptr), 1);
         char word[64];
-        EXPECT_FLOAT_EQ(def.GetFloat(c.index), c.asFloat) << c.value << " #" << c.index;
-        EXPECT_EQ(def.GetInt(c.index), c.asInt) << c.value << " #" << c.index;
-        const char* got = def.GetWord(c.index, word);
+        EXPECT_FLOAT_EQ(m_def.GetFloat(c.index), c.asFloat) << c.value << " #" << c.index;
+        EXPECT_EQ(m_def.GetInt(c.index), c.asInt) << c.value << " #" << c.index;
+        const char* got = m_def.GetWord(c.index, word);
         EXPECT_EQ(got ? std::string(got) : "<none>", c.asWord ? c.asWord : "<none>") << c.value;
     }
 }
@@ -163,34 +163,34 @@ TEST_F(DefFileTest, NumberAndWordGettersReadUnquotedWords)
 TEST_F(DefFileTest, BooleansAreOneOrTrueInAnyCase)
 {
     Load("k 1 10 true TRUE yes 0 trueish");
-    ASSERT_EQ(def.FindKey("k", nullptr), 1);
+    ASSERT_EQ(m_def.FindKey("k", nullptr), 1);
     const bool expected[] = {true, true, true, true, false, false, false, false};
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(def.GetBool(i), expected[i]) << "word " << i;
+        EXPECT_EQ(m_def.GetBool(i), expected[i]) << "word " << i;
 }
 
 TEST_F(DefFileTest, QuotedAndDelimitedGettersAndWordCount)
 {
     Load(CrLf("music \"track.mod\" 60|colour <abc> <abcd> \"x y\" <q|open \"no end"));
     char text[256];
-    ASSERT_EQ(def.FindKey("music", nullptr), 1);
-    EXPECT_STREQ(def.GetQuotedString(0, text), "track.mod");
-    EXPECT_EQ(def.GetQuotedString(1, text), nullptr) << "60 is not quoted";
-    EXPECT_EQ(def.CountWords(), 2);
+    ASSERT_EQ(m_def.FindKey("music", nullptr), 1);
+    EXPECT_STREQ(m_def.GetQuotedString(0, text), "track.mod");
+    EXPECT_EQ(m_def.GetQuotedString(1, text), nullptr) << "60 is not quoted";
+    EXPECT_EQ(m_def.CountWords(), 2);
 
-    ASSERT_EQ(def.FindKey("colour", nullptr), 1);
-    EXPECT_STREQ(def.GetDelimited(0, text, '<', '>', 4), "abc");
-    EXPECT_EQ(def.GetDelimited(1, text, '<', '>', 4), nullptr) << "four letters need five bytes";
-    EXPECT_STREQ(def.GetDelimited(1, text, '<', '>', 5), "abcd");
-    EXPECT_STREQ(def.GetQuotedString(2, text), "x y");
-    EXPECT_STREQ(def.GetDelimited(3, text, '<', '>', 5), "q") << "an open group runs to the value's end";
-    EXPECT_EQ(def.CountWords(), 5) << "quotes are not honoured when counting";
+    ASSERT_EQ(m_def.FindKey("colour", nullptr), 1);
+    EXPECT_STREQ(m_def.GetDelimited(0, text, '<', '>', 4), "abc");
+    EXPECT_EQ(m_def.GetDelimited(1, text, '<', '>', 4), nullptr) << "four letters need five bytes";
+    EXPECT_STREQ(m_def.GetDelimited(1, text, '<', '>', 5), "abcd");
+    EXPECT_STREQ(m_def.GetQuotedString(2, text), "x y");
+    EXPECT_STREQ(m_def.GetDelimited(3, text, '<', '>', 5), "q") << "an open group runs to the value's end";
+    EXPECT_EQ(m_def.CountWords(), 5) << "quotes are not honoured when counting";
 
-    ASSERT_EQ(def.FindKey("open", nullptr), 1);
-    EXPECT_STREQ(def.GetQuotedString(0, text), "no end");
+    ASSERT_EQ(m_def.FindKey("open", nullptr), 1);
+    EXPECT_STREQ(m_def.GetQuotedString(0, text), "no end");
     char small[4];
-    EXPECT_STREQ(def.GetQuotedString(0, small), "no ") << "cut to the caller's buffer";
-    EXPECT_EQ(def.GetWord(0, small), nullptr)
+    EXPECT_STREQ(m_def.GetQuotedString(0, small), "no ") << "cut to the caller's buffer";
+    EXPECT_EQ(m_def.GetWord(0, small), nullptr)
         << "for the number and word getters an open quote hides the rest";
 }
 
@@ -209,32 +209,32 @@ TEST_F(DefFileTest, LineEndsCrLfLoneLfAndLoneCr)
     {
         Load(f.text);
         CLineRange show{};
-        ASSERT_EQ(def.FindBlock("show", &show, nullptr), 1) << f.name;
-        ASSERT_EQ(def.FindKey("speed", &show), 1) << f.name;
-        EXPECT_EQ(def.GetInt(0), 3) << f.name;
+        ASSERT_EQ(m_def.FindBlock("show", &show, nullptr), 1) << f.name;
+        ASSERT_EQ(m_def.FindKey("speed", &show), 1) << f.name;
+        EXPECT_EQ(m_def.GetInt(0), 3) << f.name;
     }
     Load("key 1\r");
-    EXPECT_EQ(def.GetLineCount(), 2) << "a final CR gives an empty last line, read from the spare bytes";
+    EXPECT_EQ(m_def.GetLineCount(), 2) << "a final CR gives an empty last line, read from the spare bytes";
 }
 
 TEST_F(DefFileTest, KeyOnTheOpeningBraceLineAndBraceGluedToTheName)
 {
     Load(CrLf("glued{|  a 1|}|spaced { a 2|  b 3|}|"));
     CLineRange range{};
-    EXPECT_EQ(def.FindBlock("glued", &range, nullptr), 0) << "the brace belongs to the word glued{";
-    EXPECT_EQ(def.FindBlock("glued{", &range, nullptr), 0) << "and its next line does not open one";
-    ASSERT_EQ(def.FindBlock("spaced", &range, nullptr), 1);
-    EXPECT_EQ(def.FindKey("a", &range), 0);
-    EXPECT_EQ(def.FindKey("b", &range), 1);
+    EXPECT_EQ(m_def.FindBlock("glued", &range, nullptr), 0) << "the brace belongs to the word glued{";
+    EXPECT_EQ(m_def.FindBlock("glued{", &range, nullptr), 0) << "and its next line does not open one";
+    ASSERT_EQ(m_def.FindBlock("spaced", &range, nullptr), 1);
+    EXPECT_EQ(m_def.FindKey("a", &range), 0);
+    EXPECT_EQ(m_def.FindKey("b", &range), 1);
 }
 
 TEST_F(DefFileTest, CommentsDoNotOpenOrCloseBlocks)
 {
     Load(CrLf("note text // not a block {|a 1|}|real {|  x 1 // }|}|"));
     CLineRange range{};
-    EXPECT_EQ(def.FindBlock("note", &range, nullptr), 0);
+    EXPECT_EQ(m_def.FindBlock("note", &range, nullptr), 0);
     EXPECT_EQ(Value("note"), " text // not a block {");
-    ASSERT_EQ(def.FindBlock("real", &range, nullptr), 1);
+    ASSERT_EQ(m_def.FindBlock("real", &range, nullptr), 1);
     EXPECT_EQ(range.last, 6) << "the brace after // does not close the block";
 }
 
@@ -242,8 +242,8 @@ TEST_F(DefFileTest, UnbalancedBlocksAreOrdinaryLines)
 {
     Load(CrLf("open {|  inner 1|  deeper {|  }|"));
     CLineRange range{};
-    EXPECT_EQ(def.FindBlock("open", &range, nullptr), 0);
-    EXPECT_EQ(def.FindBlock("deeper", &range, nullptr), 1) << "the balanced block inside is still found";
+    EXPECT_EQ(m_def.FindBlock("open", &range, nullptr), 0);
+    EXPECT_EQ(m_def.FindBlock("deeper", &range, nullptr), 1) << "the balanced block inside is still found";
     EXPECT_EQ(Value("inner"), " 1");
     EXPECT_EQ(Value("open"), " {");
 }
@@ -269,9 +269,9 @@ TEST_F(DefFileTest, BlockEndsWhereItsBraceCountFirstReturnsToZero)
     for (const auto& c : cases)
     {
         Load(CrLf(c.text));
-        EXPECT_EQ(def.CountBlocks("a", &c.range), c.count) << c.text;
+        EXPECT_EQ(m_def.CountBlocks("a", &c.range), c.count) << c.text;
         CLineRange found{};
-        ASSERT_EQ(def.FindBlock("a", &found, &c.range), 1) << c.text;
+        ASSERT_EQ(m_def.FindBlock("a", &found, &c.range), 1) << c.text;
         EXPECT_EQ(found.first, c.first.first) << c.text;
         EXPECT_EQ(found.last, c.first.last) << c.text;
     }
@@ -281,56 +281,56 @@ TEST_F(DefFileTest, RangesAreClampedToTheFile)
 {
     Load(CrLf("a 1|b 2|c 3"));
     CLineRange wide{-5, 1000};
-    EXPECT_EQ(def.CountKeys("c", &wide), 1);
-    def.SetKeyRange(&wide);
+    EXPECT_EQ(m_def.CountKeys("c", &wide), 1);
+    m_def.SetKeyRange(&wide);
     CLineRange cursor{};
-    def.GetKeyCursor(&cursor);
+    m_def.GetKeyCursor(&cursor);
     EXPECT_EQ(cursor.first, 0);
     EXPECT_EQ(cursor.last, 3);
     CLineRange empty{2, 1};
-    EXPECT_EQ(def.FindKey("a", &empty), 0);
-    def.ResetKeyCursor();
-    EXPECT_EQ(def.NextKey("a"), 0);
+    EXPECT_EQ(m_def.FindKey("a", &empty), 0);
+    m_def.ResetKeyCursor();
+    EXPECT_EQ(m_def.NextKey("a"), 0);
 }
 
 TEST_F(DefFileTest, LongNamesAndValuesAreCutAtTheBufferLimit)
 {
     const std::string value511(511, 'v');
     Load("k " + value511.substr(1));
-    ASSERT_EQ(def.FindKey("k", nullptr), 1);
-    EXPECT_EQ(std::string(def.GetValue()), " " + value511.substr(1)) << "511 bytes fit whole";
+    ASSERT_EQ(m_def.FindKey("k", nullptr), 1);
+    EXPECT_EQ(std::string(m_def.GetValue()), " " + value511.substr(1)) << "511 bytes fit whole";
 
     Load("k " + std::string(5000, 'w') + " tail");
-    ASSERT_EQ(def.FindKey("k", nullptr), 1);
-    EXPECT_EQ(std::string(def.GetValue()), " " + std::string(510, 'w'));
-    EXPECT_EQ(def.CountWords(), 1);
+    ASSERT_EQ(m_def.FindKey("k", nullptr), 1);
+    EXPECT_EQ(std::string(m_def.GetValue()), " " + std::string(510, 'w'));
+    EXPECT_EQ(m_def.CountWords(), 1);
     char word[8];
-    EXPECT_STREQ(def.GetWord(0, word), "wwwwwww");
+    EXPECT_STREQ(m_def.GetWord(0, word), "wwwwwww");
 
     const std::string longName(700, 'n');
     Load(longName + " 5");
-    EXPECT_EQ(def.FindKey(longName.c_str(), nullptr), 0) << "names are compared at most 511 bytes long";
-    EXPECT_EQ(def.FindKey(longName.substr(0, 511).c_str(), nullptr), 1);
+    EXPECT_EQ(m_def.FindKey(longName.c_str(), nullptr), 0) << "names are compared at most 511 bytes long";
+    EXPECT_EQ(m_def.FindKey(longName.substr(0, 511).c_str(), nullptr), 1);
 }
 
 TEST_F(DefFileTest, EmptyAndBinaryInputLoadsOrFailsSafely)
 {
-    EXPECT_EQ(def.LoadFromMemory("", 0), 0);
-    EXPECT_EQ(def.GetLineCount(), 0);
-    EXPECT_EQ(def.FindKey("k", nullptr), 0);
+    EXPECT_EQ(m_def.LoadFromMemory("", 0), 0);
+    EXPECT_EQ(m_def.GetLineCount(), 0);
+    EXPECT_EQ(m_def.FindKey("k", nullptr), 0);
 
     std::string binary;
     for (int i = 0; i < 4096; ++i)
         binary += static_cast<char>((i * 7919) & 0xff);
     Load(binary);
     CLineRange range{};
-    def.FindBlock("x", &range, nullptr);
-    def.CountBlocks("{", nullptr);
-    EXPECT_GT(def.GetLineCount(), 1);
+    m_def.FindBlock("x", &range, nullptr);
+    m_def.CountBlocks("{", nullptr);
+    EXPECT_GT(m_def.GetLineCount(), 1);
 
     Load(std::string("k 12\0 hidden\r\nj 3", 17));
-    ASSERT_EQ(def.FindKey("k", nullptr), 1);
-    EXPECT_EQ(std::string(def.GetValue()), " 12") << "a zero byte ends the line's text";
+    ASSERT_EQ(m_def.FindKey("k", nullptr), 1);
+    EXPECT_EQ(std::string(m_def.GetValue()), " 12") << "a zero byte ends the line's text";
     EXPECT_EQ(Value("j"), " 3");
 }
 

@@ -18,16 +18,16 @@ public:
 class FrameTimerTest : public testing::Test
 {
 protected:
-    void SetUp() override { platform::SetClock(&clock); }
+    void SetUp() override { platform::SetClock(&m_clock); }
     void TearDown() override { platform::SetClock(nullptr); }
-    platform::ManualClock clock;
-    CFrameTimer timer;
+    platform::ManualClock m_clock;
+    CFrameTimer m_timer;
 };
 } // namespace
 
 TEST_F(FrameTimerTest, ScaleIsElapsedTimeInNominalFrames)
 {
-    timer.Start(85.0f);
+    m_timer.Start(85.0f);
     struct
     {
         double seconds;
@@ -35,35 +35,35 @@ TEST_F(FrameTimerTest, ScaleIsElapsedTimeInNominalFrames)
     } frames[] = {{1.0 / 85, 1.0f}, {2.0 / 85, 2.0f}, {0.5 / 85, 0.5f}, {0.0, 1.0f}};
     for (auto frame : frames)
     {
-        clock.AdvanceSeconds(frame.seconds);
+        m_clock.AdvanceSeconds(frame.seconds);
         float elapsed = -1.0f;
-        EXPECT_NEAR(timer.Tick(&elapsed), frame.scale, 1e-4) << frame.seconds;
+        EXPECT_NEAR(m_timer.Tick(&elapsed), frame.scale, 1e-4) << frame.seconds;
         EXPECT_NEAR(elapsed, frame.seconds, 1e-6);
     }
 }
 
 TEST_F(FrameTimerTest, PausedTickGivesOneAndNoTimeAndResumeMeasuresFromResumption)
 {
-    timer.Start(85.0f);
-    clock.AdvanceSeconds(1.0 / 85);
-    timer.Pause();
-    clock.AdvanceSeconds(10.0);
+    m_timer.Start(85.0f);
+    m_clock.AdvanceSeconds(1.0 / 85);
+    m_timer.Pause();
+    m_clock.AdvanceSeconds(10.0);
     float elapsed = -1.0f;
-    EXPECT_EQ(timer.Tick(&elapsed), 1.0f);
+    EXPECT_EQ(m_timer.Tick(&elapsed), 1.0f);
     EXPECT_EQ(elapsed, 0.0f);
-    clock.AdvanceSeconds(5.0);
-    timer.Resume();
-    clock.AdvanceSeconds(3.0 / 85);
-    EXPECT_NEAR(timer.Tick(&elapsed), 3.0f, 1e-4);
+    m_clock.AdvanceSeconds(5.0);
+    m_timer.Resume();
+    m_clock.AdvanceSeconds(3.0 / 85);
+    EXPECT_NEAR(m_timer.Tick(&elapsed), 3.0f, 1e-4);
     EXPECT_NEAR(elapsed, 3.0 / 85, 1e-6);
 }
 
 TEST_F(FrameTimerTest, StartSynchronisesSoEarlierTimeIsNotAFrame)
 {
-    clock.AdvanceSeconds(100.0);
-    timer.Start(30.0f);
-    clock.AdvanceSeconds(1.0 / 30);
-    EXPECT_NEAR(timer.Tick(), 1.0f, 1e-4);
+    m_clock.AdvanceSeconds(100.0);
+    m_timer.Start(30.0f);
+    m_clock.AdvanceSeconds(1.0 / 30);
+    EXPECT_NEAR(m_timer.Tick(), 1.0f, 1e-4);
 }
 
 TEST(FrameTimerMillisecondTest, FallsBackToMillisecondsReplacingZeroAndSurvivingWrap)

@@ -80,17 +80,17 @@ class ServerTest : public testing::Test
 protected:
     void SetUp() override
     {
-        platform::SetClock(&clock);
-        server = CreateServer();
+        platform::SetClock(&m_clock);
+        m_server = CreateServer();
         platform::DispatchPendingEvent(); // starts the queue so tests can push before Run
         while (platform::DispatchPendingEvent())
         {
         }
-        platform::AddEventListener(CountTestEvents, &dispatched);
+        platform::AddEventListener(CountTestEvents, &m_dispatched);
     }
     void TearDown() override
     {
-        platform::RemoveEventListener(CountTestEvents, &dispatched);
+        platform::RemoveEventListener(CountTestEvents, &m_dispatched);
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         EXPECT_TRUE(DestroyServer());
         platform::SetClock(nullptr);
@@ -100,44 +100,44 @@ protected:
     void RunFrames(
         int frames, std::function<double(int)> nominalFramesAfter = [](int) { return 1.0; })
     {
-        driver = std::make_unique<ScriptedTask>(
+        m_driver = std::make_unique<ScriptedTask>(
             [=, this](int frame, float)
             {
-                clock.AdvanceSeconds(nominalFramesAfter(frame) / 85.0);
+                m_clock.AdvanceSeconds(nominalFramesAfter(frame) / 85.0);
                 if (frame == frames)
-                    server->RequestQuit();
+                    m_server->RequestQuit();
             });
-        ASSERT_EQ(server->AddTask(driver.get(), "driver", -1), 1);
-        server->Run(85.0f);
+        ASSERT_EQ(m_server->AddTask(m_driver.get(), "driver", -1), 1);
+        m_server->Run(85.0f);
     }
 
-    platform::ManualClock clock;
-    CServer* server = nullptr;
-    std::unique_ptr<ScriptedTask> driver;
-    std::vector<int> dispatched;
+    platform::ManualClock m_clock;
+    CServer* m_server = nullptr;
+    std::unique_ptr<ScriptedTask> m_driver;
+    std::vector<int> m_dispatched;
 };
 } // namespace
 
 TEST_F(ServerTest, ServerIsASingletonThatCreateReturnsAgain)
 {
-    EXPECT_EQ(GetServer(), server);
-    EXPECT_EQ(CreateServer(), server);
-    ASSERT_NE(server->GetTimer("main"), nullptr);
-    EXPECT_EQ(server->GetTimer("Main"), nullptr);
-    EXPECT_TRUE(server->IsActive());
-    EXPECT_FALSE(server->IsRunning());
+    EXPECT_EQ(GetServer(), m_server);
+    EXPECT_EQ(CreateServer(), m_server);
+    ASSERT_NE(m_server->GetTimer("main"), nullptr);
+    EXPECT_EQ(m_server->GetTimer("Main"), nullptr);
+    EXPECT_TRUE(m_server->IsActive());
+    EXPECT_FALSE(m_server->IsRunning());
 }
 
 TEST_F(ServerTest, DuplicateNameAndFailingInitAreRefused)
 {
     ScriptedTask first, second, failing({}, 0);
-    EXPECT_EQ(server->AddTask(&first, "input", -1), 1);
-    EXPECT_EQ(server->AddTask(&second, "input", -1), 0);
+    EXPECT_EQ(m_server->AddTask(&first, "input", -1), 1);
+    EXPECT_EQ(m_server->AddTask(&second, "input", -1), 0);
     EXPECT_EQ(second.initCalls, 0);
-    EXPECT_EQ(server->AddTask(&failing, "failing", -1), 0);
+    EXPECT_EQ(m_server->AddTask(&failing, "failing", -1), 0);
     EXPECT_EQ(failing.initCalls, 1);
-    EXPECT_EQ(server->FindTask("failing"), nullptr);
-    EXPECT_EQ(server->FindTask("INPUT"), nullptr) << "task names are case-sensitive";
+    EXPECT_EQ(m_server->FindTask("failing"), nullptr);
+    EXPECT_EQ(m_server->FindTask("INPUT"), nullptr) << "task names are case-sensitive";
 
     RunFrames(2);
     EXPECT_EQ(first.scales.size(), 2u);
@@ -148,10 +148,10 @@ TEST_F(ServerTest, DuplicateNameAndFailingInitAreRefused)
 TEST_F(ServerTest, UnnamedTasksNeverClash)
 {
     ScriptedTask a, b, c;
-    EXPECT_EQ(server->AddTask(&a, "", -1), 1);
-    EXPECT_EQ(server->AddTask(&b, "", -1), 1);
-    EXPECT_EQ(server->AddTask(&c, nullptr, -1), 1);
-    EXPECT_EQ(server->FindTask(""), nullptr);
+    EXPECT_EQ(m_server->AddTask(&a, "", -1), 1);
+    EXPECT_EQ(m_server->AddTask(&b, "", -1), 1);
+    EXPECT_EQ(m_server->AddTask(&c, nullptr, -1), 1);
+    EXPECT_EQ(m_server->FindTask(""), nullptr);
 }
 
 TEST_F(ServerTest, TasksRunInRegistrationOrderWithTheFrameScaleOfTheirFrame)
@@ -160,10 +160,10 @@ TEST_F(ServerTest, TasksRunInRegistrationOrderWithTheFrameScaleOfTheirFrame)
     ScriptedTask every([&](int, float) { order.push_back("every"); });
     ScriptedTask third([&](int, float) { order.push_back("third"); });
     ScriptedTask zero, one;
-    server->AddTask(&every, "every", -1);
-    server->AddTask(&third, "third", 3);
-    server->AddTask(&zero, "zero", 0);
-    server->AddTask(&one, "one", 1);
+    m_server->AddTask(&every, "every", -1);
+    m_server->AddTask(&third, "third", 3);
+    m_server->AddTask(&zero, "zero", 0);
+    m_server->AddTask(&one, "one", 1);
     // The driver, added last, makes frame n last n nominal frames (the first frame measures 0 -> 1.0).
     RunFrames(9, [](int frame) { return frame + 1.0; });
 
@@ -184,8 +184,8 @@ TEST_F(ServerTest, DisabledTaskIsSkippedAndItsCounterStands)
     ScriptedTask periodic;
     ScriptedTask toggler([&](int frame, float) { periodic.SetEnabled(frame > 2); });
     periodic.SetEnabled(false);
-    server->AddTask(&toggler, "toggler", -1);
-    server->AddTask(&periodic, "periodic", 3);
+    m_server->AddTask(&toggler, "toggler", -1);
+    m_server->AddTask(&periodic, "periodic", 3);
     RunFrames(7);
     // Enabled from frame 3 on: counted frames 3, 4, 5 -> update; 6, 7 -> not yet.
     EXPECT_EQ(periodic.scales.size(), 1u);
@@ -200,34 +200,34 @@ TEST_F(ServerTest, TaskMayRemoveItselfOrTheNextTaskDuringUpdate)
         {
             if (frame == 2)
             {
-                EXPECT_EQ(server->RemoveTask(GetServer()->FindTask("remover")), 1);
-                EXPECT_EQ(server->RemoveTask(&victim), 1);
+                EXPECT_EQ(m_server->RemoveTask(GetServer()->FindTask("remover")), 1);
+                EXPECT_EQ(m_server->RemoveTask(&victim), 1);
             }
         });
     ScriptedTask after;
-    server->AddTask(&remover, "remover", -1);
-    server->AddTask(&victim, "victim", -1);
-    server->AddTask(&after, "after", -1);
+    m_server->AddTask(&remover, "remover", -1);
+    m_server->AddTask(&victim, "victim", -1);
+    m_server->AddTask(&after, "after", -1);
     RunFrames(4);
     EXPECT_EQ(remover.scales.size(), 2u);
     EXPECT_EQ(victim.scales.size(), 1u);
     EXPECT_EQ(after.scales.size(), 4u);
-    EXPECT_EQ(server->FindTask("remover"), nullptr);
-    EXPECT_EQ(server->RemoveTask(&victim), 0);
+    EXPECT_EQ(m_server->FindTask("remover"), nullptr);
+    EXPECT_EQ(m_server->RemoveTask(&victim), 0);
 
     ScriptedTask again;
-    EXPECT_EQ(server->AddTask(&again, "remover", -1), 1) << "the removed task's name is free again";
+    EXPECT_EQ(m_server->AddTask(&again, "remover", -1), 1) << "the removed task's name is free again";
 }
 
 TEST_F(ServerTest, DestroyedTaskLeavesTheList)
 {
     ScriptedTask kept;
-    server->AddTask(&kept, "kept", -1);
+    m_server->AddTask(&kept, "kept", -1);
     {
         ScriptedTask shortLived;
-        server->AddTask(&shortLived, "short", -1);
+        m_server->AddTask(&shortLived, "short", -1);
     }
-    EXPECT_EQ(server->FindTask("short"), nullptr);
+    EXPECT_EQ(m_server->FindTask("short"), nullptr);
     RunFrames(2);
     EXPECT_EQ(kept.scales.size(), 2u);
 }
@@ -240,13 +240,13 @@ TEST_F(ServerTest, QuitFromATaskEndsRunBeforeAnyFurtherEventIsDispatched)
             PushTestEvent(frame);
             EXPECT_FALSE(DestroyServer()) << "the server cannot go while Run executes";
             if (frame == 3)
-                server->RequestQuit();
+                m_server->RequestQuit();
         });
-    server->AddTask(&quitter, "quitter", -1);
-    server->Run(85.0f);
+    m_server->AddTask(&quitter, "quitter", -1);
+    m_server->Run(85.0f);
     EXPECT_EQ(quitter.scales.size(), 3u);
-    EXPECT_EQ(dispatched, (std::vector<int>{1, 2}));
-    EXPECT_FALSE(server->IsRunning());
+    EXPECT_EQ(m_dispatched, (std::vector<int>{1, 2}));
+    EXPECT_FALSE(m_server->IsRunning());
 }
 
 TEST_F(ServerTest, QuitDuringEventDispatchEndsRunAfterTheNextPassOverTheTasks)
@@ -263,8 +263,8 @@ TEST_F(ServerTest, QuitDuringEventDispatchEndsRunAfterTheNextPassOverTheTasks)
             if (frame == 2)
                 PushTestEvent(0);
         });
-    server->AddTask(&task, "task", -1);
-    server->Run(85.0f);
+    m_server->AddTask(&task, "task", -1);
+    m_server->Run(85.0f);
     platform::RemoveEventListener(quitOnEvent, nullptr);
     EXPECT_EQ(task.scales.size(), 3u);
 }
@@ -280,7 +280,7 @@ TEST_F(ServerTest, InactiveLoopPausesTheTimerAndWaitsForAnEvent)
         platform::ManualClock* clock;
         std::atomic<bool>* resumed;
         int wakeCalls = 0;
-    } context{server, &clock, &resumed};
+    } context{m_server, &m_clock, &resumed};
     platform::EventListener wake = [](const platform::Event& event, void* data)
     {
         auto* ctx = static_cast<Context*>(data);
@@ -299,13 +299,13 @@ TEST_F(ServerTest, InactiveLoopPausesTheTimerAndWaitsForAnEvent)
     ScriptedTask task(
         [&](int frame, float)
         {
-            clock.AdvanceSeconds(2.0 / 85);
+            m_clock.AdvanceSeconds(2.0 / 85);
             if (frame == 2)
-                server->SetActive(false);
+                m_server->SetActive(false);
             if (frame == 4)
-                server->RequestQuit();
+                m_server->RequestQuit();
         });
-    server->AddTask(&task, "task", -1);
+    m_server->AddTask(&task, "task", -1);
     std::thread waker(
         [&]
         {
@@ -316,7 +316,7 @@ TEST_F(ServerTest, InactiveLoopPausesTheTimerAndWaitsForAnEvent)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
         });
-    server->Run(85.0f);
+    m_server->Run(85.0f);
     waker.join();
     platform::RemoveEventListener(wake, &context);
 
@@ -348,11 +348,11 @@ TEST_F(ServerTest, DoubleSubscriptionDeliversTwiceAndDestructionRemovesBoth)
         Recorder twice("twice", log);
         twice.Subscribe(3, 5);
         twice.Subscribe(3, 5);
-        server->SendEvent(3, 0, 0, 0);
+        m_server->SendEvent(3, 0, 0, 0);
         EXPECT_EQ(log.size(), 2u);
     }
     log.clear();
-    server->SendEvent(3, 0, 0, 0);
+    m_server->SendEvent(3, 0, 0, 0);
     EXPECT_TRUE(log.empty());
 }
 
@@ -370,7 +370,7 @@ TEST_F(ServerTest, HandlerMayUnsubscribeOthersDuringDelivery)
     killer.Subscribe(2, PRIORITY_FIRST);
     late->Subscribe(2, PRIORITY_FIRST);
     middle.Subscribe(2, 7);
-    server->SendEvent(2, 0, 0, 0);
+    m_server->SendEvent(2, 0, 0, 0);
     EXPECT_EQ(log, std::vector<std::string>{"middle:2,0,0,0"});
 }
 
@@ -380,10 +380,10 @@ TEST_F(ServerTest, EventIdsOutsideTheTablesAreRefused)
     Recorder r("r", log);
     for (int id : {-1, 10, 1000})
     {
-        EXPECT_EQ(server->Subscribe(&r, id, 1), 0);
-        EXPECT_EQ(server->SendEvent(id, 0, 0, 0), 0);
+        EXPECT_EQ(m_server->Subscribe(&r, id, 1), 0);
+        EXPECT_EQ(m_server->SendEvent(id, 0, 0, 0), 0);
     }
-    EXPECT_EQ(server->Subscribe(&r, 9, 1), 1);
+    EXPECT_EQ(m_server->Subscribe(&r, 9, 1), 1);
     EXPECT_TRUE(log.empty());
 }
 

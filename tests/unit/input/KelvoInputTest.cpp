@@ -31,19 +31,19 @@ class KelvoInputTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        screen.screenWidth = 640;
-        screen.screenHeight = 480;
-        SetDisplayModes(&screen);
-        SetMessageBoxResponder(&answers);
-        GetLog()->SetPrimarySink(&sink);
+        m_screen.screenWidth = 640;
+        m_screen.screenHeight = 480;
+        SetDisplayModes(&m_screen);
+        SetMessageBoxResponder(&m_answers);
+        GetLog()->SetPrimarySink(&m_sink);
         GetLog()->SetExitOnError(false);
         CreateServer();
         ASSERT_NE(CreateInput(nullptr, nullptr), nullptr);
-        recorder = std::make_unique<InputEventRecorder>();
+        m_recorder = std::make_unique<InputEventRecorder>();
     }
     void TearDown() override
     {
-        recorder.reset();
+        m_recorder.reset();
         DestroyInput();
         DestroyServer();
         GetLog()->SetExitOnError(true);
@@ -54,9 +54,9 @@ protected:
     IKelvoInput& Input() { return *GetInput(); }
     std::vector<InputEvent> Frame()
     {
-        recorder->events.clear();
+        m_recorder->events.clear();
         Input().Update(1.0f);
-        return recorder->events;
+        return m_recorder->events;
     }
     void Move(int dx, int dy)
     {
@@ -66,10 +66,10 @@ protected:
             Input().GetMouse()->Record(MOUSE_OFFSET_Y, uint32_t(dy), 0);
     }
 
-    TableDisplayModes screen;
-    Answers answers;
-    support::LogCapture sink;
-    std::unique_ptr<InputEventRecorder> recorder;
+    TableDisplayModes m_screen;
+    Answers m_answers;
+    support::LogCapture m_sink;
+    std::unique_ptr<InputEventRecorder> m_recorder;
 };
 } // namespace
 
@@ -158,8 +158,8 @@ TEST_F(KelvoInputTest, DeactivationReleasesBothDevicesAndActivationTakesThemBack
     GetServer()->SetActive(true);
     EXPECT_TRUE(Input().GetKeyboard()->IsAcquired());
     EXPECT_TRUE(Input().GetMouse()->IsAcquired());
-    EXPECT_TRUE(answers.questions.empty());
-    EXPECT_TRUE(sink.texts.empty());
+    EXPECT_TRUE(m_answers.questions.empty());
+    EXPECT_TRUE(m_sink.texts.empty());
 }
 
 TEST_F(KelvoInputTest, ALostDeviceIsAcquiredAgainAndReadInTheSameFrame)
@@ -182,20 +182,20 @@ TEST_F(KelvoInputTest, After256FailedAcquisitionsTheUserIsAskedAndNoEndsTheProgr
     {
         Frame();
     }
-    EXPECT_TRUE(answers.questions.empty());
+    EXPECT_TRUE(m_answers.questions.empty());
     Frame();
-    ASSERT_EQ(answers.questions, std::vector<std::string>{"Warning:|Can't acquire mouse. Continue?"});
-    EXPECT_TRUE(sink.texts.empty()) << "Yes goes on";
+    ASSERT_EQ(m_answers.questions, std::vector<std::string>{"Warning:|Can't acquire mouse. Continue?"});
+    EXPECT_TRUE(m_sink.texts.empty()) << "Yes goes on";
 
-    answers.answer = false;
+    m_answers.answer = false;
     for (int frame = 0; frame < 255; ++frame)
     {
         Frame();
     }
-    EXPECT_EQ(answers.questions.size(), 1u) << "the count starts again after the question";
+    EXPECT_EQ(m_answers.questions.size(), 1u) << "the count starts again after the question";
     Frame();
-    EXPECT_EQ(answers.questions.size(), 2u);
-    EXPECT_EQ(sink.texts, std::vector<std::string>{"IKelvoInput::GetMouseData() -> Can't acquire device"});
+    EXPECT_EQ(m_answers.questions.size(), 2u);
+    EXPECT_EQ(m_sink.texts, std::vector<std::string>{"IKelvoInput::GetMouseData() -> Can't acquire device"});
     EXPECT_TRUE(Input().GetKeyboard()->IsAcquired()) << "the keyboard was acquired again on its own";
 }
 

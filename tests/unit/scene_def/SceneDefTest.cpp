@@ -41,11 +41,11 @@ protected:
         TestEffect::journal.clear();
         RegisterEffect(new TestEffect("glow", 2));
         RegisterEffect(new TestEffect("dot", 1));
-        AddObjects(scene);
+        AddObjects(m_scene);
     }
     void TearDown() override
     {
-        scene.Clear();
+        m_scene.Clear();
         DestroyEffects();
         TestEffect::journal.clear();
     }
@@ -53,12 +53,12 @@ protected:
     int32_t LoadWith(const std::string& definition)
     {
         fixture::WriteText("scene.def", definition);
-        return scene.LoadShader("scene.def");
+        return m_scene.LoadShader("scene.def");
     }
 
     template <typename T> T* Find(const char* name, int32_t kind)
     {
-        return static_cast<T*>(scene.FindObject(name, kind));
+        return static_cast<T*>(m_scene.FindObject(name, kind));
     }
 
     std::vector<EffectCall> Calls(const char* what) const
@@ -70,7 +70,7 @@ protected:
         return calls;
     }
 
-    GL3D_SCENE scene;
+    GL3D_SCENE m_scene;
 };
 
 const char* ATTACH_GLOW = "effectsDefinition\n"
@@ -105,7 +105,7 @@ TEST_F(SceneDefTest, BlocksReachTheirObjectsAndUnquotedLightAndMeshNamesAreSkipp
 TEST_F(SceneDefTest, AMissingDefinitionFileFailsQuietly)
 {
     fixture::Folder();
-    EXPECT_EQ(scene.LoadShader("no such file.def"), 0);
+    EXPECT_EQ(m_scene.LoadShader("no such file.def"), 0);
 }
 
 TEST_F(SceneDefTest, AttachedEffectsFollowTheirObjectsAndUpdateInOrder)
@@ -115,22 +115,22 @@ TEST_F(SceneDefTest, AttachedEffectsFollowTheirObjectsAndUpdateInOrder)
     ASSERT_EQ(LoadWith(std::string(ATTACH_GLOW) + "effectsDefinition\n{\n" + dot + dot + "}\n"), 1);
 
     ASSERT_EQ(Calls("init").size(), 3u);
-    ASSERT_EQ(scene.Effects().size(), 3u);
-    GL3D_EFFECT* glow = scene.Effects()[0];
+    ASSERT_EQ(m_scene.Effects().size(), 3u);
+    GL3D_EFFECT* glow = m_scene.Effects()[0];
     EXPECT_EQ(glow->name, "glow");
-    EXPECT_EQ(static_cast<TestEffect*>(glow)->initScene, &scene);
+    EXPECT_EQ(static_cast<TestEffect*>(glow)->initScene, &m_scene);
     EXPECT_EQ(glow->attachPoints[0].kind, GL3DTYPE_MESH);
-    EXPECT_EQ(glow->attachPoints[0].object, scene.FindObject("Box", GL3DTYPE_MESH));
+    EXPECT_EQ(glow->attachPoints[0].object, m_scene.FindObject("Box", GL3DTYPE_MESH));
     EXPECT_EQ(glow->attachPoints[1].kind, GL3DTYPE_LIGHT);
-    EXPECT_EQ(glow->attachPoints[1].object, scene.FindObject("Lamp", GL3DTYPE_LIGHT));
-    GL3D_EFFECT* second = scene.Effects()[1];
+    EXPECT_EQ(glow->attachPoints[1].object, m_scene.FindObject("Lamp", GL3DTYPE_LIGHT));
+    GL3D_EFFECT* second = m_scene.Effects()[1];
     // The kind word is compared exactly: lower case picks the mesh of that name.
     EXPECT_EQ(second->attachPoints[0].kind, GL3DTYPE_MESH);
-    EXPECT_EQ(second->attachPoints[0].object, scene.FindObject("Lamp", GL3DTYPE_MESH));
+    EXPECT_EQ(second->attachPoints[0].object, m_scene.FindObject("Lamp", GL3DTYPE_MESH));
 
     TestEffect::journal.clear();
-    scene.lastStep = 2.0f;
-    scene.Evaluate(50.0f);
+    m_scene.lastStep = 2.0f;
+    m_scene.Evaluate(50.0f);
     const std::vector<EffectCall> updates = Calls("update");
     ASSERT_EQ(updates.size(), 3u);
     for (uint32_t i = 0; i < 3; ++i)
@@ -144,19 +144,19 @@ TEST_F(SceneDefTest, AttachedEffectsFollowTheirObjectsAndUpdateInOrder)
 
     // A disabled effect is not updated and keeps the positions it had.
     glow->enabled = 0;
-    scene.FindMesh("Box")->nodeMatrix[12] = 9;
-    scene.FindMesh("Lamp")->nodeMatrix[13] = 4;
+    m_scene.FindMesh("Box")->nodeMatrix[12] = 9;
+    m_scene.FindMesh("Lamp")->nodeMatrix[13] = 4;
     TestEffect::journal.clear();
-    scene.Evaluate(100.0f);
+    m_scene.Evaluate(100.0f);
     ASSERT_EQ(Calls("update").size(), 2u);
     EXPECT_EQ(Calls("update")[0].index, 1u);
     EXPECT_EQ(Calls("update")[0].positions[0], CVector3(0, 4, 0));
     EXPECT_EQ(glow->attachPositions[0], CVector3(5, 0, 0));
 
     TestEffect::journal.clear();
-    scene.Clear();
+    m_scene.Clear();
     EXPECT_EQ(Calls("destroy").size(), 3u);
-    EXPECT_TRUE(scene.Effects().empty());
+    EXPECT_TRUE(m_scene.Effects().empty());
 }
 
 TEST_F(SceneDefTest, AttachEffectRefusesAndDestroysWhatDoesNotFit)
@@ -180,15 +180,15 @@ TEST_F(SceneDefTest, AttachEffectRefusesAndDestroysWhatDoesNotFit)
     for (const Case& c : cases)
     {
         TestEffect::journal.clear();
-        EXPECT_EQ(scene.AttachEffect(c.effect, c.records, c.count), -1) << c.effect << c.count;
+        EXPECT_EQ(m_scene.AttachEffect(c.effect, c.records, c.count), -1) << c.effect << c.count;
         EXPECT_EQ(int(Calls("destroy").size()), c.destroyed);
         EXPECT_TRUE(Calls("init").empty());
     }
-    EXPECT_TRUE(scene.Effects().empty());
-    EXPECT_EQ(scene.AttachEffect("glow", two, 2), 0);
-    EXPECT_EQ(scene.AttachEffect("dot", one, 1), 1);
+    EXPECT_TRUE(m_scene.Effects().empty());
+    EXPECT_EQ(m_scene.AttachEffect("glow", two, 2), 0);
+    EXPECT_EQ(m_scene.AttachEffect("dot", one, 1), 1);
     DestroyEffects();
-    EXPECT_EQ(scene.AttachEffect("dot", one, 1), -1);
+    EXPECT_EQ(m_scene.AttachEffect("dot", one, 1), -1);
 }
 
 using SceneDefDeathTest = SceneDefTest;
@@ -246,8 +246,8 @@ TEST_F(SceneDefDeathTest, AnAttachPointOfAnotherKindIsAFatalAssertionWhenEvaluat
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     fixture::Folder(); // quiet message boxes
     const GL3D_ATTACHRECORD record[] = {{0, GL3DTYPE_MESH, "Box"}};
-    ASSERT_EQ(scene.AttachEffect("dot", record, 1), 0);
-    scene.Effects().at(0)->SetAttachPoint(0, GL3DTYPE_CAMERA, scene.Meshes()[0]);
-    EXPECT_EXIT(scene.Evaluate(0.0f), testing::ExitedWithCode(255),
+    ASSERT_EQ(m_scene.AttachEffect("dot", record, 1), 0);
+    m_scene.Effects().at(0)->SetAttachPoint(0, GL3DTYPE_CAMERA, m_scene.Meshes()[0]);
+    EXPECT_EXIT(m_scene.Evaluate(0.0f), testing::ExitedWithCode(255),
                 "Assertion failed! -> File \\( GL3D/GL3D_Scene \\), Line \\( 1342 \\)");
 }

@@ -33,71 +33,71 @@ TEST(Credits, FourLinesNamingTheProject)
 class TrackNotesTest : public ::testing::Test
 {
 protected:
-    TrackNotesTest() : dir(support::MakeScratchDir("track-notes", support::ScratchOwner::PROCESS))
+    TrackNotesTest() : m_dir(support::MakeScratchDir("track-notes", support::ScratchOwner::PROCESS))
     {
-        fs::current_path(dir);
-        fs::create_directories(dir / "show.vfs");
-        fixtures::WriteBytes(dir / "withnotes.mod", fixtures::MakeModule());
-        fixtures::WriteBytes(dir / "plain.mod", fixtures::MakeModule());
-        fixtures::WriteBytes(dir / "bare", fixtures::MakeModule());
-        std::ofstream(dir / "show.vfs" / "withnotes.txt") << "first line\r\nsecond line\r\n";
+        fs::current_path(m_dir);
+        fs::create_directories(m_dir / "show.vfs");
+        fixtures::WriteBytes(m_dir / "withnotes.mod", fixtures::MakeModule());
+        fixtures::WriteBytes(m_dir / "plain.mod", fixtures::MakeModule());
+        fixtures::WriteBytes(m_dir / "bare", fixtures::MakeModule());
+        std::ofstream(m_dir / "show.vfs" / "withnotes.txt") << "first line\r\nsecond line\r\n";
         VFS_Init();
         VFS_AddResourceFile("show.vfs", 1);
         for (const char* track : {"withnotes.mod", "plain.mod", "bare"})
-            sound.AddTrack(track, 50);
+            m_sound.AddTrack(track, 50);
     }
     ~TrackNotesTest() override
     {
         VFS_Shutdown();
         fs::current_path(MS_BINARY_DIR);
-        fs::remove_all(dir);
+        fs::remove_all(m_dir);
     }
     void StartTrack(uint32_t index)
     {
-        ASSERT_TRUE(sound.LoadMusic(index));
-        ShowTrackNotes(panel, sound);
+        ASSERT_TRUE(m_sound.LoadMusic(index));
+        ShowTrackNotes(m_panel, m_sound);
     }
 
-    fs::path dir;
-    SoundSystem sound;
-    CControlPanel panel;
+    fs::path m_dir;
+    SoundSystem m_sound;
+    CControlPanel m_panel;
 };
 
 TEST_F(TrackNotesTest, ATrackWithNotesShowsThemAndKeepsThemWhenStartedAgain)
 {
     StartTrack(0);
-    EXPECT_EQ(panel.GetCurrentFile(), "withnotes.txt");
-    EXPECT_EQ(panel.GetLines(), (std::vector<std::string>{"first line", "second line"}));
+    EXPECT_EQ(m_panel.GetCurrentFile(), "withnotes.txt");
+    EXPECT_EQ(m_panel.GetLines(), (std::vector<std::string>{"first line", "second line"}));
     // Another text under the same name (in other letter case) is not replaced by a reload.
-    panel.SetLines({"kept"}, "WithNotes.TXT");
+    m_panel.SetLines({"kept"}, "WithNotes.TXT");
     StartTrack(0);
-    EXPECT_EQ(panel.GetLines(), std::vector<std::string>{"kept"});
+    EXPECT_EQ(m_panel.GetLines(), std::vector<std::string>{"kept"});
 }
 
 TEST_F(TrackNotesTest, TracksWithoutNotesShowTheCredits)
 {
     for (uint32_t track : {1u, 2u}) // no notes file; no extension at all
     {
-        panel.SetLines({"something else"}, "other");
+        m_panel.SetLines({"something else"}, "other");
         StartTrack(track);
-        EXPECT_EQ(panel.GetCurrentFile(), CREDITS_NAME) << "track " << track;
-        EXPECT_EQ(panel.GetLines(), CreditsLines());
+        EXPECT_EQ(m_panel.GetCurrentFile(), CREDITS_NAME) << "track " << track;
+        EXPECT_EQ(m_panel.GetLines(), CreditsLines());
     }
 }
 
 TEST_F(TrackNotesTest, NothingLoadedShowsTheCredits)
 {
-    ShowTrackNotes(panel, sound);
-    EXPECT_EQ(panel.GetCurrentFile(), CREDITS_NAME);
+    ShowTrackNotes(m_panel, m_sound);
+    EXPECT_EQ(m_panel.GetCurrentFile(), CREDITS_NAME);
 }
 
 TEST_F(TrackNotesTest, CreditsAreShownAgainOnlyWhenForced)
 {
-    ShowCredits(panel, false);
-    panel.SetLines({"changed"}, "NULL_STOP");
-    ShowCredits(panel, false);
-    EXPECT_EQ(panel.GetLines(), std::vector<std::string>{"changed"});
-    ShowCredits(panel, true);
-    EXPECT_EQ(panel.GetLines(), CreditsLines());
+    ShowCredits(m_panel, false);
+    m_panel.SetLines({"changed"}, "NULL_STOP");
+    ShowCredits(m_panel, false);
+    EXPECT_EQ(m_panel.GetLines(), std::vector<std::string>{"changed"});
+    ShowCredits(m_panel, true);
+    EXPECT_EQ(m_panel.GetLines(), CreditsLines());
 }
 } // namespace

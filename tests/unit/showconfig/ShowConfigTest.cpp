@@ -22,11 +22,11 @@ class ShowConfigTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        dir = support::MakeScratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir / "show.vfs");
+        m_dir = support::MakeScratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(m_dir / "show.vfs");
         VFS_Init();
-        ASSERT_TRUE(VFS_AddResourceFile((dir / "show.vfs").c_str(), 1));
-        platform::SetMessageBoxResponder(&responder);
+        ASSERT_TRUE(VFS_AddResourceFile((m_dir / "show.vfs").c_str(), 1));
+        platform::SetMessageBoxResponder(&m_responder);
     }
     void TearDown() override
     {
@@ -36,33 +36,33 @@ protected:
 
     void Write(const std::string& text)
     {
-        fixtures::WriteBytes(dir / "show.vfs" / "musicshow.txt",
+        fixtures::WriteBytes(m_dir / "show.vfs" / "musicshow.txt",
                              std::vector<uint8_t>(text.begin(), text.end()));
     }
 
     std::vector<std::pair<std::string, int32_t>> Playlist() const
     {
         std::vector<std::pair<std::string, int32_t>> tracks;
-        for (uint32_t i = 0; i < sound.GetTrackCount(); ++i)
-            tracks.emplace_back(sound.GetTrack(i).fileName, sound.GetTrack(i).amplify);
+        for (uint32_t i = 0; i < m_sound.GetTrackCount(); ++i)
+            tracks.emplace_back(m_sound.GetTrack(i).fileName, m_sound.GetTrack(i).amplify);
         return tracks;
     }
 
-    std::filesystem::path dir;
-    SilentResponder responder;
-    ShowParameters parameters;
-    SoundSystem sound;
+    std::filesystem::path m_dir;
+    SilentResponder m_responder;
+    ShowParameters m_parameters;
+    SoundSystem m_sound;
 };
 
 TEST_F(ShowConfigTest, OneTrackAndNothingElseKeepsTheDefaults)
 {
     Write("parameters\r\n{\r\n  audioFiles\r\n  {\r\n    soundFile \"music\\a.xm\"\r\n  }\r\n}\r\n");
-    LoadConfig(parameters, sound);
+    LoadConfig(m_parameters, m_sound);
     EXPECT_EQ(Playlist(), (std::vector<std::pair<std::string, int32_t>>{{"music\\a.xm", 50}}));
-    EXPECT_EQ(parameters.autoSecPause, 5.0f);
-    EXPECT_EQ(parameters.slideShowTime, 5.0f);
-    EXPECT_EQ(parameters.numSlidePics, 0);
-    EXPECT_EQ(parameters.currentSlide, 0);
+    EXPECT_EQ(m_parameters.autoSecPause, 5.0f);
+    EXPECT_EQ(m_parameters.slideShowTime, 5.0f);
+    EXPECT_EQ(m_parameters.numSlidePics, 0);
+    EXPECT_EQ(m_parameters.currentSlide, 0);
 }
 
 TEST_F(ShowConfigTest, KeysInAnyCaseAndThePlaylistInFileOrder)
@@ -82,11 +82,11 @@ TEST_F(ShowConfigTest, KeysInAnyCaseAndThePlaylistInFileOrder)
           "  }\n"
           "}\n"
           "audioFiles { soundFile \"outside.mod\" }\n");
-    LoadConfig(parameters, sound);
-    EXPECT_EQ(parameters.autoSecPause, 2.5f);
-    EXPECT_EQ(parameters.slideShowTime, 7.0f);
-    EXPECT_EQ(parameters.numSlidePics, 12);
-    EXPECT_EQ(parameters.currentSlide, 3);
+    LoadConfig(m_parameters, m_sound);
+    EXPECT_EQ(m_parameters.autoSecPause, 2.5f);
+    EXPECT_EQ(m_parameters.slideShowTime, 7.0f);
+    EXPECT_EQ(m_parameters.numSlidePics, 12);
+    EXPECT_EQ(m_parameters.currentSlide, 3);
     // An unquoted name is skipped (with a warning); a word that is not a number keeps the default.
     EXPECT_EQ(Playlist(), (std::vector<std::pair<std::string, int32_t>>{
                               {"one.mod", 80}, {"two words.ogg", 50}, {"three.xm", 50}}));
@@ -114,7 +114,7 @@ TEST_F(ShowConfigTest, StructuralFaultsAreFatalWithTheirMessages)
     {
         SCOPED_TRACE(text);
         Write(text);
-        EXPECT_EXIT(LoadConfig(parameters, sound), testing::ExitedWithCode(255), message);
+        EXPECT_EXIT(LoadConfig(m_parameters, m_sound), testing::ExitedWithCode(255), message);
     }
 }
 
@@ -158,14 +158,14 @@ TEST_F(ShowConfigTest, NumbersOutOfRangeOrNotNumbersAreWarnedAboutAndReplaced)
     {
         SCOPED_TRACE(std::string(c.key) + " " + c.value);
         boxes.texts.clear();
-        parameters = {};
+        m_parameters = {};
         Write(std::string("parameters {\n ") + c.key + " " + c.value +
               "\n audioFiles {\n  soundFile \"a.mod\"\n }\n}\n");
-        LoadConfig(parameters, sound);
-        const std::pair<std::string, float> read[] = {{"autoSecPause", parameters.autoSecPause},
-                                                      {"slideShowTime", parameters.slideShowTime},
-                                                      {"numSlidePics", float(parameters.numSlidePics)},
-                                                      {"currentSlide", float(parameters.currentSlide)}};
+        LoadConfig(m_parameters, m_sound);
+        const std::pair<std::string, float> read[] = {{"autoSecPause", m_parameters.autoSecPause},
+                                                      {"slideShowTime", m_parameters.slideShowTime},
+                                                      {"numSlidePics", float(m_parameters.numSlidePics)},
+                                                      {"currentSlide", float(m_parameters.currentSlide)}};
         for (const auto& [key, value] : read)
         {
             if (key == c.key)
@@ -178,7 +178,7 @@ TEST_F(ShowConfigTest, NumbersOutOfRangeOrNotNumbersAreWarnedAboutAndReplaced)
     Write("parameters {\n audioFiles {\n  soundFile \"a.mod\" 400\n  soundFile \"b.mod\" nan\n }\n}\n");
     boxes.texts.clear();
     SoundSystem amplified;
-    LoadConfig(parameters, amplified);
+    LoadConfig(m_parameters, amplified);
     EXPECT_EQ(amplified.GetTrack(0).amplify, 100);
     EXPECT_EQ(amplified.GetTrack(1).amplify, 50);
     EXPECT_EQ(boxes.texts.size(), 2u);
@@ -188,8 +188,8 @@ TEST_F(ShowConfigTest, AByteOrderMarkBeforeTheFirstBlockIsSkipped)
 {
     Write("\xEF\xBB\xBFparameters {\r\n autoSecPause 3\r\n audioFiles {\r\n  soundFile \"a.mod\"\r\n "
           "}\r\n}\r\n");
-    LoadConfig(parameters, sound);
-    EXPECT_EQ(parameters.autoSecPause, 3.0f);
+    LoadConfig(m_parameters, m_sound);
+    EXPECT_EQ(m_parameters.autoSecPause, 3.0f);
     EXPECT_EQ(Playlist(), (std::vector<std::pair<std::string, int32_t>>{{"a.mod", 50}}));
 }
 
@@ -198,10 +198,10 @@ TEST_F(ShowConfigTest, ShowPackedInsideAFolderIsToldHowToPackIt)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::string text = "parameters {\n audioFiles {\n  soundFile \"a.mod\"\n }\n}\n";
-    std::filesystem::create_directories(dir / "show.vfs" / "Brisalta");
-    fixtures::WriteBytes(dir / "show.vfs" / "Brisalta" / "musicshow.txt",
+    std::filesystem::create_directories(m_dir / "show.vfs" / "Brisalta");
+    fixtures::WriteBytes(m_dir / "show.vfs" / "Brisalta" / "musicshow.txt",
                          std::vector<uint8_t>(text.begin(), text.end()));
-    EXPECT_EXIT(LoadConfig(parameters, sound), testing::ExitedWithCode(255),
+    EXPECT_EXIT(LoadConfig(m_parameters, m_sound), testing::ExitedWithCode(255),
                 "Can't open file musicshow.txt: everything in the archive is inside the folder 'Brisalta'.*"
                 "showtool pack Brisalta Brisalta.vfs");
     Write(text);

@@ -43,20 +43,20 @@ class PackTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        root = support::MakeScratchDir("pack-test", support::ScratchOwner::PROCESS);
-        Write(root / "show" / "musicshow.txt", "parameters\r\n{\r\n}\r\n");
-        Write(root / "show" / "Textures" / "Sub" / "Panel.TGA", "panel bytes");
+        m_root = support::MakeScratchDir("pack-test", support::ScratchOwner::PROCESS);
+        Write(m_root / "show" / "musicshow.txt", "parameters\r\n{\r\n}\r\n");
+        Write(m_root / "show" / "Textures" / "Sub" / "Panel.TGA", "panel bytes");
     }
-    void TearDown() override { fs::remove_all(root); }
-    fs::path root;
+    void TearDown() override { fs::remove_all(m_root); }
+    fs::path m_root;
 };
 } // namespace
 
 TEST_F(PackTest, PackedFolderMountsWithEveryFileAtItsBackslashPath)
 {
-    ASSERT_EQ(Showtool("pack " + (root / "show").string() + " " + (root / "Show.vfs").string()), 0);
+    ASSERT_EQ(Showtool("pack " + (m_root / "show").string() + " " + (m_root / "Show.vfs").string()), 0);
     VFS_Init();
-    ASSERT_NE(VFS_AddResourceFile((root / "Show.vfs").c_str(), 1), 0);
+    ASSERT_NE(VFS_AddResourceFile((m_root / "Show.vfs").c_str(), 1), 0);
     EXPECT_EQ(ReadFromArchive("musicshow.txt"), "parameters\r\n{\r\n}\r\n");
     EXPECT_EQ(ReadFromArchive("textures\\sub\\panel.tga"), "panel bytes");
     VFS_Shutdown();
@@ -64,9 +64,11 @@ TEST_F(PackTest, PackedFolderMountsWithEveryFileAtItsBackslashPath)
 
 TEST_F(PackTest, FailuresExitNonZeroAndLeaveNoArchive)
 {
-    EXPECT_NE(Showtool("pack " + (root / "no-such-folder").string() + " " + (root / "a.vfs").string()), 0);
-    EXPECT_FALSE(fs::exists(root / "a.vfs"));
-    EXPECT_NE(Showtool("pack " + (root / "show").string() + " " + (root / "missing" / "b.vfs").string()), 0);
-    EXPECT_FALSE(fs::exists(root / "missing"));
-    EXPECT_NE(Showtool("pack " + (root / "show").string()), 0);
+    EXPECT_NE(Showtool("pack " + (m_root / "no-such-folder").string() + " " + (m_root / "a.vfs").string()),
+              0);
+    EXPECT_FALSE(fs::exists(m_root / "a.vfs"));
+    EXPECT_NE(Showtool("pack " + (m_root / "show").string() + " " + (m_root / "missing" / "b.vfs").string()),
+              0);
+    EXPECT_FALSE(fs::exists(m_root / "missing"));
+    EXPECT_NE(Showtool("pack " + (m_root / "show").string()), 0);
 }

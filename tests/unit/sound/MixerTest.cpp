@@ -45,44 +45,44 @@ class MixerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        dir = support::MakeScratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        modulePath = (dir / "tone.mod").string();
-        fixtures::WriteBytes(modulePath, fixtures::MakeModule(shape));
-        streamPath = (dir / "tone.wav").string();
-        fixtures::WriteTone(streamPath, {.rate = 22050, .frames = 11025});
+        m_dir = support::MakeScratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_modulePath = (m_dir / "tone.mod").string();
+        fixtures::WriteBytes(m_modulePath, fixtures::MakeModule(m_shape));
+        m_streamPath = (m_dir / "tone.wav").string();
+        fixtures::WriteTone(m_streamPath, {.rate = 22050, .frames = 11025});
     }
 
     // A full-scale stereo sine centred on the spectrum's bin, one second long.
     ChannelHandle LoadSine(int bin)
     {
-        std::filesystem::path sine = dir / "sine.wav";
+        std::filesystem::path sine = m_dir / "sine.wav";
         fixtures::WriteTone(sine, {.rate = 44100,
                                    .channels = 2,
                                    .frames = 44100,
                                    .frequency = bin * 44100.0 / SPECTRUM_SAMPLES,
                                    .amplitude = 1.0});
-        return mixer.LoadStream(sine.c_str());
+        return m_mixer.LoadStream(sine.c_str());
     }
 
-    fixtures::ModuleShape shape;
-    std::filesystem::path dir;
-    std::string modulePath, streamPath;
-    Mixer mixer;
-    std::vector<Fired> fired;
+    fixtures::ModuleShape m_shape;
+    std::filesystem::path m_dir;
+    std::string m_modulePath, m_streamPath;
+    Mixer m_mixer;
+    std::vector<Fired> m_fired;
 };
 
 TEST_F(MixerTest, ModuleEndSyncFiresAfterExactlyItsLength)
 {
-    ChannelHandle module = mixer.LoadModule(modulePath.c_str());
+    ChannelHandle module = m_mixer.LoadModule(m_modulePath.c_str());
     ASSERT_NE(module, 0u);
-    SyncHandle end = mixer.SetSync(module, SyncKind::End, 0, Record, &fired);
-    ASSERT_TRUE(mixer.PlayModule(module, 0, 0));
-    Pulled pulled = Pull(mixer, fixtures::ModuleFrames(shape) + 10000);
-    ASSERT_EQ(fired.size(), 1u);
-    EXPECT_EQ(fired[0].sync, end);
-    EXPECT_EQ(fired[0].frame, static_cast<uint64_t>(fixtures::ModuleFrames(shape)));
+    SyncHandle end = m_mixer.SetSync(module, SyncKind::End, 0, Record, &m_fired);
+    ASSERT_TRUE(m_mixer.PlayModule(module, 0, 0));
+    Pulled pulled = Pull(m_mixer, fixtures::ModuleFrames(m_shape) + 10000);
+    ASSERT_EQ(m_fired.size(), 1u);
+    EXPECT_EQ(m_fired[0].sync, end);
+    EXPECT_EQ(m_fired[0].frame, static_cast<uint64_t>(fixtures::ModuleFrames(m_shape)));
     EXPECT_GT(pulled.peak, 0.1f);
-    EXPECT_FALSE(mixer.IsPlaying(module));
+    EXPECT_FALSE(m_mixer.IsPlaying(module));
 }
 } // namespace
 
@@ -90,7 +90,7 @@ namespace
 {
 TEST_F(MixerTest, PositionSyncsFireWhereTheirRowBeginsInRegistrationOrder)
 {
-    ChannelHandle module = mixer.LoadModule(modulePath.c_str());
+    ChannelHandle module = m_mixer.LoadModule(m_modulePath.c_str());
     struct
     {
         uint32_t position;
@@ -106,79 +106,79 @@ TEST_F(MixerTest, PositionSyncsFireWhereTheirRowBeginsInRegistrationOrder)
     std::vector<std::pair<SyncHandle, int>> expected; // (sync, row) in firing order
     std::vector<SyncHandle> handles;
     for (const auto& c : cases)
-        handles.push_back(mixer.SetSync(module, SyncKind::Position, c.position, Record, &fired));
+        handles.push_back(m_mixer.SetSync(module, SyncKind::Position, c.position, Record, &m_fired));
     for (int row = 0; row < 48; ++row)
         for (size_t i = 0; i < std::size(cases); ++i)
             if (std::ranges::count(cases[i].rowsFromStart, row))
                 expected.push_back({handles[i], row});
-    mixer.PlayModule(module, 0, 0);
-    Pull(mixer, fixtures::ModuleFrames(shape) + 4096, 4096);
+    m_mixer.PlayModule(module, 0, 0);
+    Pull(m_mixer, fixtures::ModuleFrames(m_shape) + 4096, 4096);
 
-    ASSERT_EQ(fired.size(), expected.size());
-    for (size_t i = 0; i < fired.size(); ++i)
+    ASSERT_EQ(m_fired.size(), expected.size());
+    for (size_t i = 0; i < m_fired.size(); ++i)
     {
         SCOPED_TRACE(i);
-        EXPECT_EQ(fired[i].sync, expected[i].first);
-        EXPECT_EQ(fired[i].position, MakePosition(expected[i].second / 16, expected[i].second % 16));
-        uint64_t rowStart = static_cast<uint64_t>(expected[i].second) * fixtures::FramesPerRow(shape);
-        EXPECT_GT(fired[i].frame, rowStart);
-        EXPECT_LE(fired[i].frame, rowStart + Mixer::MODULE_SLICE_FRAMES);
+        EXPECT_EQ(m_fired[i].sync, expected[i].first);
+        EXPECT_EQ(m_fired[i].position, MakePosition(expected[i].second / 16, expected[i].second % 16));
+        uint64_t rowStart = static_cast<uint64_t>(expected[i].second) * fixtures::FramesPerRow(m_shape);
+        EXPECT_GT(m_fired[i].frame, rowStart);
+        EXPECT_LE(m_fired[i].frame, rowStart + Mixer::MODULE_SLICE_FRAMES);
     }
 }
 
 TEST_F(MixerTest, PlayFromAnOrderAndRowStartsThere)
 {
-    ChannelHandle module = mixer.LoadModule(modulePath.c_str());
-    mixer.SetSync(module, SyncKind::Position, MakePosition(2, 0), Record, &fired);
-    mixer.SetSync(module, SyncKind::End, 0, Record, &fired);
-    mixer.PlayModule(module, 2, 0);
-    Pull(mixer, fixtures::ModuleFrames(shape));
-    ASSERT_EQ(fired.size(), 2u);
-    EXPECT_LE(fired[0].frame, Mixer::MODULE_SLICE_FRAMES);
-    EXPECT_EQ(fired[1].frame, static_cast<uint64_t>(fixtures::ModuleFrames(shape) / 3));
+    ChannelHandle module = m_mixer.LoadModule(m_modulePath.c_str());
+    m_mixer.SetSync(module, SyncKind::Position, MakePosition(2, 0), Record, &m_fired);
+    m_mixer.SetSync(module, SyncKind::End, 0, Record, &m_fired);
+    m_mixer.PlayModule(module, 2, 0);
+    Pull(m_mixer, fixtures::ModuleFrames(m_shape));
+    ASSERT_EQ(m_fired.size(), 2u);
+    EXPECT_LE(m_fired[0].frame, Mixer::MODULE_SLICE_FRAMES);
+    EXPECT_EQ(m_fired[1].frame, static_cast<uint64_t>(fixtures::ModuleFrames(m_shape) / 3));
 }
 
 // A channel started later counts its own frames from its start; the output frame counts from the
 // mixer's first frame, so the two differ by the frames mixed before the start, whatever the buffers.
 TEST_F(MixerTest, NoticesTellWhereInTheOutputTheyFired)
 {
-    ChannelHandle module = mixer.LoadModule(modulePath.c_str());
-    ChannelHandle stream = mixer.LoadStream(streamPath.c_str());
-    mixer.SetSync(module, SyncKind::Position, MakePosition(0, 1), Record, &fired);
-    mixer.SetSync(module, SyncKind::End, 0, Record, &fired);
-    mixer.SetSync(stream, SyncKind::End, 0, Record, &fired);
-    Pull(mixer, 1000 + 700, 1000);
-    mixer.PlayModule(module, 0, 0);
-    Pull(mixer, 4096, 512);
-    mixer.PlayStream(stream);
-    Pull(mixer, fixtures::ModuleFrames(shape), 1024);
-    ASSERT_EQ(fired.size(), 3u);
+    ChannelHandle module = m_mixer.LoadModule(m_modulePath.c_str());
+    ChannelHandle stream = m_mixer.LoadStream(m_streamPath.c_str());
+    m_mixer.SetSync(module, SyncKind::Position, MakePosition(0, 1), Record, &m_fired);
+    m_mixer.SetSync(module, SyncKind::End, 0, Record, &m_fired);
+    m_mixer.SetSync(stream, SyncKind::End, 0, Record, &m_fired);
+    Pull(m_mixer, 1000 + 700, 1000);
+    m_mixer.PlayModule(module, 0, 0);
+    Pull(m_mixer, 4096, 512);
+    m_mixer.PlayStream(stream);
+    Pull(m_mixer, fixtures::ModuleFrames(m_shape), 1024);
+    ASSERT_EQ(m_fired.size(), 3u);
     const uint64_t streamStart = 1700 + 4096;
     const uint64_t started[] = {1700, streamStart, 1700};
-    for (size_t i = 0; i < fired.size(); ++i)
+    for (size_t i = 0; i < m_fired.size(); ++i)
     {
         SCOPED_TRACE(i);
-        EXPECT_EQ(fired[i].outputFrame, started[i] + fired[i].frame);
+        EXPECT_EQ(m_fired[i].outputFrame, started[i] + m_fired[i].frame);
     }
-    EXPECT_EQ(fired[1].channel, stream);
+    EXPECT_EQ(m_fired[1].channel, stream);
 }
 
 // A row began somewhere in the slice after which its sync was found, so its notice is due from the
 // slice's first frame; a channel's end is due from the frame after its last.
 TEST_F(MixerTest, NoticesAskedForUpToAnOutputFrameAreThoseDueByThenInFiringOrder)
 {
-    ChannelHandle module = mixer.LoadModule(modulePath.c_str());
-    SyncHandle rows[] = {mixer.SetSync(module, SyncKind::Position, MakePosition(0, 1), Record, &fired),
-                         mixer.SetSync(module, SyncKind::Position, MakePosition(0, 2), Record, &fired)};
-    SyncHandle end = mixer.SetSync(module, SyncKind::End, 0, Record, &fired);
+    ChannelHandle module = m_mixer.LoadModule(m_modulePath.c_str());
+    SyncHandle rows[] = {m_mixer.SetSync(module, SyncKind::Position, MakePosition(0, 1), Record, &m_fired),
+                         m_mixer.SetSync(module, SyncKind::Position, MakePosition(0, 2), Record, &m_fired)};
+    SyncHandle end = m_mixer.SetSync(module, SyncKind::End, 0, Record, &m_fired);
     std::vector<float> out(2 * 1024);
-    mixer.Mix(out.data(), 1024);
-    mixer.PlayModule(module, 0, 0);
-    for (int i = 0; i < fixtures::ModuleFrames(shape) / 1024 + 2; ++i)
-        mixer.Mix(out.data(), 1024);
+    m_mixer.Mix(out.data(), 1024);
+    m_mixer.PlayModule(module, 0, 0);
+    for (int i = 0; i < fixtures::ModuleFrames(m_shape) / 1024 + 2; ++i)
+        m_mixer.Mix(out.data(), 1024);
     const uint64_t slice = Mixer::MODULE_SLICE_FRAMES;
-    auto sliceStart = [&](int row) { return 1024 + row * fixtures::FramesPerRow(shape) / slice * slice; };
-    const uint64_t ended = 1024 + fixtures::ModuleFrames(shape);
+    auto sliceStart = [&](int row) { return 1024 + row * fixtures::FramesPerRow(m_shape) / slice * slice; };
+    const uint64_t ended = 1024 + fixtures::ModuleFrames(m_shape);
     const struct
     {
         uint64_t played;
@@ -191,136 +191,136 @@ TEST_F(MixerTest, NoticesAskedForUpToAnOutputFrameAreThoseDueByThenInFiringOrder
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.played);
-        mixer.DeliverNotices(c.played);
+        m_mixer.DeliverNotices(c.played);
         std::vector<SyncHandle> handles;
-        for (const Fired& f : fired)
+        for (const Fired& f : m_fired)
             handles.push_back(f.sync);
         EXPECT_EQ(handles, c.fired);
     }
-    EXPECT_EQ(fired[0].outputFrame, sliceStart(1) + slice);
+    EXPECT_EQ(m_fired[0].outputFrame, sliceStart(1) + slice);
 }
 
 TEST_F(MixerTest, PausingOrStoppingAChannelMakesItsWaitingNoticesDueAtOnce)
 {
     for (void (Mixer::*halt)(ChannelHandle) : {&Mixer::Pause, &Mixer::Stop})
     {
-        fired.clear();
-        ChannelHandle module = mixer.LoadModule(modulePath.c_str());
-        ChannelHandle other = mixer.LoadModule(modulePath.c_str());
+        m_fired.clear();
+        ChannelHandle module = m_mixer.LoadModule(m_modulePath.c_str());
+        ChannelHandle other = m_mixer.LoadModule(m_modulePath.c_str());
         for (ChannelHandle channel : {module, other})
-            mixer.SetSync(channel, SyncKind::Position, MakePosition(0, 1), Record, &fired);
-        mixer.PlayModule(module, 0, 0);
-        mixer.PlayModule(other, 0, 0);
+            m_mixer.SetSync(channel, SyncKind::Position, MakePosition(0, 1), Record, &m_fired);
+        m_mixer.PlayModule(module, 0, 0);
+        m_mixer.PlayModule(other, 0, 0);
         std::vector<float> out(2 * 8192);
-        const uint64_t start = mixer.Mix(out.data(), 8192);
-        mixer.DeliverNotices(start);
-        EXPECT_TRUE(fired.empty());
-        (mixer.*halt)(module);
-        mixer.DeliverNotices(start);
-        ASSERT_EQ(fired.size(), 1u);
-        EXPECT_EQ(fired[0].channel, module);
-        mixer.Free(module);
-        mixer.Free(other);
+        const uint64_t start = m_mixer.Mix(out.data(), 8192);
+        m_mixer.DeliverNotices(start);
+        EXPECT_TRUE(m_fired.empty());
+        (m_mixer.*halt)(module);
+        m_mixer.DeliverNotices(start);
+        ASSERT_EQ(m_fired.size(), 1u);
+        EXPECT_EQ(m_fired[0].channel, module);
+        m_mixer.Free(module);
+        m_mixer.Free(other);
     }
 }
 
 TEST_F(MixerTest, NoticesWaitForDeliveryAndDieWithTheirSyncOrChannel)
 {
-    ChannelHandle module = mixer.LoadModule(modulePath.c_str());
-    SyncHandle any =
-        mixer.SetSync(module, SyncKind::Position, MakePosition(POSITION_ANY, POSITION_ANY), Record, &fired);
-    mixer.PlayModule(module, 0, 0);
+    ChannelHandle module = m_mixer.LoadModule(m_modulePath.c_str());
+    SyncHandle any = m_mixer.SetSync(module, SyncKind::Position, MakePosition(POSITION_ANY, POSITION_ANY),
+                                     Record, &m_fired);
+    m_mixer.PlayModule(module, 0, 0);
     std::vector<float> out(2 * 8192);
-    mixer.Mix(out.data(), 8192);
-    EXPECT_TRUE(fired.empty());
-    mixer.DeliverNotices();
-    EXPECT_EQ(fired.size(), 4u); // rows 0..3 begin within 8192 frames of 2646
-    mixer.Mix(out.data(), 8192);
-    mixer.RemoveSync(module, any);
-    mixer.DeliverNotices();
-    EXPECT_EQ(fired.size(), 4u);
+    m_mixer.Mix(out.data(), 8192);
+    EXPECT_TRUE(m_fired.empty());
+    m_mixer.DeliverNotices();
+    EXPECT_EQ(m_fired.size(), 4u); // rows 0..3 begin within 8192 frames of 2646
+    m_mixer.Mix(out.data(), 8192);
+    m_mixer.RemoveSync(module, any);
+    m_mixer.DeliverNotices();
+    EXPECT_EQ(m_fired.size(), 4u);
 
-    mixer.SetSync(module, SyncKind::Position, MakePosition(POSITION_ANY, POSITION_ANY), Record, &fired);
-    mixer.Mix(out.data(), 8192);
-    mixer.Free(module);
-    mixer.DeliverNotices();
-    EXPECT_EQ(fired.size(), 4u);
-    EXPECT_FALSE(mixer.IsPlaying(module));
+    m_mixer.SetSync(module, SyncKind::Position, MakePosition(POSITION_ANY, POSITION_ANY), Record, &m_fired);
+    m_mixer.Mix(out.data(), 8192);
+    m_mixer.Free(module);
+    m_mixer.DeliverNotices();
+    EXPECT_EQ(m_fired.size(), 4u);
+    EXPECT_FALSE(m_mixer.IsPlaying(module));
 }
 
 TEST_F(MixerTest, PauseHoldsThePlacePauseAndStopAreSilent)
 {
-    ChannelHandle module = mixer.LoadModule(modulePath.c_str());
-    mixer.SetSync(module, SyncKind::End, 0, Record, &fired);
-    mixer.PlayModule(module, 0, 0);
-    EXPECT_GT(Pull(mixer, 50000).peak, 0.1f);
-    mixer.Pause(module);
-    EXPECT_FALSE(mixer.IsPlaying(module));
-    EXPECT_EQ(Pull(mixer, 500000).peak, 0.0f);
-    EXPECT_TRUE(fired.empty());
-    mixer.Resume(module);
-    Pull(mixer, fixtures::ModuleFrames(shape) - 50000);
-    ASSERT_EQ(fired.size(), 1u);
-    EXPECT_EQ(fired[0].frame, static_cast<uint64_t>(fixtures::ModuleFrames(shape)));
+    ChannelHandle module = m_mixer.LoadModule(m_modulePath.c_str());
+    m_mixer.SetSync(module, SyncKind::End, 0, Record, &m_fired);
+    m_mixer.PlayModule(module, 0, 0);
+    EXPECT_GT(Pull(m_mixer, 50000).peak, 0.1f);
+    m_mixer.Pause(module);
+    EXPECT_FALSE(m_mixer.IsPlaying(module));
+    EXPECT_EQ(Pull(m_mixer, 500000).peak, 0.0f);
+    EXPECT_TRUE(m_fired.empty());
+    m_mixer.Resume(module);
+    Pull(m_mixer, fixtures::ModuleFrames(m_shape) - 50000);
+    ASSERT_EQ(m_fired.size(), 1u);
+    EXPECT_EQ(m_fired[0].frame, static_cast<uint64_t>(fixtures::ModuleFrames(m_shape)));
 
-    mixer.PlayModule(module, 0, 0);
-    EXPECT_GT(Pull(mixer, 10000).peak, 0.1f) << "a module that ended plays again";
-    mixer.Stop(module);
-    mixer.Resume(module); // a stopped channel is not paused
-    EXPECT_EQ(Pull(mixer, fixtures::ModuleFrames(shape)).peak, 0.0f);
-    EXPECT_EQ(fired.size(), 1u);
+    m_mixer.PlayModule(module, 0, 0);
+    EXPECT_GT(Pull(m_mixer, 10000).peak, 0.1f) << "a module that ended plays again";
+    m_mixer.Stop(module);
+    m_mixer.Resume(module); // a stopped channel is not paused
+    EXPECT_EQ(Pull(m_mixer, fixtures::ModuleFrames(m_shape)).peak, 0.0f);
+    EXPECT_EQ(m_fired.size(), 1u);
 }
 
 TEST_F(MixerTest, StreamIsResampledEndsWithItsEndSyncAndTakesNoPositionSync)
 {
-    ChannelHandle stream = mixer.LoadStream(streamPath.c_str());
+    ChannelHandle stream = m_mixer.LoadStream(m_streamPath.c_str());
     ASSERT_NE(stream, 0u);
-    EXPECT_EQ(mixer.SetSync(stream, SyncKind::Position, MakePosition(0, 0), Record, &fired), 0u);
-    mixer.SetSync(stream, SyncKind::End, 0, Record, &fired);
-    ASSERT_TRUE(mixer.PlayStream(stream));
-    EXPECT_FALSE(mixer.PlayModule(stream, 0, 0));
-    Pulled pulled = Pull(mixer, 44100);
+    EXPECT_EQ(m_mixer.SetSync(stream, SyncKind::Position, MakePosition(0, 0), Record, &m_fired), 0u);
+    m_mixer.SetSync(stream, SyncKind::End, 0, Record, &m_fired);
+    ASSERT_TRUE(m_mixer.PlayStream(stream));
+    EXPECT_FALSE(m_mixer.PlayModule(stream, 0, 0));
+    Pulled pulled = Pull(m_mixer, 44100);
     EXPECT_NEAR(pulled.peak, 0.5f, 0.02f);
-    ASSERT_EQ(fired.size(), 1u);
+    ASSERT_EQ(m_fired.size(), 1u);
     // Half a second at 22050 Hz comes out as half a second at 44100 Hz.
-    EXPECT_NEAR(static_cast<double>(fired[0].frame), 22050.0, 64.0);
+    EXPECT_NEAR(static_cast<double>(m_fired[0].frame), 22050.0, 64.0);
 
-    mixer.PlayStream(stream);
-    Pull(mixer, 44100);
-    ASSERT_EQ(fired.size(), 2u);
-    EXPECT_EQ(fired[1].frame, fired[0].frame);
+    m_mixer.PlayStream(stream);
+    Pull(m_mixer, 44100);
+    ASSERT_EQ(m_fired.size(), 2u);
+    EXPECT_EQ(m_fired[1].frame, m_fired[0].frame);
 }
 
 TEST_F(MixerTest, VolumesScaleMusicAndStreamsApart)
 {
-    ChannelHandle module = mixer.LoadModule(modulePath.c_str());
-    ChannelHandle stream = mixer.LoadStream(streamPath.c_str());
+    ChannelHandle module = m_mixer.LoadModule(m_modulePath.c_str());
+    ChannelHandle stream = m_mixer.LoadStream(m_streamPath.c_str());
     auto peakOf = [&](ChannelHandle channel)
     {
-        channel == module ? mixer.PlayModule(module, 0, 0) : mixer.PlayStream(stream);
-        float peak = Pull(mixer, 8192).peak;
-        mixer.Stop(channel);
+        channel == module ? m_mixer.PlayModule(module, 0, 0) : m_mixer.PlayStream(stream);
+        float peak = Pull(m_mixer, 8192).peak;
+        m_mixer.Stop(channel);
         return peak;
     };
     float moduleFull = peakOf(module), streamFull = peakOf(stream);
-    mixer.SetVolumes(50, -1, -1);
+    m_mixer.SetVolumes(50, -1, -1);
     EXPECT_NEAR(peakOf(module), moduleFull / 2, 1e-3);
     EXPECT_NEAR(peakOf(stream), streamFull, 1e-3);
-    mixer.SetVolumes(-1, -1, 0);
+    m_mixer.SetVolumes(-1, -1, 0);
     EXPECT_EQ(peakOf(stream), 0.0f);
     EXPECT_NEAR(peakOf(module), moduleFull / 2, 1e-3);
 }
 
 TEST_F(MixerTest, AmplificationFiftyIsUnityAndAppliesToModulesOnly)
 {
-    ChannelHandle module = mixer.LoadModule(modulePath.c_str());
-    ChannelHandle stream = mixer.LoadStream(streamPath.c_str());
+    ChannelHandle module = m_mixer.LoadModule(m_modulePath.c_str());
+    ChannelHandle stream = m_mixer.LoadStream(m_streamPath.c_str());
     auto peakAt = [&](ChannelHandle channel, int level)
     {
-        mixer.SetAmplify(channel, level);
-        channel == module ? mixer.PlayModule(module, 0, 0) : mixer.PlayStream(stream);
-        float peak = Pull(mixer, 8192).peak;
-        mixer.Stop(channel);
+        m_mixer.SetAmplify(channel, level);
+        channel == module ? m_mixer.PlayModule(module, 0, 0) : m_mixer.PlayStream(stream);
+        float peak = Pull(m_mixer, 8192).peak;
+        m_mixer.Stop(channel);
         return peak;
     };
     float unity = peakAt(module, 50);
@@ -332,14 +332,14 @@ TEST_F(MixerTest, AmplificationFiftyIsUnityAndAppliesToModulesOnly)
 
 TEST_F(MixerTest, FilesThatAreNeitherModuleNorStreamDoNotLoad)
 {
-    std::vector<uint8_t> module = fixtures::MakeModule(shape);
+    std::vector<uint8_t> module = fixtures::MakeModule(m_shape);
     std::vector<uint8_t> random(4096);
     uint32_t seed = 12345;
     for (auto& byte : random)
         byte = static_cast<uint8_t>((seed = seed * 1103515245 + 12345) >> 24);
     std::vector<uint8_t> wav;
     {
-        std::FILE* file = std::fopen(streamPath.c_str(), "rb");
+        std::FILE* file = std::fopen(m_streamPath.c_str(), "rb");
         wav.resize(30);
         ASSERT_EQ(std::fread(wav.data(), 1, wav.size(), file), wav.size());
         std::fclose(file);
@@ -353,15 +353,15 @@ TEST_F(MixerTest, FilesThatAreNeitherModuleNorStreamDoNotLoad)
     for (const auto& [name, bytes] : cases)
     {
         SCOPED_TRACE(name);
-        std::filesystem::path path = dir / "bad.bin";
+        std::filesystem::path path = m_dir / "bad.bin";
         fixtures::WriteBytes(path, bytes);
-        EXPECT_EQ(mixer.LoadModule(path.c_str()), 0u);
-        EXPECT_EQ(mixer.LoadStream(path.c_str()), 0u);
+        EXPECT_EQ(m_mixer.LoadModule(path.c_str()), 0u);
+        EXPECT_EQ(m_mixer.LoadStream(path.c_str()), 0u);
     }
-    EXPECT_EQ(mixer.LoadModule((dir / "missing.mod").c_str()), 0u);
-    EXPECT_EQ(mixer.LoadStream((dir / "missing.wav").c_str()), 0u);
+    EXPECT_EQ(m_mixer.LoadModule((m_dir / "missing.mod").c_str()), 0u);
+    EXPECT_EQ(m_mixer.LoadStream((m_dir / "missing.wav").c_str()), 0u);
     // A stream is not taken for a module.
-    EXPECT_EQ(mixer.LoadModule(streamPath.c_str()), 0u);
+    EXPECT_EQ(m_mixer.LoadModule(m_streamPath.c_str()), 0u);
 }
 
 TEST_F(MixerTest, SpectrumOfAGeneratedSinePeaksInItsBin)
@@ -369,14 +369,14 @@ TEST_F(MixerTest, SpectrumOfAGeneratedSinePeaksInItsBin)
     const int bin = 20;
     ChannelHandle stream = LoadSine(bin);
     ASSERT_NE(stream, 0u);
-    mixer.SetVolumes(-1, -1, 10); // the spectrum is of the channel, before the global volume
-    mixer.PlayStream(stream);
-    Pull(mixer, 4096);
+    m_mixer.SetVolumes(-1, -1, 10); // the spectrum is of the channel, before the global volume
+    m_mixer.PlayStream(stream);
+    Pull(m_mixer, 4096);
     float magnitudes[SPECTRUM_BINS];
-    ASSERT_TRUE(mixer.GetSpectrum(stream, magnitudes));
+    ASSERT_TRUE(m_mixer.GetSpectrum(stream, magnitudes));
     EXPECT_EQ(std::max_element(magnitudes, magnitudes + SPECTRUM_BINS) - magnitudes, bin);
     EXPECT_NEAR(magnitudes[bin], 1.0f, 0.02f);
-    EXPECT_FALSE(mixer.GetSpectrum(stream + 100, magnitudes));
+    EXPECT_FALSE(m_mixer.GetSpectrum(stream + 100, magnitudes));
 }
 
 // The spectrum as heard: taken before an output frame, it is of the samples mixed before that frame.
@@ -385,14 +385,14 @@ TEST_F(MixerTest, SpectrumBeforeAnOutputFrameIsOfTheSamplesMixedBeforeIt)
     const int bin = 20;
     ChannelHandle stream = LoadSine(bin);
     ASSERT_NE(stream, 0u);
-    Pull(mixer, 3000);
-    mixer.PlayStream(stream);
-    Pull(mixer, 4096);
+    Pull(m_mixer, 3000);
+    m_mixer.PlayStream(stream);
+    Pull(m_mixer, 4096);
     const uint64_t started = 3000;
     float magnitudes[SPECTRUM_BINS];
-    ASSERT_TRUE(mixer.GetSpectrum(stream, magnitudes, started));
+    ASSERT_TRUE(m_mixer.GetSpectrum(stream, magnitudes, started));
     EXPECT_LT(*std::max_element(magnitudes, magnitudes + SPECTRUM_BINS), 1e-6f) << "before the stream began";
-    ASSERT_TRUE(mixer.GetSpectrum(stream, magnitudes, started + 2048));
+    ASSERT_TRUE(m_mixer.GetSpectrum(stream, magnitudes, started + 2048));
     EXPECT_EQ(std::max_element(magnitudes, magnitudes + SPECTRUM_BINS) - magnitudes, bin);
     EXPECT_NEAR(magnitudes[bin], 1.0f, 0.02f);
 }
@@ -442,27 +442,27 @@ TEST_F(MixerTest, StreamFormatsAreDecodedAndResampledToTheOutputRate)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        std::filesystem::path path = dir / c.name;
+        std::filesystem::path path = m_dir / c.name;
         ASSERT_TRUE(fixtures::WriteTone(path, {.rate = c.rate,
                                                .channels = c.channels,
                                                .frames = c.rate / 2,
                                                .frequency = frequency,
                                                .amplitude = 0.8,
                                                .format = c.format}));
-        ChannelHandle stream = mixer.LoadStream(path.c_str());
+        ChannelHandle stream = m_mixer.LoadStream(path.c_str());
         ASSERT_NE(stream, 0u);
-        fired.clear();
-        mixer.SetSync(stream, SyncKind::End, 0, Record, &fired);
-        mixer.PlayStream(stream);
-        Pull(mixer, 8192);
+        m_fired.clear();
+        m_mixer.SetSync(stream, SyncKind::End, 0, Record, &m_fired);
+        m_mixer.PlayStream(stream);
+        Pull(m_mixer, 8192);
         float magnitudes[SPECTRUM_BINS];
-        mixer.GetSpectrum(stream, magnitudes);
+        m_mixer.GetSpectrum(stream, magnitudes);
         EXPECT_EQ(std::max_element(magnitudes, magnitudes + SPECTRUM_BINS) - magnitudes, bin);
         EXPECT_NEAR(magnitudes[bin], 0.8f, 0.06f);
-        Pull(mixer, 44100);
-        ASSERT_EQ(fired.size(), 1u);
-        EXPECT_NEAR(static_cast<double>(fired[0].frame), 22050.0, c.lengthTolerance);
-        mixer.Free(stream);
+        Pull(m_mixer, 44100);
+        ASSERT_EQ(m_fired.size(), 1u);
+        EXPECT_NEAR(static_cast<double>(m_fired[0].frame), 22050.0, c.lengthTolerance);
+        m_mixer.Free(stream);
     }
 }
 } // namespace

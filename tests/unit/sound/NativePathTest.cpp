@@ -16,20 +16,20 @@ class NativePathTest : public testing::Test
 protected:
     void SetUp() override
     {
-        root = fs::path(testing::TempDir()) / ("native_path_" + std::to_string(getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root / "Music" / "Ambient");
+        m_root = fs::path(testing::TempDir()) / ("native_path_" + std::to_string(getpid()));
+        fs::remove_all(m_root);
+        fs::create_directories(m_root / "Music" / "Ambient");
         for (const char* name : {"tecnoballz.mod", "Intro.ogg", "intro.OGG", "Music/Ambient/Waves.ogg"})
-            std::ofstream(root / name) << "x";
-        previous = fs::current_path();
-        fs::current_path(root);
+            std::ofstream(m_root / name) << "x";
+        m_previous = fs::current_path();
+        fs::current_path(m_root);
     }
     void TearDown() override
     {
-        fs::current_path(previous);
-        fs::remove_all(root);
+        fs::current_path(m_previous);
+        fs::remove_all(m_root);
     }
-    fs::path root, previous;
+    fs::path m_root, m_previous;
 };
 
 TEST_F(NativePathTest, FindsMusicInAnyLetterCaseAndPrefersTheExactName)
@@ -54,7 +54,7 @@ TEST_F(NativePathTest, FindsMusicInAnyLetterCaseAndPrefersTheExactName)
 
 TEST_F(NativePathTest, AbsolutePathsAreLookedUpToo)
 {
-    EXPECT_EQ(platform::NativePath((root / "MUSIC" / "ambient" / "waves.ogg").c_str()),
-              (root / "Music" / "Ambient" / "Waves.ogg").string());
+    EXPECT_EQ(platform::NativePath((m_root / "MUSIC" / "ambient" / "waves.ogg").c_str()),
+              (m_root / "Music" / "Ambient" / "Waves.ogg").string());
 }
 } // namespace

@@ -21,24 +21,24 @@ class SoundSystemTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        dir = support::MakeScratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(dir);
+        m_dir = support::MakeScratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_previous = std::filesystem::current_path();
+        std::filesystem::current_path(m_dir);
         std::filesystem::create_directories("music");
         std::filesystem::create_directories("show.vfs/music");
-        fixtures::WriteBytes("music/a.mod", fixtures::MakeModule(shape));
-        fixtures::WriteBytes("music/b.mod", fixtures::MakeModule(shape));
+        fixtures::WriteBytes("music/a.mod", fixtures::MakeModule(m_shape));
+        fixtures::WriteBytes("music/b.mod", fixtures::MakeModule(m_shape));
         fixtures::WriteTone("music/s.wav", {.rate = 44100, .frames = 4410});
         fixtures::WriteBytes("music/bad.ogg", {'O', 'g', 'g', 'S', 0, 2});
         VFS_Init();
-        ASSERT_TRUE(VFS_AddResourceFile((dir / "show.vfs").c_str(), 1));
-        sound.SetCallback(Record, &events);
+        ASSERT_TRUE(VFS_AddResourceFile((m_dir / "show.vfs").c_str(), 1));
+        m_sound.SetCallback(Record, &m_events);
     }
 
     void TearDown() override
     {
         VFS_Shutdown();
-        std::filesystem::current_path(previous);
+        std::filesystem::current_path(m_previous);
     }
 
     void WriteSyncFile(const char* name, const std::string& text)
@@ -54,18 +54,18 @@ protected:
         float peak = 0.0f;
         for (size_t done = 0; done < frames; done += 1024)
         {
-            sound.GetMixer().Mix(out.data(), 1024);
+            m_sound.GetMixer().Mix(out.data(), 1024);
             for (float sample : out)
                 peak = std::max(peak, std::abs(sample));
-            sound.DeliverNotices();
+            m_sound.DeliverNotices();
         }
         return peak;
     }
 
-    fixtures::ModuleShape shape;
-    std::filesystem::path dir, previous;
-    SoundSystem sound;
-    std::vector<uint32_t> events;
+    fixtures::ModuleShape m_shape;
+    std::filesystem::path m_dir, m_previous;
+    SoundSystem m_sound;
+    std::vector<uint32_t> m_events;
 };
 
 TEST_F(SoundSystemTest, AddTrackPrefersAModuleOfTheSameBaseName)
@@ -76,23 +76,23 @@ TEST_F(SoundSystemTest, AddTrackPrefersAModuleOfTheSameBaseName)
         {"music/a.MO3", "music/a.MO3"}, {"music/a", "music/a"},
     };
     for (const auto& [given, stored] : cases)
-        sound.AddTrack(given, 60);
-    sound.AddTrack(nullptr, 50);
-    ASSERT_EQ(sound.GetTrackCount(), std::size(cases));
-    for (uint32_t i = 0; i < sound.GetTrackCount(); ++i)
+        m_sound.AddTrack(given, 60);
+    m_sound.AddTrack(nullptr, 50);
+    ASSERT_EQ(m_sound.GetTrackCount(), std::size(cases));
+    for (uint32_t i = 0; i < m_sound.GetTrackCount(); ++i)
     {
-        EXPECT_EQ(sound.GetTrack(i).fileName, cases[i].second);
-        EXPECT_EQ(sound.GetTrack(i).amplify, 60);
+        EXPECT_EQ(m_sound.GetTrack(i).fileName, cases[i].second);
+        EXPECT_EQ(m_sound.GetTrack(i).amplify, 60);
     }
 }
 
 TEST_F(SoundSystemTest, NextAndPreviousWrapAroundThePlaylist)
 {
     for (const char* name : {"music/a.mod", "music/b.mod", "music/s.wav"})
-        sound.AddTrack(name, 50);
-    EXPECT_FALSE(sound.PlayPrev());
-    EXPECT_FALSE(sound.IsLoaded());
-    EXPECT_EQ(sound.GetTrackName(), nullptr);
+        m_sound.AddTrack(name, 50);
+    EXPECT_FALSE(m_sound.PlayPrev());
+    EXPECT_FALSE(m_sound.IsLoaded());
+    EXPECT_EQ(m_sound.GetTrackName(), nullptr);
 
     const struct
     {
@@ -101,56 +101,56 @@ TEST_F(SoundSystemTest, NextAndPreviousWrapAroundThePlaylist)
     } steps[] = {{true, 0}, {true, 1}, {true, 2}, {true, 0}, {false, 2}, {false, 1}};
     for (const auto& step : steps)
     {
-        EXPECT_TRUE(step.next ? sound.PlayNext() : sound.PlayPrev());
-        EXPECT_EQ(sound.GetCurrentIndex(), step.index);
-        EXPECT_TRUE(sound.IsPlaying());
-        EXPECT_EQ(sound.IsStream(), step.index == 2);
-        EXPECT_STREQ(sound.GetTrackName(), sound.GetTrack(step.index).fileName.c_str());
+        EXPECT_TRUE(step.next ? m_sound.PlayNext() : m_sound.PlayPrev());
+        EXPECT_EQ(m_sound.GetCurrentIndex(), step.index);
+        EXPECT_TRUE(m_sound.IsPlaying());
+        EXPECT_EQ(m_sound.IsStream(), step.index == 2);
+        EXPECT_STREQ(m_sound.GetTrackName(), m_sound.GetTrack(step.index).fileName.c_str());
     }
     // A change of track says only that the new one plays.
-    EXPECT_EQ(events, std::vector<uint32_t>(std::size(steps), SOUND_PLAY));
+    EXPECT_EQ(m_events, std::vector<uint32_t>(std::size(steps), SOUND_PLAY));
 }
 
 TEST_F(SoundSystemTest, PauseResumeAndStopRaiseTheirEventsOnlyWhenTheyChangeSomething)
 {
-    sound.AddTrack("music/a.mod", 50);
-    sound.Play(0, 0, -1);
-    sound.Pause();
-    sound.Stop();
-    EXPECT_TRUE(events.empty()) << "nothing is loaded";
+    m_sound.AddTrack("music/a.mod", 50);
+    m_sound.Play(0, 0, -1);
+    m_sound.Pause();
+    m_sound.Stop();
+    EXPECT_TRUE(m_events.empty()) << "nothing is loaded";
 
-    ASSERT_TRUE(sound.LoadMusic(0));
-    sound.Play(0, 0, -1);
-    sound.Resume();
-    sound.Pause();
-    EXPECT_TRUE(sound.IsPaused());
+    ASSERT_TRUE(m_sound.LoadMusic(0));
+    m_sound.Play(0, 0, -1);
+    m_sound.Resume();
+    m_sound.Pause();
+    EXPECT_TRUE(m_sound.IsPaused());
     EXPECT_EQ(Pull(20000), 0.0f);
-    sound.Pause();
-    sound.Resume();
+    m_sound.Pause();
+    m_sound.Resume();
     EXPECT_GT(Pull(20000), 0.1f);
-    sound.Stop();
-    EXPECT_FALSE(sound.IsPlaying());
-    EXPECT_FALSE(sound.IsPaused());
-    sound.Pause();
-    EXPECT_EQ(events, (std::vector<uint32_t>{SOUND_PLAY, SOUND_PAUSE, SOUND_RESUME, SOUND_STOP}));
+    m_sound.Stop();
+    EXPECT_FALSE(m_sound.IsPlaying());
+    EXPECT_FALSE(m_sound.IsPaused());
+    m_sound.Pause();
+    EXPECT_EQ(m_events, (std::vector<uint32_t>{SOUND_PLAY, SOUND_PAUSE, SOUND_RESUME, SOUND_STOP}));
 }
 
 TEST_F(SoundSystemTest, TheEndOfATrackStartsTheNextOnDelivery)
 {
     for (const char* name : {"music/a.mod", "music/s.wav"})
-        sound.AddTrack(name, 50);
-    ASSERT_TRUE(sound.PlayNext());
+        m_sound.AddTrack(name, 50);
+    ASSERT_TRUE(m_sound.PlayNext());
     std::vector<float> out(2 * 4096);
-    for (int i = 0; i * 4096 < fixtures::ModuleFrames(shape) + 4096; ++i)
-        sound.GetMixer().Mix(out.data(), 4096);
-    EXPECT_EQ(sound.GetCurrentIndex(), 0u) << "nothing changes on the audio side";
-    sound.DeliverNotices();
-    EXPECT_EQ(sound.GetCurrentIndex(), 1u);
-    EXPECT_TRUE(sound.IsStream());
+    for (int i = 0; i * 4096 < fixtures::ModuleFrames(m_shape) + 4096; ++i)
+        m_sound.GetMixer().Mix(out.data(), 4096);
+    EXPECT_EQ(m_sound.GetCurrentIndex(), 0u) << "nothing changes on the audio side";
+    m_sound.DeliverNotices();
+    EXPECT_EQ(m_sound.GetCurrentIndex(), 1u);
+    EXPECT_TRUE(m_sound.IsStream());
     Pull(8192); // the stream's end, too, moves on: back to the first track
-    EXPECT_EQ(sound.GetCurrentIndex(), 0u);
-    EXPECT_TRUE(sound.IsPlaying());
-    EXPECT_EQ(events, (std::vector<uint32_t>{SOUND_PLAY, SOUND_PLAY, SOUND_PLAY}));
+    EXPECT_EQ(m_sound.GetCurrentIndex(), 0u);
+    EXPECT_TRUE(m_sound.IsPlaying());
+    EXPECT_EQ(m_events, (std::vector<uint32_t>{SOUND_PLAY, SOUND_PLAY, SOUND_PLAY}));
 }
 
 TEST_F(SoundSystemTest, ModulesRaiseTheirSyncPointsStreamsHaveNone)
@@ -158,73 +158,73 @@ TEST_F(SoundSystemTest, ModulesRaiseTheirSyncPointsStreamsHaveNone)
     WriteSyncFile("music/a.sync.txt", "0 0\r\n1 4\r\n// cut here\r\n1 4\r\n2 15\r\n");
     WriteSyncFile("music/s.sync.txt", "0 0\r\n");
     for (const char* name : {"music/a.mod", "music/s.wav", "music/b.mod"})
-        sound.AddTrack(name, 50);
-    ASSERT_TRUE(sound.PlayNext());
-    ASSERT_EQ(sound.GetSyncs().size(), 4u);
-    EXPECT_EQ(sound.GetSyncs()[1].position, platform::MakePosition(1, 4));
-    Pull(fixtures::ModuleFrames(shape) - 1500);
-    EXPECT_EQ(events, (std::vector<uint32_t>{SOUND_PLAY, SOUND_SYNC, SOUND_SYNC, SOUND_SYNC, SOUND_SYNC}));
+        m_sound.AddTrack(name, 50);
+    ASSERT_TRUE(m_sound.PlayNext());
+    ASSERT_EQ(m_sound.GetSyncs().size(), 4u);
+    EXPECT_EQ(m_sound.GetSyncs()[1].position, platform::MakePosition(1, 4));
+    Pull(fixtures::ModuleFrames(m_shape) - 1500);
+    EXPECT_EQ(m_events, (std::vector<uint32_t>{SOUND_PLAY, SOUND_SYNC, SOUND_SYNC, SOUND_SYNC, SOUND_SYNC}));
 
-    events.clear();
-    ASSERT_TRUE(sound.PlayNext());
-    EXPECT_TRUE(sound.GetSyncs().empty());
+    m_events.clear();
+    ASSERT_TRUE(m_sound.PlayNext());
+    EXPECT_TRUE(m_sound.GetSyncs().empty());
     Pull(8192); // the stream ends and b follows
-    EXPECT_EQ(sound.GetCurrentIndex(), 2u);
-    EXPECT_TRUE(sound.GetSyncs().empty()) << "b has no sync file";
-    Pull(fixtures::ModuleFrames(shape) - 8192);
-    EXPECT_EQ(events, (std::vector<uint32_t>{SOUND_PLAY, SOUND_PLAY}));
+    EXPECT_EQ(m_sound.GetCurrentIndex(), 2u);
+    EXPECT_TRUE(m_sound.GetSyncs().empty()) << "b has no sync file";
+    Pull(fixtures::ModuleFrames(m_shape) - 8192);
+    EXPECT_EQ(m_events, (std::vector<uint32_t>{SOUND_PLAY, SOUND_PLAY}));
 }
 
 TEST_F(SoundSystemTest, SyncPointsIgnoreTheNotifyFlag)
 {
     WriteSyncFile("music/a.sync.txt", "0 0\n1 0\n");
-    sound.AddTrack("music/bad.ogg", 50);
-    sound.AddTrack("music/a.mod", 50);
-    EXPECT_FALSE(sound.PlayNext()); // leaves notify off
-    ASSERT_TRUE(sound.LoadMusic(1));
-    sound.Play(0, 0, -1);
-    Pull(fixtures::ModuleFrames(shape) / 2);
-    EXPECT_EQ(events, (std::vector<uint32_t>{SOUND_SYNC, SOUND_SYNC}));
+    m_sound.AddTrack("music/bad.ogg", 50);
+    m_sound.AddTrack("music/a.mod", 50);
+    EXPECT_FALSE(m_sound.PlayNext()); // leaves notify off
+    ASSERT_TRUE(m_sound.LoadMusic(1));
+    m_sound.Play(0, 0, -1);
+    Pull(fixtures::ModuleFrames(m_shape) / 2);
+    EXPECT_EQ(m_events, (std::vector<uint32_t>{SOUND_SYNC, SOUND_SYNC}));
 }
 
 TEST_F(SoundSystemTest, AFileThatIsNeitherModuleNorStreamLeavesNothingLoaded)
 {
-    sound.AddTrack("music/a.mod", 50);
-    sound.AddTrack("music/bad.ogg", 50);
-    sound.AddTrack("music/missing.mod", 50);
-    ASSERT_TRUE(sound.PlayNext());
-    EXPECT_FALSE(sound.LoadMusic(3));
-    EXPECT_EQ(sound.GetCurrentIndex(), 0u) << "an index past the playlist changes nothing";
+    m_sound.AddTrack("music/a.mod", 50);
+    m_sound.AddTrack("music/bad.ogg", 50);
+    m_sound.AddTrack("music/missing.mod", 50);
+    ASSERT_TRUE(m_sound.PlayNext());
+    EXPECT_FALSE(m_sound.LoadMusic(3));
+    EXPECT_EQ(m_sound.GetCurrentIndex(), 0u) << "an index past the playlist changes nothing";
     for (uint32_t bad : {1u, 2u})
     {
-        EXPECT_FALSE(sound.LoadMusic(bad));
-        EXPECT_FALSE(sound.IsLoaded());
-        EXPECT_EQ(sound.GetCurrentIndex(), SOUND_NO_TRACK);
-        EXPECT_EQ(sound.GetTrackName(), nullptr);
+        EXPECT_FALSE(m_sound.LoadMusic(bad));
+        EXPECT_FALSE(m_sound.IsLoaded());
+        EXPECT_EQ(m_sound.GetCurrentIndex(), SOUND_NO_TRACK);
+        EXPECT_EQ(m_sound.GetTrackName(), nullptr);
     }
-    events.clear();
-    sound.Play(0, 0, -1);
-    EXPECT_TRUE(events.empty());
+    m_events.clear();
+    m_sound.Play(0, 0, -1);
+    EXPECT_TRUE(m_events.empty());
     EXPECT_EQ(Pull(8192), 0.0f);
 }
 
 TEST_F(SoundSystemTest, GlobalVolumeScalesModulesAndStreams)
 {
-    sound.AddTrack("music/a.mod", 50);
-    sound.AddTrack("music/s.wav", 50);
+    m_sound.AddTrack("music/a.mod", 50);
+    m_sound.AddTrack("music/s.wav", 50);
     auto peaks = [&]
     {
         std::pair<float, float> result;
-        sound.LoadMusic(0);
-        sound.Play(0, 0, -1);
+        m_sound.LoadMusic(0);
+        m_sound.Play(0, 0, -1);
         result.first = Pull(4096);
-        sound.LoadMusic(1);
-        sound.Play(0, 0, -1);
+        m_sound.LoadMusic(1);
+        m_sound.Play(0, 0, -1);
         result.second = Pull(4096);
         return result;
     };
     auto [module, stream] = peaks();
-    sound.SetGlobalVolume(25);
+    m_sound.SetGlobalVolume(25);
     auto [quietModule, quietStream] = peaks();
     EXPECT_NEAR(quietModule, module / 4, 1e-3);
     EXPECT_NEAR(quietStream, stream / 4, 1e-3);
@@ -232,14 +232,14 @@ TEST_F(SoundSystemTest, GlobalVolumeScalesModulesAndStreams)
 
 TEST_F(SoundSystemTest, AmplificationOfAnEntryAppliesToModulesOnly)
 {
-    sound.AddTrack("music/a.mod", 0);
-    sound.AddTrack("music/s.wav", 0);
-    sound.AddTrack("music/b.mod", 100);
-    sound.AddTrack("music/a.mod", 50);
+    m_sound.AddTrack("music/a.mod", 0);
+    m_sound.AddTrack("music/s.wav", 0);
+    m_sound.AddTrack("music/b.mod", 100);
+    m_sound.AddTrack("music/a.mod", 50);
     float peaks[4];
     for (float& peak : peaks)
     {
-        ASSERT_TRUE(sound.PlayNext());
+        ASSERT_TRUE(m_sound.PlayNext());
         peak = Pull(4096);
     }
     EXPECT_EQ(peaks[0], 0.0f);
@@ -290,7 +290,7 @@ TEST_F(SoundSystemTest, EntriesThatCannotBePlayedAreSkippedBothWays)
     const char* names[] = {"music/missing.mod", "music/folder.ogg", "music/a.mod", "music/pipe.ogg",
                            "music/zero.mod",    "music/bad.ogg",    "music/s.wav"};
     for (const char* name : names)
-        sound.AddTrack(name, 50);
+        m_sound.AddTrack(name, 50);
     // Each step tries one entry; one that fails is passed by the next step, forwards or backwards.
     struct Step
     {
@@ -317,24 +317,24 @@ TEST_F(SoundSystemTest, EntriesThatCannotBePlayedAreSkippedBothWays)
     for (const Step& step : steps)
     {
         SCOPED_TRACE(std::to_string(&step - steps));
-        events.clear();
-        const bool played = step.next ? sound.PlayNext() : sound.PlayPrev();
+        m_events.clear();
+        const bool played = step.next ? m_sound.PlayNext() : m_sound.PlayPrev();
         EXPECT_EQ(played, step.plays != SOUND_NO_TRACK);
-        EXPECT_EQ(sound.GetCurrentIndex(), step.plays);
-        EXPECT_EQ(sound.IsPlaying(), played);
-        EXPECT_EQ(sound.GetLoadProblem(), step.problem);
-        EXPECT_EQ(events, played ? std::vector<uint32_t>{SOUND_PLAY} : std::vector<uint32_t>{});
+        EXPECT_EQ(m_sound.GetCurrentIndex(), step.plays);
+        EXPECT_EQ(m_sound.IsPlaying(), played);
+        EXPECT_EQ(m_sound.GetLoadProblem(), step.problem);
+        EXPECT_EQ(m_events, played ? std::vector<uint32_t>{SOUND_PLAY} : std::vector<uint32_t>{});
     }
 }
 
 TEST_F(SoundSystemTest, EachSkipIsSaidOnceAndAPlaylistWithNothingPlayableOnce)
 {
     MakeUnplayableEntries();
-    sound.AddTrack("music/pipe.ogg", 50);
-    sound.AddTrack("music/zero.mod", 50);
+    m_sound.AddTrack("music/pipe.ogg", 50);
+    m_sound.AddTrack("music/zero.mod", 50);
     testing::internal::CaptureStderr();
     for (int i = 0; i < 5; ++i)
-        EXPECT_FALSE(sound.PlayNext());
+        EXPECT_FALSE(m_sound.PlayNext());
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(said,
               "Warning: SoundSystem::LoadMusic(music/pipe.ogg) -> music/pipe.ogg is a FIFO (named pipe), "
@@ -342,7 +342,7 @@ TEST_F(SoundSystemTest, EachSkipIsSaidOnceAndAPlaylistWithNothingPlayableOnce)
               "Warning: SoundSystem::LoadMusic(music/zero.mod) -> music/zero.mod is a device, not a music "
               "file; the track is skipped\n"
               "Warning: No track of the playlist (2) can be played: the show goes on without music\n");
-    EXPECT_EQ(sound.GetCurrentIndex(), SOUND_NO_TRACK);
-    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(m_sound.GetCurrentIndex(), SOUND_NO_TRACK);
+    EXPECT_TRUE(m_events.empty());
 }
 } // namespace

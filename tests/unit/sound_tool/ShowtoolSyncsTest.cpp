@@ -44,12 +44,12 @@ class ShowtoolSyncs : public ::testing::Test
 protected:
     void SetUp() override
     {
-        dir = support::MakeScratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir / "music");
-        std::filesystem::create_directories(dir / "show.vfs" / "music");
-        fixtures::WriteBytes(dir / "music" / "t.mod", fixtures::MakeModule());
+        m_dir = support::MakeScratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(m_dir / "music");
+        std::filesystem::create_directories(m_dir / "show.vfs" / "music");
+        fixtures::WriteBytes(m_dir / "music" / "t.mod", fixtures::MakeModule());
     }
-    std::filesystem::path dir;
+    std::filesystem::path m_dir;
 };
 
 // A row of the test module is seen at the end of the mixer slice it begins in.
@@ -65,28 +65,28 @@ std::string SyncLine(int order, int row)
 
 TEST_F(ShowtoolSyncs, ListsSyncPointsInFiringOrderThenTheLength)
 {
-    WriteText(dir / "music" / "t.sync.txt", "1 4\r\n0 0\n// cut\n1 4\n2 -1\n");
-    Result beside = RunIn(dir, "music/t.mod");
+    WriteText(m_dir / "music" / "t.sync.txt", "1 4\r\n0 0\n// cut\n1 4\n2 -1\n");
+    Result beside = RunIn(m_dir, "music/t.mod");
     EXPECT_EQ(beside.exitCode, 0);
     std::string expected = SyncLine(0, 0) + SyncLine(1, 4) + SyncLine(1, 4);
     for (int row = 0; row < 16; ++row)
         expected += SyncLine(2, row);
     EXPECT_EQ(beside.output, expected + "length 2.880\n");
 
-    WriteText(dir / "show.vfs" / "music" / "t.sync.txt", "2 0\r\n");
-    Result archived = RunIn(dir, "music\\\\t.mod --archive show.vfs");
+    WriteText(m_dir / "show.vfs" / "music" / "t.sync.txt", "2 0\r\n");
+    Result archived = RunIn(m_dir, "music\\\\t.mod --archive show.vfs");
     EXPECT_EQ(archived.exitCode, 0);
     EXPECT_EQ(archived.output, SyncLine(2, 0) + "length 2.880\n");
 }
 
 TEST_F(ShowtoolSyncs, AModuleWithoutSyncFileIsSaidToHaveNone)
 {
-    Result beside = RunIn(dir, "music/t.mod");
+    Result beside = RunIn(m_dir, "music/t.mod");
     EXPECT_EQ(beside.exitCode, 0);
     EXPECT_EQ(beside.output,
               "showtool syncs: no sync file music/t.sync.txt beside the track; the track has no sync points\n"
               "length 2.880\n");
-    Result archived = RunIn(dir, "music\\\\t.mod --archive show.vfs");
+    Result archived = RunIn(m_dir, "music\\\\t.mod --archive show.vfs");
     EXPECT_EQ(archived.exitCode, 0);
     EXPECT_NE(archived.output.find("no sync file music\\t.sync.txt in show.vfs"), std::string::npos)
         << archived.output;
@@ -94,19 +94,19 @@ TEST_F(ShowtoolSyncs, AModuleWithoutSyncFileIsSaidToHaveNone)
 
 TEST_F(ShowtoolSyncs, StreamsHaveOnlyTheirLength)
 {
-    ASSERT_TRUE(fixtures::WriteTone(dir / "music" / "s.wav", {.rate = 22050, .frames = 2205}));
-    WriteText(dir / "music" / "s.sync.txt", "0 0\r\n");
-    Result result = RunIn(dir, "music/s.wav");
+    ASSERT_TRUE(fixtures::WriteTone(m_dir / "music" / "s.wav", {.rate = 22050, .frames = 2205}));
+    WriteText(m_dir / "music" / "s.sync.txt", "0 0\r\n");
+    Result result = RunIn(m_dir, "music/s.wav");
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.output, "length 0.100\n");
 }
 
 TEST_F(ShowtoolSyncs, BadInputGivesAMessageAndAFailingExit)
 {
-    WriteText(dir / "music" / "noise.mod", std::string(3000, '\x5a'));
-    ASSERT_EQ(mkfifo((dir / "music" / "pipe.ogg").c_str(), 0600), 0);
-    std::filesystem::create_symlink("/dev/zero", dir / "music" / "zero.mod");
-    std::filesystem::create_directories(dir / "music" / "folder.ogg");
+    WriteText(m_dir / "music" / "noise.mod", std::string(3000, '\x5a'));
+    ASSERT_EQ(mkfifo((m_dir / "music" / "pipe.ogg").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", m_dir / "music" / "zero.mod");
+    std::filesystem::create_directories(m_dir / "music" / "folder.ogg");
     const std::pair<const char*, const char*> cases[] = {
         {"music/missing.mod", "music/missing.mod does not exist"},
         {"music/pipe.ogg", "music/pipe.ogg is a FIFO (named pipe), not a music file"},
@@ -119,7 +119,7 @@ TEST_F(ShowtoolSyncs, BadInputGivesAMessageAndAFailingExit)
     for (const auto& [arguments, message] : cases)
     {
         SCOPED_TRACE(arguments);
-        Result result = RunIn(dir, arguments);
+        Result result = RunIn(m_dir, arguments);
         EXPECT_NE(result.exitCode, 0);
         EXPECT_NE(result.output.find(message), std::string::npos) << result.output;
     }

@@ -50,27 +50,27 @@ class VfsTest : public testing::TestWithParam<bool>
 protected:
     void SetUp() override
     {
-        root = fs::path(testing::TempDir()) / ("vfs_" + std::to_string(getpid()));
-        fs::remove_all(root);
-        WriteFile(root / "outside.txt", "outside the archive");
-        WriteContent(root / "content");
+        m_root = fs::path(testing::TempDir()) / ("vfs_" + std::to_string(getpid()));
+        fs::remove_all(m_root);
+        WriteFile(m_root / "outside.txt", "outside the archive");
+        WriteContent(m_root / "content");
         if (GetParam())
         {
-            MakeZip(root / "content", root / "Brisalta.vfs");
+            MakeZip(m_root / "content", m_root / "Brisalta.vfs");
         }
         else
         {
-            fs::rename(root / "content", root / "Brisalta.vfs");
+            fs::rename(m_root / "content", m_root / "Brisalta.vfs");
         }
         ASSERT_NE(VFS_Init(), 0);
-        ASSERT_NE(VFS_AddResourceFile((root / "Brisalta.vfs").c_str(), 1), 0);
+        ASSERT_NE(VFS_AddResourceFile((m_root / "Brisalta.vfs").c_str(), 1), 0);
     }
     void TearDown() override
     {
         VFS_Shutdown();
-        fs::remove_all(root);
+        fs::remove_all(m_root);
     }
-    fs::path root;
+    fs::path m_root;
 };
 } // namespace
 
@@ -105,7 +105,7 @@ TEST_P(VfsTest, EmptyFileOpensWithSizeZero)
 
 TEST_P(VfsTest, MissingFilesFoldersAndEscapingPathsOpenNothing)
 {
-    std::string outside = (root / "outside.txt").string();
+    std::string outside = (m_root / "outside.txt").string();
     for (const char* name : std::initializer_list<const char*>{
              "missing.txt", "Textures\\missing.tga", "Textures", "Textures\\", "..\\outside.txt",
              "../outside.txt", "Textures\\..\\..\\outside.txt", "Textures\\..\\Musicshow.txt",
@@ -168,32 +168,32 @@ class VfsZipNamesTest : public testing::Test
 protected:
     void SetUp() override
     {
-        root = fs::path(testing::TempDir()) / ("vfs_zip_names_" + std::to_string(getpid()));
-        fs::remove_all(root);
+        m_root = fs::path(testing::TempDir()) / ("vfs_zip_names_" + std::to_string(getpid()));
+        fs::remove_all(m_root);
     }
     void TearDown() override
     {
         VFS_Shutdown();
-        fs::remove_all(root);
+        fs::remove_all(m_root);
     }
     void PackAndMount(const fs::path& folder, const std::string& names)
     {
         const std::string command = "cd '" + folder.string() + "' && '" MS_CMAKE_COMMAND "' -E tar cf '" +
-                                    (root / "Brisalta.vfs").string() + "' --format=zip " + names;
+                                    (m_root / "Brisalta.vfs").string() + "' --format=zip " + names;
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         ASSERT_NE(VFS_Init(), 0);
-        ASSERT_NE(VFS_AddResourceFile((root / "Brisalta.vfs").c_str(), 1), 0);
+        ASSERT_NE(VFS_AddResourceFile((m_root / "Brisalta.vfs").c_str(), 1), 0);
     }
-    fs::path root;
+    fs::path m_root;
 };
 
 // Some Windows archivers store "Textures\\UI_Ctrl.tga" as one name, marked as made on a system where a
 // backslash is an ordinary character; here such a name is written as a file of that name on disk.
 TEST_F(VfsZipNamesTest, NamesStoredWithBackslashesOpenAsFolders)
 {
-    WriteFile(root / "content" / "Musicshow.txt", NOTES);
-    WriteFile(root / "content" / "Textures\\UI_Ctrl.tga", PIXELS);
-    PackAndMount(root / "content", "Musicshow.txt 'Textures\\UI_Ctrl.tga'");
+    WriteFile(m_root / "content" / "Musicshow.txt", NOTES);
+    WriteFile(m_root / "content" / "Textures\\UI_Ctrl.tga", PIXELS);
+    PackAndMount(m_root / "content", "Musicshow.txt 'Textures\\UI_Ctrl.tga'");
     for (const char* name : {"Textures\\ui_ctrl.tga", "textures/UI_CTRL.TGA", "musicshow.txt"})
     {
         IFileStream* stream = VFS_OpenFile(name, 1);
@@ -206,8 +206,8 @@ TEST_F(VfsZipNamesTest, NamesStoredWithBackslashesOpenAsFolders)
 
 TEST_F(VfsZipNamesTest, AShowPackedWithItsFolderIsSeenAsOne)
 {
-    WriteContent(root / "Brisalta");
-    PackAndMount(root, "Brisalta");
+    WriteContent(m_root / "Brisalta");
+    PackAndMount(m_root, "Brisalta");
     EXPECT_EQ(VFS_OpenFile("musicshow.txt", 1), nullptr);
     EXPECT_EQ(VFS_TopFolder(), "Brisalta");
 }
