@@ -1,5 +1,6 @@
 #include "core/DefFile.h"
 #include "core/VFS.h"
+#include "support/ScratchDir.h"
 
 #include <filesystem>
 #include <fstream>
@@ -337,7 +338,7 @@ TEST_F(DefFileTest, EmptyAndBinaryInputLoadsOrFailsSafely)
 TEST(DefFileLoadTest, LoadsThroughTheVfsAndFailsQuietlyOnMissingOrEmptyFiles)
 {
     namespace fs = std::filesystem;
-    fs::path root = fs::path(testing::TempDir()) / ("deffile_" + std::to_string(getpid()));
+    fs::path root = support::MakeScratchDir("deffile", support::ScratchOwner::PROCESS);
     fs::create_directories(root / "Show.vfs");
     std::ofstream(root / "Show.vfs" / "MusicShow.txt", std::ios::binary) << "show {\r\n  pause 3000\r\n}\r\n";
     std::ofstream(root / "Show.vfs" / "empty.txt", std::ios::binary);

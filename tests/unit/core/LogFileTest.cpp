@@ -1,5 +1,6 @@
 #include "core/LogFile.h"
 #include "core/Log.h"
+#include "support/ScratchDir.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -56,10 +57,8 @@ protected:
     void SetUp() override
     {
         // CTest runs each test in a process of its own, side by side: a folder for each.
-        m_folder = fs::path(testing::TempDir()) /
-                   ("log_file_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder);
+        m_folder = support::MakeScratchDir(
+            "log_file_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     }
     fs::path m_folder;
     ScopedVariable m_zone{"TZ", "UTC"};

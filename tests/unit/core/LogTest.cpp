@@ -1,6 +1,7 @@
 #include "core/Log.h"
 #include "platform/message_box/MessageBox.h"
 #include "support/LogCapture.h"
+#include "support/ScratchDir.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -125,8 +126,8 @@ TEST(LogTest, WarningWithDefaultSinkShowsAnErrorCaptionedBoxAndReturns)
 
 TEST(LogTest, FileSinkAppendsOneLinePerTextAndIgnoresNoneAndMissingFolders)
 {
-    auto path = std::filesystem::path(testing::TempDir()) / "log_file_sink.txt";
-    std::filesystem::remove(path);
+    auto path =
+        support::MakeScratchDir("log_file_sink", support::ScratchOwner::PROCESS) / "log_file_sink.txt";
     CLog log(nullptr, nullptr);
     support::LogCapture primary;
     log.SetPrimarySink(&primary);
@@ -136,7 +137,7 @@ TEST(LogTest, FileSinkAppendsOneLinePerTextAndIgnoresNoneAndMissingFolders)
     log.Message("second");
     EXPECT_EQ(ReadFile(path), "- " + ERROR_HEADER + "\n- first 1\n- second\n");
 
-    CFileSink nowhere((std::filesystem::path(testing::TempDir()) / "no such folder" / "log.txt").c_str());
+    CFileSink nowhere((path.parent_path() / "no such folder" / "log.txt").c_str());
     nowhere.Write("dropped");
     CFileSink unnamed;
     unnamed.Write("dropped");

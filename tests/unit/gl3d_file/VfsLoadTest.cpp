@@ -2,11 +2,11 @@
 
 #include "core/VFS.h"
 #include "GL3D/Mesh.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 namespace
 {
@@ -18,7 +18,7 @@ class MountedArchive
 {
 public:
     explicit MountedArchive(const gl3dw::Scene& scene)
-        : m_root(fs::path(testing::TempDir()) / ("gl3d_file_" + std::to_string(getpid())))
+        : m_root(support::MakeScratchDir("gl3d_file", support::ScratchOwner::PROCESS))
     {
         fs::create_directories(m_root / "Show.vfs" / "Scenes");
         m_saved = gl3dw::SaveScene(scene, (m_root / "Show.vfs" / "Scenes" / "scene.kvf").string());

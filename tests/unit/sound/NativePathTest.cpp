@@ -1,10 +1,10 @@
 #include "platform/audio/NativePath.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -16,8 +16,7 @@ class NativePathTest : public testing::Test
 protected:
     void SetUp() override
     {
-        m_root = fs::path(testing::TempDir()) / ("native_path_" + std::to_string(getpid()));
-        fs::remove_all(m_root);
+        m_root = support::MakeScratchDir("native_path", support::ScratchOwner::PROCESS);
         fs::create_directories(m_root / "Music" / "Ambient");
         for (const char* name : {"tecnoballz.mod", "Intro.ogg", "intro.OGG", "Music/Ambient/Waves.ogg"})
             std::ofstream(m_root / name) << "x";

@@ -2,6 +2,7 @@
 // go on without its pictures.
 #include "core/VFS.h"
 #include "platform/message_box/MessageBox.h"
+#include "support/ScratchDir.h"
 #include "ui/ControlPanel.h"
 #include "ui/TextLines.h"
 
@@ -10,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -88,9 +88,7 @@ TEST(ControlPanelDeathTest, MissingPanelPictureIsFatal)
 TEST(TextBoxNotes, Utf8NotesAreShownInLatin1AndLatin1NotesAsTheyAre)
 {
     namespace fs = std::filesystem;
-    const fs::path archive = fs::path(testing::TempDir()) / ("notes_" + std::to_string(getpid()));
-    fs::remove_all(archive);
-    fs::create_directories(archive);
+    const fs::path archive = support::MakeScratchDir("notes", support::ScratchOwner::PROCESS);
     struct
     {
         const char* file;

@@ -1,5 +1,6 @@
 #include "core/VFS.h"
 #include "platform/vfs/ArchivePath.h"
+#include "support/ScratchDir.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -50,8 +51,7 @@ class VfsTest : public testing::TestWithParam<bool>
 protected:
     void SetUp() override
     {
-        m_root = fs::path(testing::TempDir()) / ("vfs_" + std::to_string(getpid()));
-        fs::remove_all(m_root);
+        m_root = support::MakeScratchDir("vfs", support::ScratchOwner::PROCESS);
         WriteFile(m_root / "outside.txt", "outside the archive");
         WriteContent(m_root / "content");
         if (GetParam())
@@ -132,8 +132,7 @@ INSTANTIATE_TEST_SUITE_P(ZipAndFolder, VfsTest, testing::Bool(),
 
 TEST(VfsMountTest, MissingOrBrokenArchivesAreNotMounted)
 {
-    fs::path root = fs::path(testing::TempDir()) / ("vfs_mount_" + std::to_string(getpid()));
-    fs::create_directories(root);
+    fs::path root = support::MakeScratchDir("vfs_mount", support::ScratchOwner::PROCESS);
     WriteFile(root / "Broken.vfs", "PK\x03\x04 this is no archive");
     EXPECT_EQ(VFS_AddResourceFile("Brisalta.vfs", 1), 0) << "before VFS_Init";
     ASSERT_NE(VFS_Init(), 0);
@@ -148,7 +147,7 @@ TEST(VfsMountTest, MissingOrBrokenArchivesAreNotMounted)
 
 TEST(VfsMountTest, ArchiveNameIsRelativeToTheWorkingDirectory)
 {
-    fs::path root = fs::path(testing::TempDir()) / ("vfs_cwd_" + std::to_string(getpid()));
+    fs::path root = support::MakeScratchDir("vfs_cwd", support::ScratchOwner::PROCESS);
     WriteContent(root / "Brisalta.vfs");
     fs::path previous = fs::current_path();
     fs::current_path(root);
@@ -168,8 +167,7 @@ class VfsZipNamesTest : public testing::Test
 protected:
     void SetUp() override
     {
-        m_root = fs::path(testing::TempDir()) / ("vfs_zip_names_" + std::to_string(getpid()));
-        fs::remove_all(m_root);
+        m_root = support::MakeScratchDir("vfs_zip_names", support::ScratchOwner::PROCESS);
     }
     void TearDown() override
     {
