@@ -5,6 +5,7 @@
 #include "platform/display/DisplayModes.h"
 #include "platform/events/RawEvents.h"
 #include "platform/message_box/MessageBox.h"
+#include "support/BoxAnswers.h"
 #include "support/LogCapture.h"
 #include <gtest/gtest.h>
 #include <SDL2/SDL.h>
@@ -30,22 +31,6 @@ public:
     ModeRecorder() { Subscribe(EVENT_DISPLAY_MODE, PRIORITY_LAST); }
     void OnEvent(int id, int a, int b, int c) override { events.push_back({a, b, c}); }
     std::vector<ModeEvent> events;
-};
-
-class Answers : public IMessageBoxResponder
-{
-public:
-    void Shown(const char* caption, const char* text, BoxIcon) override
-    {
-        shown.push_back(std::string(caption) + "|" + text);
-    }
-    bool Answer(const char* caption, const char* text) override
-    {
-        questions.push_back(std::string(caption) + "|" + text);
-        return answer;
-    }
-    bool answer = true;
-    std::vector<std::string> questions, shown;
 };
 
 class DeviceTest : public ::testing::Test
@@ -75,7 +60,7 @@ protected:
     }
     SDL_Window* Sdl() const { return m_device->GetWindow()->GetHandle()->Sdl(); }
 
-    Answers m_answers;
+    support::BoxAnswers m_answers{true};
     support::LogCapture m_sink;
     TableDisplayModes m_table;
     std::unique_ptr<ModeRecorder> m_recorder;

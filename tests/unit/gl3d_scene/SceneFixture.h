@@ -7,6 +7,7 @@
 #include "GL3D/Scene.h"
 #include "gl3d_writer/Writer.h"
 #include "platform/message_box/MessageBox.h"
+#include "support/BoxAnswers.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -20,13 +21,6 @@
 
 namespace fixture
 {
-class QuietBoxes : public platform::IMessageBoxResponder
-{
-public:
-    void Shown(const char*, const char*, platform::BoxIcon) override {}
-    bool Answer(const char*, const char*) override { return false; }
-};
-
 inline std::filesystem::path& FolderPath()
 {
     static std::filesystem::path path;
@@ -38,7 +32,7 @@ inline const std::filesystem::path& Folder()
 {
     static const std::filesystem::path folder = []
     {
-        static QuietBoxes quiet;
+        static support::BoxAnswers quiet;
         platform::SetMessageBoxResponder(&quiet);
         std::filesystem::path path =
             support::MakeScratchDir("scene_fixtures", support::ScratchOwner::PROCESS);

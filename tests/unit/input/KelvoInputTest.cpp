@@ -3,6 +3,7 @@
 #include "InputEventRecorder.h"
 #include "platform/display/DisplayModes.h"
 #include "platform/message_box/MessageBox.h"
+#include "support/BoxAnswers.h"
 #include "support/LogCapture.h"
 #include <gtest/gtest.h>
 #include <string>
@@ -12,19 +13,6 @@ using namespace platform;
 
 namespace
 {
-
-class Answers : public IMessageBoxResponder
-{
-public:
-    void Shown(const char*, const char*, BoxIcon) override {}
-    bool Answer(const char* caption, const char* text) override
-    {
-        questions.push_back(std::string(caption) + "|" + text);
-        return answer;
-    }
-    bool answer = true;
-    std::vector<std::string> questions;
-};
 
 class KelvoInputTest : public ::testing::Test
 {
@@ -67,7 +55,7 @@ protected:
     }
 
     TableDisplayModes m_screen;
-    Answers m_answers;
+    support::BoxAnswers m_answers{true};
     support::LogCapture m_sink;
     std::unique_ptr<InputEventRecorder> m_recorder;
 };

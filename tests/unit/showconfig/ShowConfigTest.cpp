@@ -4,19 +4,13 @@
 #include "core/VFS.h"
 #include "platform/message_box/MessageBox.h"
 #include "sound/SoundSystem.h"
+#include "support/BoxAnswers.h"
 #include "support/ScratchDir.h"
 #include "unit/sound/AudioFixtures.h"
 #include <gtest/gtest.h>
 
 namespace
 {
-class SilentResponder : public platform::IMessageBoxResponder
-{
-public:
-    void Shown(const char*, const char*, platform::BoxIcon) override {}
-    bool Answer(const char*, const char*) override { return false; }
-};
-
 class ShowConfigTest : public ::testing::Test
 {
 protected:
@@ -49,7 +43,7 @@ protected:
     }
 
     std::filesystem::path m_dir;
-    SilentResponder m_responder;
+    support::BoxAnswers m_responder;
     ShowParameters m_parameters;
     SoundSystem m_sound;
 };

@@ -3,6 +3,7 @@
 #include "sound/SoundSystem.h"
 #include "core/VFS.h"
 #include "platform/message_box/MessageBox.h"
+#include "support/BoxAnswers.h"
 #include "support/ScratchDir.h"
 #include "unit/sound/AudioFixtures.h"
 #include <gtest/gtest.h>
@@ -251,19 +252,12 @@ TEST_F(SoundSystemTest, AmplificationOfAnEntryAppliesToModulesOnly)
 
 namespace
 {
-class SilentResponder : public platform::IMessageBoxResponder
-{
-public:
-    void Shown(const char*, const char*, platform::BoxIcon) override {}
-    bool Answer(const char*, const char*) override { return false; }
-};
-
 TEST(SoundSystemDeathTest, AnAudioOutputThatCannotOpenIsFatal)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto create = []
     {
-        SilentResponder responder;
+        support::BoxAnswers responder;
         platform::SetMessageBoxResponder(&responder);
         setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
         SoundSystem sound;

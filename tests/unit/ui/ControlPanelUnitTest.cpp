@@ -2,6 +2,7 @@
 // go on without its pictures.
 #include "core/VFS.h"
 #include "platform/message_box/MessageBox.h"
+#include "support/BoxAnswers.h"
 #include "support/ScratchDir.h"
 #include "ui/ControlPanel.h"
 #include "ui/TextLines.h"
@@ -15,14 +16,6 @@
 
 namespace
 {
-// Answers the error box in place of a user, so that the failing child ends at once.
-class SilentBoxes : public platform::IMessageBoxResponder
-{
-public:
-    void Shown(const char*, const char*, platform::BoxIcon) override {}
-    bool Answer(const char*, const char*) override { return false; }
-};
-
 std::vector<std::string> Split(const std::string& text)
 {
     return ui::SplitTextLines(text.data(), text.size());
@@ -75,7 +68,7 @@ TEST(ControlPanelDeathTest, MissingPanelPictureIsFatal)
 {
     EXPECT_EXIT(
         {
-            SilentBoxes boxes;
+            support::BoxAnswers boxes; // answers the error box, so that the failing child ends at once
             platform::SetMessageBoxResponder(&boxes);
             VFS_Init();
             CControlPanel panel;
