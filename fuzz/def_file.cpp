@@ -14,11 +14,11 @@
 
 namespace
 {
-template <typename T> void Add(GL3D_SCENE& scene, const char* name, int32_t kind)
+template <typename T> void Add(GL3D_SCENE& scene, const char* name)
 {
-    T* object = new T;
+    auto object = std::make_unique<T>();
     object->name = name;
-    scene.AddObject(object, kind);
+    scene.Add(std::move(object));
 }
 
 void ReadShowConfig()
@@ -31,9 +31,9 @@ void ReadShowConfig()
 void ReadSceneDefinitions()
 {
     GL3D_SCENE scene;
-    Add<GL3D_MATERIAL>(scene, "Default", GL3DTYPE_MATERIAL);
-    Add<GL3D_MESH>(scene, "Box", GL3DTYPE_MESH);
-    Add<GL3D_LIGHT>(scene, "Lamp", GL3DTYPE_LIGHT);
+    Add<GL3D_MATERIAL>(scene, "Default");
+    Add<GL3D_MESH>(scene, "Box");
+    Add<GL3D_LIGHT>(scene, "Lamp");
     scene.LoadShader("scene.def");
     scene.Clear();
 }

@@ -69,7 +69,7 @@ void ReadScene()
         return;
     ShowSceneObjects objects;
     FindShowObjects(scene, objects);
-    for (const GL3D_MATERIAL* material : scene.materials)
+    for (const GL3D_MATERIAL* material : scene.Materials())
         for (const auto& pass : material->passes)
             if (pass->BaseTextureName() != nullptr)
                 Decode(pass->BaseTextureName(), pass->OpacityTextureName());

@@ -168,10 +168,10 @@ bool FlatFrame::CopyFrom(const GL3D_SCENE& scene)
         return false;
     m_camera = *scene.currentCamera;
     std::vector<const GL3D_KFNODE*> done;
-    for (const GL3D_KFNODE* node = scene.firstNode; node; node = node->next)
+    for (const GL3D_KFNODE* node : scene.KeyframeNodes())
         if (!CopyNode(*node, done))
             return false;
-    for (const GL3D_MESH* mesh : scene.meshes)
+    for (const GL3D_MESH* mesh : scene.Meshes())
         if (mesh->skeleton && !CopySkin(*mesh))
             return false;
     const size_t nodes = m_parent.size();
@@ -185,7 +185,7 @@ bool FlatFrame::CopyFrom(const GL3D_SCENE& scene)
     m_depth.resize(m_vertices.size());
     m_sortedIndices.resize(m_triangleIndices.size());
     m_order.resize(m_sortable.size());
-    return done.size() + (m_hasSkin ? 1 : 0) == scene.meshes.size() && !scene.firstEffect;
+    return done.size() + (m_hasSkin ? 1 : 0) == scene.Meshes().size() && scene.Effects().empty();
 }
 
 bool FlatFrame::SegmentAt(const Track& track, float time, uint32_t& k, float& eased) const

@@ -85,17 +85,18 @@ bool LoadDemo(GL3D_SCENE& scene)
     GL3D_CAMERA& camera = *scene.currentCamera;
     camera.BuildProjection();
     camera.BuildView();
-    DecideVisibility(scene.meshes, camera);
+    DecideVisibility(scene.Meshes(), camera);
+    GL3D_SORTBUFFERS& sort = scene.SortBuffers();
     uint32_t sorted = 0;
-    for (GL3D_MESH* mesh : scene.meshes)
+    for (GL3D_MESH* mesh : scene.Meshes())
     {
-        if (!mesh->visible || sorted == scene.sortCapacity)
+        if (!mesh->visible || sorted == sort.capacity)
             continue;
         for (const auto& group : mesh->groups)
         {
             if (group->material && !group->material->passes.empty() && Deferred(*mesh, *group->material))
             {
-                GL3D_SORTPAIR& pair = scene.sortPairs[0][sorted++];
+                GL3D_SORTPAIR& pair = sort.pairs[0][sorted++];
                 pair.key = MeshSortKey(*mesh);
                 pair.record->mesh = mesh;
                 break;
@@ -103,12 +104,12 @@ bool LoadDemo(GL3D_SCENE& scene)
         }
     }
     if (sorted > 1)
-        RadixSort(sorted, scene.sortPairs[0].data(), scene.sortPairs[1].data());
+        RadixSort(sorted, sort.pairs[0].data(), sort.pairs[1].data());
     GL3D_MESH* first = nullptr;
     GL3D_MESH** link = &first;
     for (uint32_t i = sorted; i-- > 0;)
     {
-        GL3D_MESH* mesh = scene.sortPairs[0][i].record->mesh;
+        GL3D_MESH* mesh = sort.pairs[0][i].record->mesh;
         *link = mesh;
         link = &mesh->nextSorted;
     }
@@ -129,11 +130,11 @@ struct SceneSize
 SceneSize SizeOf(const GL3D_SCENE& scene)
 {
     SceneSize size;
-    for (const GL3D_KFNODE* node = scene.firstNode; node; node = node->next)
+    for (const GL3D_KFNODE* node : scene.KeyframeNodes())
         size.nodes += node->active ? 1 : 0;
-    for (const GL3D_MESH* mesh : scene.meshes)
+    for (const GL3D_MESH* mesh : scene.Meshes())
         size.skinnedVertices += mesh->skeleton ? mesh->vertexCount : 0;
-    size.meshes = double(scene.meshes.size());
+    size.meshes = double(scene.Meshes().size());
     return size;
 }
 
@@ -187,12 +188,12 @@ bool Agree(GL3D_SCENE& scene, uint32_t sorted, bench::FlatFrame& flat)
     if (sorted != flat.SortedCount())
         return false;
     uint32_t visible = 0;
-    for (const GL3D_MESH* mesh : scene.meshes)
+    for (const GL3D_MESH* mesh : scene.Meshes())
         visible += mesh->visible;
     if (visible != flat.VisibleCount())
         return false;
     size_t node = 0;
-    for (const GL3D_MESH* mesh : scene.meshes)
+    for (const GL3D_MESH* mesh : scene.Meshes())
     {
         if (mesh->skeleton)
         {

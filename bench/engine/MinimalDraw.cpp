@@ -12,7 +12,7 @@
 std::vector<GroupDraw> VisibleDraws(const GL3D_SCENE& scene, const IOpenGLTexture*& texture)
 {
     std::vector<GroupDraw> draws;
-    for (const GL3D_MESH* mesh : scene.meshes)
+    for (const GL3D_MESH* mesh : scene.Meshes())
     {
         if (!mesh->visible || !mesh->currentPositions)
             continue;

@@ -90,7 +90,7 @@ struct World
         camera->target = CVector3(0, 0, 1);
         camera->fov = 1.5707964f;
         camera->aspect = 4.0f / 3.0f;
-        scene.AddObject(camera, GL3DTYPE_CAMERA);
+        scene.Add(std::unique_ptr<GL3D_CAMERA>(camera));
         scene.currentCamera = camera;
         for (uint32_t colour : {0xFF8040FFu, 0x40FF80FFu, 0x8040FFFFu, 0xFFFF40FFu})
         {
@@ -98,14 +98,14 @@ struct World
             auto* material = new GL3D_MATERIAL;
             material->AddPass(std::make_unique<GL3D_MATPASS>());
             material->passes[0]->texture = textures.back().get();
-            scene.AddObject(material, GL3DTYPE_MATERIAL);
+            scene.Add(std::unique_ptr<GL3D_MATERIAL>(material));
         }
         for (float opacity : {0.5f, 0.3f})
         {
             auto* material = new GL3D_MATERIAL;
             material->AddPass(std::make_unique<GL3D_MATPASS>());
             material->passes[0]->opacity = opacity;
-            scene.AddObject(material, GL3DTYPE_MATERIAL);
+            scene.Add(std::unique_ptr<GL3D_MATERIAL>(material));
         }
         // The opaque patches tile the view in three layers, the transparent ones float in front.
         for (int i = 0; i < kMeshes; ++i)
@@ -115,16 +115,16 @@ struct World
             const float x = -480.0f + 120.0f * float(slot % 10) - (opaque ? 0.0f : 30.0f);
             const float y = -300.0f + 120.0f * float(slot / 10);
             const float z = opaque ? 600.0f + 100.0f * float(i / 50) : 450.0f + 2.0f * float(slot);
-            GL3D_MATERIAL* material = scene.materials[opaque ? i % 4 : 4 + i % 2];
-            scene.AddObject(MakePatch(material, x, y, z), GL3DTYPE_MESH);
+            GL3D_MATERIAL* material = scene.Materials()[opaque ? i % 4 : 4 + i % 2];
+            scene.Add(std::unique_ptr<GL3D_MESH>(MakePatch(material, x, y, z)));
         }
         scene.AllocSortBuffers();
-        for (GL3D_MESH* mesh : scene.meshes)
+        for (GL3D_MESH* mesh : scene.Meshes())
             lists.push_back(mesh->groups[0]->displayList);
     }
     ~World()
     {
-        for (GL3D_MATERIAL* material : scene.materials)
+        for (GL3D_MATERIAL* material : scene.Materials())
             material->passes[0]->texture = nullptr;
         scene.Clear();
         textures.clear();

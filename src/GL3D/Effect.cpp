@@ -4,10 +4,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace
 {
-GL3D_EFFECT* g_registry = nullptr;
+std::vector<std::unique_ptr<GL3D_EFFECT>> g_registry;
 bool g_seeded = false;
 } // namespace
 
@@ -31,13 +33,8 @@ void GL3D_EFFECT::SetAttachPoint(uint32_t slot, int32_t kind, void* object)
 
 void RegisterEffect(GL3D_EFFECT* prototype)
 {
-    if (!prototype)
-        return;
-    prototype->next = nullptr;
-    GL3D_EFFECT** link = &g_registry;
-    while (*link)
-        link = &(*link)->next;
-    *link = prototype;
+    if (prototype)
+        g_registry.emplace_back(prototype);
 }
 
 void InitEffects()
@@ -50,19 +47,14 @@ void InitEffects()
 
 void DestroyEffects()
 {
-    while (g_registry)
-    {
-        GL3D_EFFECT* next = g_registry->next;
-        delete g_registry;
-        g_registry = next;
-    }
+    g_registry.clear();
 }
 
 GL3D_EFFECT* CreateEffect(const char* name)
 {
     if (!name)
         return nullptr;
-    for (GL3D_EFFECT* prototype = g_registry; prototype; prototype = prototype->next)
+    for (const auto& prototype : g_registry)
         if (prototype->name == name)
             return prototype->Clone();
     return nullptr;

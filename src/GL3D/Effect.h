@@ -24,7 +24,7 @@ class GL3D_EFFECT
 {
 public:
     GL3D_EFFECT(const char* name, uint32_t attachPointCount);
-    // Clones copy the type's data and start unlinked, unattached and enabled.
+    // Clones copy the type's data and start unattached and enabled.
     GL3D_EFFECT(const GL3D_EFFECT& prototype);
     GL3D_EFFECT& operator=(const GL3D_EFFECT&) = delete;
     virtual ~GL3D_EFFECT() = default;
@@ -40,8 +40,6 @@ public:
     uint32_t index = 0;
     std::string name;
     uint32_t attachPointCount;
-    GL3D_EFFECT* next = nullptr;
-    GL3D_EFFECT* previous = nullptr;
     uint32_t enabled = 1;
     std::vector<CVector3> attachPositions;
     std::vector<GL3D_ATTACHPOINT> attachPoints;

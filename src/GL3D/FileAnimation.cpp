@@ -141,7 +141,7 @@ bool GL3D_File::ReadNode(const GL3D_FileChunk& chunk)
             {
                 return false;
             }
-            m_scene->AddKeyframeNode(node.release());
+            m_scene->Add(std::move(node));
             return true;
         }
     }

@@ -112,6 +112,6 @@ bool GL3D_File::ReadMaterial(const GL3D_FileChunk& chunk)
     {
         return false;
     }
-    m_scene->AddObject(material.release(), GL3DTYPE_MATERIAL);
+    m_scene->Add(std::move(material));
     return true;
 }

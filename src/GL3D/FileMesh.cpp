@@ -113,7 +113,7 @@ bool GL3D_File::ReadMesh(const GL3D_FileChunk& chunk, bool dummy)
         mesh->currentPositions = mesh->positions.empty() ? nullptr : mesh->positions.data();
         mesh->currentNormals = mesh->normals.empty() ? nullptr : mesh->normals.data();
     }
-    m_scene->AddObject(mesh.release(), GL3DTYPE_MESH);
+    m_scene->Add(std::move(mesh));
     return true;
 }
 

@@ -61,7 +61,7 @@ bool GL3D_File::ReadCamera(const GL3D_FileChunk& chunk)
     {
         return false;
     }
-    m_scene->AddObject(camera.release(), GL3DTYPE_CAMERA);
+    m_scene->Add(std::move(camera));
     return true;
 }
 
@@ -96,6 +96,6 @@ bool GL3D_File::ReadLight(const GL3D_FileChunk& chunk)
     {
         return false;
     }
-    m_scene->AddObject(light.release(), GL3DTYPE_LIGHT);
+    m_scene->Add(std::move(light));
     return true;
 }

@@ -70,6 +70,4 @@ public:
     void* object = nullptr;
     GL3D_KFNODE* firstChild = nullptr;
     GL3D_KFNODE* nextSibling = nullptr;
-    GL3D_KFNODE* next = nullptr;
-    GL3D_KFNODE* previous = nullptr;
 };

@@ -147,7 +147,7 @@ bool TransformOfParent(const GL3D_KFNODE& parent, ParentTransform& out)
 
 void GL3D_SCENE::PrepareKeyframer()
 {
-    for (GL3D_KFNODE* node = firstNode; node; node = node->next)
+    for (GL3D_KFNODE* node : KeyframeNodes())
     {
         node->firstChild = nullptr;
         node->nextSibling = nullptr;
@@ -161,15 +161,14 @@ void GL3D_SCENE::PrepareKeyframer()
         }
         if (node->kind == KFNODE_MESH && node->morph)
         {
-            node->morph->Prepare([this](const char* name)
-                                 { return static_cast<GL3D_MESH*>(FindObject(name, GL3DTYPE_MESH)); });
+            node->morph->Prepare([this](const char* name) { return FindMesh(name); });
             GL3D_MESH* mesh = static_cast<GL3D_MESH*>(node->object);
             mesh->deformedPositions.assign(mesh->vertexCount, CVector3());
             mesh->deformedNormals.assign(mesh->vertexCount, CVector3());
             mesh->morphing = 1;
         }
     }
-    for (GL3D_KFNODE* node = firstNode; node; node = node->next)
+    for (GL3D_KFNODE* node : KeyframeNodes())
     {
         if (node->parentId == KFNODE_NO_PARENT)
             continue;
@@ -185,10 +184,10 @@ void GL3D_SCENE::PrepareKeyframer()
 
 void GL3D_SCENE::DropConstantTracks()
 {
-    if (!firstNode)
+    if (KeyframeNodes().empty())
         return;
     Evaluate(float(startTime));
-    for (GL3D_KFNODE* node = firstNode; node; node = node->next)
+    for (GL3D_KFNODE* node : KeyframeNodes())
     {
         switch (node->kind)
         {
@@ -276,17 +275,17 @@ void GL3D_SCENE::EvaluateNode(GL3D_KFNODE& node, float time)
 
 void GL3D_SCENE::Evaluate(float time)
 {
-    for (GL3D_MESH* mesh : meshes)
+    for (GL3D_MESH* mesh : Meshes())
     {
         mesh->currentMatrix = &mesh->nodeMatrix;
         mesh->currentPositions = mesh->positions.empty() ? nullptr : mesh->positions.data();
         mesh->currentNormals = mesh->normals.empty() ? nullptr : mesh->normals.data();
     }
-    for (GL3D_KFNODE* node = firstNode; node; node = node->next)
+    for (GL3D_KFNODE* node : KeyframeNodes())
         if (node->active && (node->object || node->kind == KFNODE_AMBIENT))
             EvaluateNode(*node, time);
     UpdateHierarchy();
-    for (GL3D_MESH* mesh : meshes)
+    for (GL3D_MESH* mesh : Meshes())
     {
         if (!mesh->skeleton)
             continue;
@@ -294,7 +293,7 @@ void GL3D_SCENE::Evaluate(float time)
             mesh->UpdateSkin(time);
     }
     const float frame = time / ticksPerFrame;
-    for (GL3D_MATERIAL* material : materials)
+    for (GL3D_MATERIAL* material : Materials())
         if (material->animated)
             material->Update(frame, lastStep);
     UpdateEffects(time);
@@ -302,7 +301,7 @@ void GL3D_SCENE::Evaluate(float time)
 
 void GL3D_SCENE::UpdateHierarchy()
 {
-    for (GL3D_KFNODE* parent = firstNode; parent; parent = parent->next)
+    for (GL3D_KFNODE* parent : KeyframeNodes())
     {
         if (!parent->firstChild)
             continue;
@@ -326,7 +325,7 @@ void GL3D_SCENE::UpdateHierarchy()
 
 void GL3D_SCENE::UpdateEffects(float time)
 {
-    for (GL3D_EFFECT* effect = firstEffect; effect; effect = effect->next)
+    for (GL3D_EFFECT* effect : Effects())
     {
         if (!effect->enabled)
             continue;

@@ -72,8 +72,8 @@ void GL3D_MATPASS::ReadTextureKeys(CDefFile& parser, const CLineRange& block, ch
         SetBumpMapName(text);
     if (parser.FindKey("bumpLight", &block) && (text = NonEmptyString(parser, scratch)))
     {
-        ASSERT(bumpLightName.empty()); // a pass names its bump light once
-        bumpLightName = text;
+        ASSERT(m_bumpLightName.empty()); // a pass names its bump light once
+        m_bumpLightName = text;
     }
     if (parser.FindKey("opacityMap", &block) && (text = NonEmptyString(parser, scratch)))
         SetTextureNames(BaseTextureName(), text);
@@ -215,13 +215,13 @@ void GL3D_MATPASS::SetTextureNames(const char* baseName, const char* opacityName
 {
     std::string base = baseName ? baseName : "";
     std::string opacityMap = opacityName ? opacityName : "";
-    baseTextureName = std::move(base);
-    opacityTextureName = std::move(opacityMap);
+    m_baseTextureName = std::move(base);
+    m_opacityTextureName = std::move(opacityMap);
 }
 
 void GL3D_MATPASS::SetBumpMapName(const char* name)
 {
-    bumpMapName = name ? name : "";
+    m_bumpMapName = name ? name : "";
 }
 
 void GL3D_MATPASS::SetBlend(bool on, uint32_t source, uint32_t destination)
@@ -245,20 +245,20 @@ void GL3D_MATPASS::SetGenPlane(uint32_t coordinate, float a, float b, float c, f
 void GL3D_MATPASS::SetFrameCount(uint32_t n)
 {
     ReleaseFrameTextures();
-    frameNames.assign(n, std::string());
+    m_frameNames.assign(n, std::string());
     frameTextures.assign(n, nullptr);
     frameCount = n;
 }
 
 void GL3D_MATPASS::SetFrameName(uint32_t index, const char* name)
 {
-    if (index < frameNames.size())
-        frameNames[index] = name ? name : "";
+    if (index < m_frameNames.size())
+        m_frameNames[index] = name ? name : "";
 }
 
 const char* GL3D_MATPASS::FrameName(uint32_t index) const
 {
-    return index < frameNames.size() ? NameOrNull(frameNames[index]) : nullptr;
+    return index < m_frameNames.size() ? NameOrNull(m_frameNames[index]) : nullptr;
 }
 
 bool GL3D_MATPASS::IsAnimated() const

@@ -41,10 +41,10 @@ public:
     void SetFrameCount(uint32_t n);
     void SetFrameName(uint32_t index, const char* name); // an index past the frames is ignored
 
-    const char* BaseTextureName() const { return NameOrNull(baseTextureName); }
-    const char* OpacityTextureName() const { return NameOrNull(opacityTextureName); }
-    const char* BumpMapName() const { return NameOrNull(bumpMapName); }
-    const char* BumpLightName() const { return NameOrNull(bumpLightName); }
+    const char* BaseTextureName() const { return NameOrNull(m_baseTextureName); }
+    const char* OpacityTextureName() const { return NameOrNull(m_opacityTextureName); }
+    const char* BumpMapName() const { return NameOrNull(m_bumpMapName); }
+    const char* BumpLightName() const { return NameOrNull(m_bumpLightName); }
     const char* FrameName(uint32_t index) const;
 
     // Loads the base texture (or every animation frame) and the bump map; false when there is no
@@ -109,9 +109,9 @@ private:
     void ReleaseTextures();
     void ReleaseFrameTextures();
 
-    std::string baseTextureName;
-    std::string opacityTextureName;
-    std::string bumpMapName;
-    std::string bumpLightName;
-    std::vector<std::string> frameNames;
+    std::string m_baseTextureName;
+    std::string m_opacityTextureName;
+    std::string m_bumpMapName;
+    std::string m_bumpLightName;
+    std::vector<std::string> m_frameNames;
 };

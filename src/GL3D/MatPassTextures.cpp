@@ -5,11 +5,6 @@
 
 namespace
 {
-const char* OrNull(const std::string& name)
-{
-    return name.empty() ? nullptr : name.c_str();
-}
-
 // Released under the names the record holds: a picture with an alpha plane of its own keeps no mask name.
 void Release(IOpenGLTexture*& texture)
 {
@@ -49,7 +44,7 @@ bool GL3D_MATPASS::LoadTextures()
     const COpenGLDevice* device = GetDeviceIfAny();
     if (!device)
         return false;
-    const char* opacityName = OrNull(opacityTextureName);
+    const char* opacityName = NameOrNull(m_opacityTextureName);
     if (frameCount)
     {
         for (uint32_t i = 0; i < frameCount; ++i)
@@ -64,18 +59,18 @@ bool GL3D_MATPASS::LoadTextures()
         }
         return true;
     }
-    if (baseTextureName.empty())
+    if (m_baseTextureName.empty())
         return true;
     if (texture)
         return false;
-    texture = Load(*device, baseTextureName.c_str(), opacityName, textureFormat,
+    texture = Load(*device, m_baseTextureName.c_str(), opacityName, textureFormat,
                    textureFlags & ~textureFlagsRemoved);
     if (!texture)
         return false;
     if (texture->dataFormat == GL_RGBA && !blendOn)
         SetBlend(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    if (bumpMapName.empty())
+    if (m_bumpMapName.empty())
         return true;
-    bumpTexture = Load(*device, bumpMapName.c_str(), nullptr, textureFormat, textureFlags);
+    bumpTexture = Load(*device, m_bumpMapName.c_str(), nullptr, textureFormat, textureFlags);
     return bumpTexture != nullptr;
 }

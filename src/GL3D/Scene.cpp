@@ -12,23 +12,6 @@
 
 namespace
 {
-template <typename T> T* FindByName(const std::vector<T*>& objects, const char* name)
-{
-    for (T* object : objects)
-    {
-        if (object->name == name)
-            return object;
-    }
-    return nullptr;
-}
-
-template <typename T> void DeleteAll(std::vector<T*>& objects)
-{
-    for (T* object : objects)
-        delete object;
-    objects.clear();
-}
-
 void Grow(float box[2][3], const CVector3& p)
 {
     const float v[3] = {p.x, p.y, p.z};
@@ -67,21 +50,18 @@ void SetBox(float box[2][3], const CVector3& p)
 GL3D_SCENE::GL3D_SCENE()
 {
     ResetFields();
-    frameTimer = new CFrameTimer;
+    m_frameTimer = std::make_unique<CFrameTimer>();
 }
 
 GL3D_SCENE::~GL3D_SCENE()
 {
-    delete frameTimer;
-    frameTimer = nullptr;
+    m_frameTimer.reset();
     Clear();
 }
 
 void GL3D_SCENE::ResetFields()
 {
     currentCamera = nullptr;
-    firstNode = lastNode = nullptr;
-    firstEffect = lastEffect = nullptr;
     startTime = endTime = 0;
     currentTime = -1.0f;
     ticksPerFrame = 160.0f;
@@ -101,113 +81,100 @@ void GL3D_SCENE::ResetFields()
     fogDensity = 0.0005f;
 }
 
+template <typename T> void GL3D_SCENE::Delete()
+{
+    std::get<Owned<T>>(m_objects).clear();
+}
+
 void GL3D_SCENE::Clear()
 {
-    DeleteAll(meshes);
-    DeleteAll(lights);
-    DeleteAll(cameras);
-    while (firstNode)
-    {
-        GL3D_KFNODE* next = firstNode->next;
-        delete firstNode;
-        firstNode = next;
-    }
-    DeleteAll(materials);
-    projectionScratch = {};
-    projectionCapacity = 0;
-    sortPairs[0] = {};
-    sortPairs[1] = {};
-    sortRecords = {};
-    sortCapacity = 0;
-    name.clear();
-    textureFolder.clear();
-    while (firstEffect)
-    {
-        GL3D_EFFECT* next = firstEffect->next;
-        delete firstEffect;
-        firstEffect = next;
-    }
+    Delete<GL3D_MESH>();
+    Delete<GL3D_LIGHT>();
+    Delete<GL3D_CAMERA>();
+    Delete<GL3D_KFNODE>();
+    Delete<GL3D_MATERIAL>();
+    m_projection = {};
+    m_sort = {};
+    m_name.clear();
+    m_textureFolder.clear();
+    Delete<GL3D_EFFECT>();
     ResetFields();
 }
 
 void GL3D_SCENE::SetName(const char* sceneName)
 {
-    name = sceneName ? sceneName : "";
+    m_name = sceneName ? sceneName : "";
 }
 
 void GL3D_SCENE::SetTextureFolder(const char* folder)
 {
-    textureFolder = folder ? folder : "";
+    m_textureFolder = folder ? folder : "";
 }
 
 uint32_t GL3D_SCENE::GetTexturePath(const char* fileName, char* out, uint32_t size) const
 {
-    const uint32_t length = uint32_t(textureFolder.size() + (fileName ? std::strlen(fileName) : 0) + 2);
+    const uint32_t length = uint32_t(m_textureFolder.size() + (fileName ? std::strlen(fileName) : 0) + 2);
     if (length > size)
         return length + 1;
-    if (!textureFolder.empty() && fileName)
-        std::snprintf(out, size, "%s\\%s", textureFolder.c_str(), fileName);
+    if (!m_textureFolder.empty() && fileName)
+        std::snprintf(out, size, "%s\\%s", m_textureFolder.c_str(), fileName);
     else if (fileName)
         std::snprintf(out, size, "%s", fileName);
     else
-        std::snprintf(out, size, "%s", textureFolder.c_str());
+        std::snprintf(out, size, "%s", m_textureFolder.c_str());
     return 0;
 }
 
-void GL3D_SCENE::AddObject(void* object, int32_t kind)
+template <typename T> T* GL3D_SCENE::FindNamed(const char* objectName) const
 {
-    switch (kind)
-    {
-    case GL3DTYPE_MESH:
-        meshes.push_back(static_cast<GL3D_MESH*>(object));
-        break;
-    case GL3DTYPE_CAMERA:
-        cameras.push_back(static_cast<GL3D_CAMERA*>(object));
-        break;
-    case GL3DTYPE_LIGHT:
-        lights.push_back(static_cast<GL3D_LIGHT*>(object));
-        break;
-    case GL3DTYPE_MATERIAL:
-        materials.push_back(static_cast<GL3D_MATERIAL*>(object));
-        break;
-    default:
-        break;
-    }
+    if (!objectName)
+        return nullptr;
+    for (T* object : List<T>())
+        if (object->name == objectName)
+            return object;
+    return nullptr;
+}
+
+GL3D_MESH* GL3D_SCENE::FindMesh(const char* meshName) const
+{
+    return FindNamed<GL3D_MESH>(meshName);
+}
+
+GL3D_CAMERA* GL3D_SCENE::FindCamera(const char* cameraName) const
+{
+    return FindNamed<GL3D_CAMERA>(cameraName);
+}
+
+GL3D_LIGHT* GL3D_SCENE::FindLight(const char* lightName) const
+{
+    return FindNamed<GL3D_LIGHT>(lightName);
+}
+
+GL3D_MATERIAL* GL3D_SCENE::FindMaterial(const char* materialName) const
+{
+    return FindNamed<GL3D_MATERIAL>(materialName);
 }
 
 void* GL3D_SCENE::FindObject(const char* objectName, int32_t kind) const
 {
-    if (!objectName)
-        return nullptr;
     switch (kind)
     {
     case GL3DTYPE_MESH:
-        return FindByName(meshes, objectName);
+        return FindMesh(objectName);
     case GL3DTYPE_CAMERA:
-        return FindByName(cameras, objectName);
+        return FindCamera(objectName);
     case GL3DTYPE_LIGHT:
-        return FindByName(lights, objectName);
+        return FindLight(objectName);
     case GL3DTYPE_MATERIAL:
-        return FindByName(materials, objectName);
+        return FindMaterial(objectName);
     default:
         return nullptr;
     }
 }
 
-void GL3D_SCENE::AddKeyframeNode(GL3D_KFNODE* node)
-{
-    node->next = nullptr;
-    node->previous = lastNode;
-    if (lastNode)
-        lastNode->next = node;
-    else
-        firstNode = node;
-    lastNode = node;
-}
-
 GL3D_KFNODE* GL3D_SCENE::FindKeyframeNode(uint32_t id) const
 {
-    for (GL3D_KFNODE* node = firstNode; node; node = node->next)
+    for (GL3D_KFNODE* node : KeyframeNodes())
         if (node->id == id)
             return node;
     return nullptr;
@@ -215,10 +182,10 @@ GL3D_KFNODE* GL3D_SCENE::FindKeyframeNode(uint32_t id) const
 
 void GL3D_SCENE::CreateDefaultCamera()
 {
-    GL3D_CAMERA* camera = new GL3D_CAMERA;
-    FitCameraToScene(camera, 0.0f);
+    auto camera = std::make_unique<GL3D_CAMERA>();
+    FitCameraToScene(camera.get(), 0.0f);
     camera->SetName("Default Camera");
-    AddObject(camera, GL3DTYPE_CAMERA);
+    Add(std::move(camera));
 }
 
 void GL3D_SCENE::FitCameraToScene(GL3D_CAMERA* camera, float distance)
@@ -226,6 +193,8 @@ void GL3D_SCENE::FitCameraToScene(GL3D_CAMERA* camera, float distance)
     float box[2][3];
     float radius = 0.0f;
     SetBox(box, CVector3());
+    const auto meshes = Meshes();
+    const auto lights = Lights();
     if (!meshes.empty())
     {
         const GL3D_MESH* first = meshes.front();
@@ -258,28 +227,28 @@ void GL3D_SCENE::FitCameraToScene(GL3D_CAMERA* camera, float distance)
 void GL3D_SCENE::PrepareMeshes()
 {
     uint32_t largest = 0;
-    for (GL3D_MESH* mesh : meshes)
+    const std::vector<GL3D_MATERIAL*> materialTable(Materials().begin(), Materials().end());
+    for (GL3D_MESH* mesh : Meshes())
     {
         if (mesh->dummy)
             continue;
         mesh->ComputeNormals();
-        mesh->BuildGroups(materials.data(), uint32_t(materials.size()));
+        mesh->BuildGroups(materialTable.data(), uint32_t(materialTable.size()));
         mesh->ComputeBounds();
-        mesh->PrepareShadows([this](const char* lightName)
-                             { return static_cast<GL3D_LIGHT*>(FindObject(lightName, GL3DTYPE_LIGHT)); });
+        mesh->PrepareShadows([this](const char* lightName) { return FindLight(lightName); });
         largest = std::max(largest, mesh->vertexCount);
     }
-    projectionScratch = {};
-    projectionCapacity = 0;
+    m_projection = {};
     if (largest > 0)
     {
-        projectionCapacity = largest + 10;
-        projectionScratch.assign(size_t(projectionCapacity) * 2, 0.0f);
+        m_projection.capacity = largest + 10;
+        m_projection.coordinates.assign(size_t(m_projection.capacity) * 2, 0.0f);
     }
 }
 
 void GL3D_SCENE::AllocSortBuffers()
 {
+    const auto meshes = Meshes();
     if (meshes.empty())
         return;
     uint32_t entries = 0;
@@ -294,21 +263,20 @@ void GL3D_SCENE::AllocSortBuffers()
     const uint32_t meshCount = uint32_t(meshes.size());
     if (entries < meshCount)
         entries = 2 * meshCount;
-    if (entries <= sortCapacity)
+    if (entries <= m_sort.capacity)
         return;
-    sortRecords.assign(entries, GL3D_SORTRECORD{});
-    for (auto& pairs : sortPairs)
+    m_sort.records.assign(entries, GL3D_SORTRECORD{});
+    for (auto& pairs : m_sort.pairs)
         pairs.assign(entries, GL3D_SORTPAIR{});
     for (uint32_t i = 0; i < entries; ++i)
-        sortPairs[0][i].record = &sortRecords[i];
-    sortCapacity = entries;
+        m_sort.pairs[0][i].record = &m_sort.records[i];
+    m_sort.capacity = entries;
 }
 
 void GL3D_SCENE::LoadTextures(uint32_t flagsToAdd, uint32_t flagsToRemove, uint32_t format)
 {
-    const auto findLight = [this](const char* lightName)
-    { return static_cast<GL3D_LIGHT*>(FindObject(lightName, GL3DTYPE_LIGHT)); };
-    for (GL3D_MATERIAL* material : materials)
+    const auto findLight = [this](const char* lightName) { return FindLight(lightName); };
+    for (GL3D_MATERIAL* material : Materials())
     {
         for (const auto& pass : material->passes)
         {
@@ -321,13 +289,13 @@ void GL3D_SCENE::LoadTextures(uint32_t flagsToAdd, uint32_t flagsToRemove, uint3
         }
         material->LoadTexture(findLight);
     }
-    for (GL3D_LIGHT* light : lights)
+    for (GL3D_LIGHT* light : Lights())
         light->LoadTexture();
-    for (GL3D_MATERIAL* material : materials)
+    for (GL3D_MATERIAL* material : Materials())
     {
         if (!HasBumpPass(*material))
             continue;
-        for (GL3D_MESH* mesh : meshes)
+        for (GL3D_MESH* mesh : Meshes())
             if (!mesh->hasTangents && UsesMaterial(*mesh, material))
                 mesh->ComputeTangents();
     }
@@ -341,11 +309,11 @@ float GL3D_SCENE::UpdateTime()
         currentTime = float(startTime);
         return currentTime;
     }
-    if (frameTimer)
+    if (m_frameTimer)
     {
-        if (frameTimer->GetRate() != timerRate)
-            frameTimer->Start(timerRate);
-        lastStep = frameTimer->Tick();
+        if (m_frameTimer->GetRate() != timerRate)
+            m_frameTimer->Start(timerRate);
+        lastStep = m_frameTimer->Tick();
         currentTime += lastStep * ticksPerFrame;
     }
     else
@@ -356,6 +324,11 @@ float GL3D_SCENE::UpdateTime()
     if (currentTime >= float(endTime))
         currentTime = float(startTime);
     return currentTime;
+}
+
+void GL3D_SCENE::SetFrameTimer(std::unique_ptr<CFrameTimer> timer)
+{
+    m_frameTimer = std::move(timer);
 }
 
 void GL3D_SCENE::SetFog(uint32_t mode, float density)

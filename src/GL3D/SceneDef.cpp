@@ -76,7 +76,7 @@ int32_t GL3D_SCENE::LoadShader(const char* file)
             GetLog()->Error("GL3D_SCENE::LoadShader(%s) -> No material specified for shader", file);
             continue;
         }
-        void* material = FindObject(objectName, GL3DTYPE_MATERIAL);
+        GL3D_MATERIAL* material = FindMaterial(objectName);
         if (!material)
         {
             GetLog()->Error("GL3D_SCENE::LoadShader(%s) -> Can't find material  '%s'", file, objectName);
@@ -152,33 +152,19 @@ void GL3D_SCENE::AttachEffects(const char* file, CDefFile& def, const CLineRange
 
 int32_t GL3D_SCENE::AttachEffect(const char* effectName, const GL3D_ATTACHRECORD* records, int32_t count)
 {
-    GL3D_EFFECT* effect = CreateEffect(effectName);
-    if (!effect)
+    std::unique_ptr<GL3D_EFFECT> effect(CreateEffect(effectName));
+    if (!effect || count < 0 || effect->attachPointCount != uint32_t(count))
         return -1;
-    if (count < 0 || effect->attachPointCount != uint32_t(count))
-    {
-        delete effect;
-        return -1;
-    }
     for (int32_t i = 0; i < count; ++i)
     {
         void* object = FindObject(records[i].name.c_str(), records[i].kind);
         // A negative slot is as far out of range as one past the end.
         if (!object || records[i].slot < 0 || uint32_t(records[i].slot) >= effect->attachPointCount)
-        {
-            delete effect;
             return -1;
-        }
         effect->SetAttachPoint(uint32_t(records[i].slot), records[i].kind, object);
     }
-    effect->next = nullptr;
-    effect->previous = lastEffect;
-    effect->index = lastEffect ? lastEffect->index + 1 : 0;
-    if (lastEffect)
-        lastEffect->next = effect;
-    else
-        firstEffect = effect;
-    lastEffect = effect;
-    effect->Init(this);
-    return int32_t(effect->index);
+    effect->index = uint32_t(Effects().size());
+    GL3D_EFFECT* attached = Add(std::move(effect));
+    attached->Init(this);
+    return int32_t(attached->index);
 }

@@ -25,12 +25,12 @@ int32_t GL3D_SCENE::Load(const char* sceneFile, const char* definitionFile)
             return 0;
     }
     SetName(sceneFile);
-    const bool defaultCamera = cameras.empty();
+    const bool defaultCamera = Cameras().empty();
     if (defaultCamera)
         CreateDefaultCamera();
     else
-        cameras.front()->aspect = 1.33333f;
-    currentCamera = cameras.front();
+        Cameras().front()->aspect = 1.33333f;
+    currentCamera = Cameras().front();
     if (definitionFile && !LoadShader(definitionFile))
         return 0;
     PrepareKeyframer();
@@ -41,7 +41,7 @@ int32_t GL3D_SCENE::Load(const char* sceneFile, const char* definitionFile)
     // placed them; fit it again now that both are known, so that it frames the scene.
     if (defaultCamera)
         FitCameraToScene(currentCamera, 0.0f);
-    for (GL3D_MESH* mesh : meshes)
+    for (GL3D_MESH* mesh : Meshes())
     {
         if (mesh->dummy || !mesh->autoDisplayList)
             continue;
@@ -49,7 +49,7 @@ int32_t GL3D_SCENE::Load(const char* sceneFile, const char* definitionFile)
             mesh->useDisplayList = 0;
     }
     if (displayLists)
-        for (GL3D_MESH* mesh : meshes)
+        for (GL3D_MESH* mesh : Meshes())
             if (!mesh->dummy && mesh->useDisplayList)
                 mesh->BuildDisplayLists();
     return 1;

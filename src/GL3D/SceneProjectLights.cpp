@@ -48,7 +48,7 @@ void ProjectVertices(const GL3D_MESH& mesh, const CMatrix4& t, float* out)
 bool Receives(const GL3D_SCENE& scene, const GL3D_MESH& mesh)
 {
     return mesh.visible && mesh.receiveProjectedLight && mesh.currentPositions && mesh.currentNormals &&
-           mesh.vertexCount <= scene.projectionCapacity;
+           mesh.vertexCount <= scene.ProjectionScratch().capacity;
 }
 
 void ProjectOntoMesh(GL3D_SCENE& scene, GL3D_LIGHT& light, const CMatrix4& projector, GL3D_MESH& mesh)
@@ -60,7 +60,7 @@ void ProjectOntoMesh(GL3D_SCENE& scene, GL3D_LIGHT& light, const CMatrix4& proje
     const float radius = Length(m.TransformPoint(centre + CVector3(mesh.localBounds.radius, 0.0f, 0.0f)) - q);
     if (!light.IsSphereInFrustum(q, radius))
         return;
-    float* coordinates = scene.projectionScratch.data();
+    float* coordinates = scene.ProjectionScratch().coordinates.data();
     ProjectVertices(mesh, m * projector, coordinates);
     glLoadMatrixf(mesh.modelViewMatrix.m);
     glTexCoordPointer(2, GL_FLOAT, 8, coordinates);
@@ -91,7 +91,7 @@ void GL3D_SCENE::ProjectLights(COpenGLDevice*)
         cache.Mark(Cache::TEXTURE_MATRIX, false, 0);
     }
     glstate::SetMatrixMode(GL_MODELVIEW);
-    for (GL3D_LIGHT* light : lights)
+    for (GL3D_LIGHT* light : Lights())
     {
         if (!light->doProjectMap || !light->projectedTexture || light->distance <= 0.0f)
             continue;
@@ -100,7 +100,7 @@ void GL3D_SCENE::ProjectLights(COpenGLDevice*)
         cache.BindTexture(0, light->projectedTexture->glName);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-        for (GL3D_MESH* mesh : meshes)
+        for (GL3D_MESH* mesh : Meshes())
         {
             if (Receives(*this, *mesh))
                 ProjectOntoMesh(*this, *light, projector, *mesh);

@@ -43,7 +43,7 @@ void ResetFrameState()
 // Returns whether the scene is drawn lit.
 bool SetUpLights(const GL3D_SCENE& scene, const CMatrix4& view)
 {
-    if (scene.lights.empty() || !scene.lighting)
+    if (scene.Lights().empty() || !scene.lighting)
     {
         static const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
         glstate::SetEnabled(glstate::LIGHTING, false);
@@ -57,7 +57,7 @@ bool SetUpLights(const GL3D_SCENE& scene, const CMatrix4& view)
     glLoadMatrixf(view.m);
     glstate::SetEnabled(glstate::LIGHTING, true);
     int k = 0;
-    for (GL3D_LIGHT* light : scene.lights)
+    for (GL3D_LIGHT* light : scene.Lights())
     {
         // OpenGL has eight lights; the ones past them could take no effect.
         if (!light->on || k == kMaxLights)
@@ -143,10 +143,10 @@ bool Defer(Frame& frame, GL3D_MESH& mesh, GL3D_MATGROUP& group, uint32_t key)
         mesh.lastDeferred = &group;
         return true;
     }
-    GL3D_SCENE& scene = frame.scene;
-    if (frame.sorted >= scene.sortCapacity)
+    GL3D_SORTBUFFERS& sort = frame.scene.SortBuffers();
+    if (frame.sorted >= sort.capacity)
         return false;
-    GL3D_SORTPAIR& pair = scene.sortPairs[0][frame.sorted++];
+    GL3D_SORTPAIR& pair = sort.pairs[0][frame.sorted++];
     pair.key = key;
     pair.record->mesh = &mesh;
     mesh.firstDeferred = mesh.lastDeferred = &group;
@@ -173,7 +173,7 @@ void DrawOpaqueRuns(Frame& frame)
 {
     for (const bool afterShadow : {false, true})
     {
-        for (GL3D_MESH* mesh : frame.scene.meshes)
+        for (GL3D_MESH* mesh : frame.scene.Meshes())
         {
             if (mesh->visible && (mesh->drawAfterShadow != 0) == afterShadow && mesh->currentPositions &&
                 mesh->currentNormals)
@@ -189,7 +189,7 @@ void DrawEffects(Frame& frame)
     cache.SetClientArray(Cache::NORMAL_ARRAY, false);
     cache.SetClientArray(Cache::COLOR_ARRAY, true);
     const CMatrix4& view = frame.scene.currentCamera->viewMatrix;
-    for (GL3D_EFFECT* effect = frame.scene.firstEffect; effect; effect = effect->next)
+    for (GL3D_EFFECT* effect : frame.scene.Effects())
     {
         if (effect->enabled)
             effect->Render(view, cache);
@@ -205,16 +205,17 @@ void DrawEffects(Frame& frame)
 void DrawSorted(Frame& frame)
 {
     GL3D_SCENE& scene = frame.scene;
+    GL3D_SORTBUFFERS& sort = scene.SortBuffers();
     const uint32_t n = frame.sorted;
     if (n == 0)
         return;
     if (n > 1)
-        RadixSort(n, scene.sortPairs[0].data(), scene.sortPairs[1].data());
+        RadixSort(n, sort.pairs[0].data(), sort.pairs[1].data());
     GL3D_MESH* first = nullptr;
     GL3D_MESH* last = nullptr;
     for (uint32_t i = n; i-- > 0;)
     {
-        GL3D_MESH* mesh = scene.sortPairs[0][i].record->mesh;
+        GL3D_MESH* mesh = sort.pairs[0][i].record->mesh;
         mesh->nextSorted = nullptr;
         (last ? last->nextSorted : first) = mesh;
         last = mesh;
@@ -246,7 +247,7 @@ void BeginFrameState()
 }
 } // namespace
 
-void DecideVisibility(std::vector<GL3D_MESH*>& meshes, GL3D_CAMERA& camera)
+void DecideVisibility(const GL3D_OBJECTLIST<GL3D_MESH>& meshes, GL3D_CAMERA& camera)
 {
     for (GL3D_MESH* mesh : meshes)
     {
@@ -301,11 +302,12 @@ void RadixSort(uint32_t count, GL3D_SORTPAIR* first, GL3D_SORTPAIR* second)
 void SortGroupTriangles(GL3D_SCENE& scene, GL3D_MESH& mesh, GL3D_MATGROUP& group)
 {
     const uint32_t count = std::min<uint32_t>(group.triangleCount, uint32_t(group.indices.size() / 3));
-    if (count > scene.sortCapacity || mesh.depthScratch.size() < mesh.vertexCount || !mesh.currentPositions)
+    GL3D_SORTBUFFERS& sort = scene.SortBuffers();
+    if (count > sort.capacity || mesh.depthScratch.size() < mesh.vertexCount || !mesh.currentPositions)
         return;
     std::fill(mesh.depthScratch.begin(), mesh.depthScratch.end(), 0.0f);
     const float* m = mesh.modelViewMatrix.m;
-    GL3D_SORTPAIR* pairs = scene.sortPairs[0].data();
+    GL3D_SORTPAIR* pairs = sort.pairs[0].data();
     for (uint32_t t = 0; t < count; ++t)
     {
         const uint16_t* corner = &group.indices[size_t(t) * 3];
@@ -323,7 +325,7 @@ void SortGroupTriangles(GL3D_SCENE& scene, GL3D_MESH& mesh, GL3D_MATGROUP& group
         pairs[t].key = KeyOf(sum + 100000.0f);
         std::copy(corner, corner + 3, pairs[t].record->index);
     }
-    RadixSort(count, pairs, scene.sortPairs[1].data());
+    RadixSort(count, pairs, sort.pairs[1].data());
     for (uint32_t t = 0; t < count; ++t)
         std::copy_n(pairs[count - 1 - t].record->index, 3, &group.indices[size_t(t) * 3]);
 }
@@ -341,12 +343,12 @@ void GL3D_SCENE::Render(COpenGLDevice* device)
     ResetFrameState();
     camera->BuildProjection();
     camera->BuildView();
-    for (GL3D_LIGHT* light : lights)
+    for (GL3D_LIGHT* light : Lights())
     {
         if (light->doProjectMap)
             light->UpdateViewMatrix();
     }
-    DecideVisibility(meshes, *camera);
+    DecideVisibility(Meshes(), *camera);
     if (shadows)
         RenderShadowMaps(device);
     glstate::SetMatrixMode(GL_PROJECTION);

@@ -16,7 +16,7 @@ class GL3D_MATERIAL;
 struct GL3D_MATGROUP;
 
 // Each mesh's modelview, eye-space bounds and visible flag for the camera (whose view is built).
-void DecideVisibility(std::vector<GL3D_MESH*>& meshes, GL3D_CAMERA& camera);
+void DecideVisibility(const GL3D_OBJECTLIST<GL3D_MESH>& meshes, GL3D_CAMERA& camera);
 // Whether the mesh's groups of this material wait for the depth-sorted pass.
 bool Deferred(const GL3D_MESH& mesh, const GL3D_MATERIAL& material);
 // The depth key of a mesh in the sorted pass: the near side of its eye-space bounds.

@@ -10,39 +10,39 @@ constexpr float kDegreesToRadians = 0.017453292f;
 
 void GL3D_TEXTRACK::SetKeyCount(uint32_t n)
 {
-    keys.reset(n ? new GL3D_TEXKEY[n]() : nullptr);
-    keyCount = n;
+    m_keys.reset(n ? new GL3D_TEXKEY[n]() : nullptr);
+    m_keyCount = n;
 }
 
 void GL3D_TEXTRACK::SetKey(uint32_t i, const GL3D_TEXKEY& key)
 {
-    if (i < keyCount)
-        keys[i] = key;
+    if (i < m_keyCount)
+        m_keys[i] = key;
 }
 
 const GL3D_TEXKEY* GL3D_TEXTRACK::Segment(float t, const GL3D_TEXKEY*& next, float& u) const
 {
     next = nullptr;
     u = 0.0f;
-    const GL3D_TEXKEY& last = keys[keyCount - 1];
-    if (keyCount == 1 || t >= last.time)
+    const GL3D_TEXKEY& last = m_keys[m_keyCount - 1];
+    if (m_keyCount == 1 || t >= last.time)
         return &last;
-    if (t < keys[0].time)
-        return &keys[0];
-    uint32_t k = keyCount - 1;
-    while (k > 0 && keys[k].time > t)
+    if (t < m_keys[0].time)
+        return &m_keys[0];
+    uint32_t k = m_keyCount - 1;
+    while (k > 0 && m_keys[k].time > t)
         --k;
-    const float span = keys[k + 1].time - keys[k].time;
+    const float span = m_keys[k + 1].time - m_keys[k].time;
     if (!(span > 0.0f)) // keys out of order, or t not a number: hold the key found
-        return &keys[k];
-    next = &keys[k + 1];
-    u = (t - keys[k].time) / span;
-    return &keys[k];
+        return &m_keys[k];
+    next = &m_keys[k + 1];
+    u = (t - m_keys[k].time) / span;
+    return &m_keys[k];
 }
 
 float GL3D_TEXTRACK::EvaluateFloat(float t) const
 {
-    if (keyCount == 0)
+    if (m_keyCount == 0)
         return 0.0f;
     const GL3D_TEXKEY* next;
     float u;
@@ -54,7 +54,7 @@ float GL3D_TEXTRACK::EvaluateFloat(float t) const
 
 CVector3 GL3D_TEXTRACK::EvaluateVector(float t) const
 {
-    if (keyCount == 0)
+    if (m_keyCount == 0)
         return CVector3{0.0f, 0.0f, 0.0f};
     const GL3D_TEXKEY* next;
     float u;

@@ -20,8 +20,8 @@ public:
     // Drops the previous keys and makes n zeroed ones.
     void SetKeyCount(uint32_t n);
     void SetKey(uint32_t i, const GL3D_TEXKEY& key); // an index past the keys is ignored
-    uint32_t KeyCount() const { return keyCount; }
-    const GL3D_TEXKEY* Keys() const { return keys.get(); }
+    uint32_t KeyCount() const { return m_keyCount; }
+    const GL3D_TEXKEY* Keys() const { return m_keys.get(); }
 
     // Linear between the keys around t, held at the first and last key outside them; 0 without keys.
     float EvaluateFloat(float t) const;
@@ -31,8 +31,8 @@ private:
     // The keys K and N around t and the fraction between them; N is null when K's value holds.
     const GL3D_TEXKEY* Segment(float t, const GL3D_TEXKEY*& next, float& u) const;
 
-    std::unique_ptr<GL3D_TEXKEY[]> keys;
-    uint32_t keyCount = 0;
+    std::unique_ptr<GL3D_TEXKEY[]> m_keys;
+    uint32_t m_keyCount = 0;
 };
 
 // The three kinds of track key line: "time sep u v", "time sep s t" and "time sep degrees", where sep

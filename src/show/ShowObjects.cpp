@@ -10,7 +10,7 @@ namespace
 // The first pass of a material, or none after the material's or the pass's message.
 GL3D_MATPASS* FindFirstPass(const GL3D_SCENE& scene, const char* material)
 {
-    auto* found = static_cast<GL3D_MATERIAL*>(scene.FindObject(material, GL3DTYPE_MATERIAL));
+    auto* found = scene.FindMaterial(material);
     if (found == nullptr)
     {
         GetLog()->Error("Failed to find '%s' material", material);
@@ -30,7 +30,7 @@ bool FindBoxes(const GL3D_SCENE& scene, ShowSceneObjects& objects)
     for (int i = 0; i < SHOW_EQUALIZER_BOXES; ++i)
     {
         const std::string name = EqualizerBoxName(i);
-        objects.boxes[i] = static_cast<GL3D_MESH*>(scene.FindObject(name.c_str(), GL3DTYPE_MESH));
+        objects.boxes[i] = scene.FindMesh(name.c_str());
         if (objects.boxes[i] == nullptr)
         {
             GetLog()->Error("Can't find equalizer mesh '%s'", name.c_str());
@@ -52,7 +52,7 @@ bool FindShowObjects(const GL3D_SCENE& scene, ShowSceneObjects& objects)
 {
     objects.slidePass = FindFirstPass(scene, "slideshow");
     objects.fadePass = FindFirstPass(scene, "slideshow_fade");
-    objects.fadeMesh = static_cast<GL3D_MESH*>(scene.FindObject("SlideShowFade", GL3DTYPE_MESH));
+    objects.fadeMesh = scene.FindMesh("SlideShowFade");
     if (objects.fadeMesh == nullptr)
         GetLog()->Error("Failed to find 'slideshowfade' mesh");
     const bool boxes = FindBoxes(scene, objects);

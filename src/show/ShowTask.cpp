@@ -111,8 +111,7 @@ bool CShowTask::LoadScene()
     m_scene->LoadTextures(0, 0xFFFFFFFF, SCENE_TEXTURE_FORMAT);
     if (!FindShowObjects(*m_scene, m_objects))
         return false;
-    const auto* slideMaterial =
-        static_cast<const GL3D_MATERIAL*>(m_scene->FindObject("slideshow", GL3DTYPE_MATERIAL));
+    const GL3D_MATERIAL* slideMaterial = m_scene->FindMaterial("slideshow");
     m_slideShow.LoadPictures(m_parameters.numSlidePics, m_parameters.slideFit,
                              SlideSurfaceAspect(*m_scene, slideMaterial));
     m_slideShow.Start(m_objects.slidePass, m_objects.fadePass, m_objects.fadeMesh, m_parameters.currentSlide,
@@ -290,7 +289,7 @@ void CShowTask::OnKey(int key)
 
 void CShowTask::OnPlayerCommand(PlayerCommand command)
 {
-    const int cameras = static_cast<int>(m_scene->cameras.size());
+    const int cameras = static_cast<int>(m_scene->Cameras().size());
     switch (command)
     {
     case PlayerCommand::Quit:
@@ -357,12 +356,12 @@ void CShowTask::ReportPlayerState(const char* command) const
 void CShowTask::SelectCamera(int index)
 {
     m_cameraIndex = index;
-    m_scene->currentCamera = m_scene->cameras[index];
+    m_scene->currentCamera = m_scene->Cameras()[index];
 }
 
 void CShowTask::CutToRandomCamera()
 {
-    const int cameras = static_cast<int>(m_scene->cameras.size());
+    const int cameras = static_cast<int>(m_scene->Cameras().size());
     if (cameras < 2)
         return;
     int index = m_cameraIndex;

@@ -42,7 +42,7 @@ Face MeasureFace(const GL3D_MESH& mesh, uint16_t a, uint16_t b, uint16_t c)
 double SlideSurfaceAspect(const GL3D_SCENE& scene, const GL3D_MATERIAL* material)
 {
     Face largest;
-    for (const GL3D_MESH* mesh : scene.meshes)
+    for (const GL3D_MESH* mesh : scene.Meshes())
         for (const auto& group : mesh->groups)
         {
             if (group->material != material)

@@ -127,7 +127,7 @@ void CheckScene(CProblemRecorder& recorder)
     ShowSceneObjects objects;
     FindShowObjects(scene, objects);
     CheckStage(scene);
-    if (scene.cameras.size() < 2)
+    if (scene.Cameras().size() < 2)
         recorder.Warning("the scene has fewer than two cameras: sync points and Page Up/Down change nothing");
     CheckSceneTextures(scene);
 }

@@ -89,7 +89,7 @@ bool DrawnWith(const GL3D_MESH& mesh, const char* material)
     return false;
 }
 
-void CheckPictureMesh(const GL3D_MESH& mesh, const std::vector<GL3D_CAMERA*>& cameras, const char* what)
+void CheckPictureMesh(const GL3D_MESH& mesh, const GL3D_OBJECTLIST<GL3D_CAMERA>& cameras, const char* what)
 {
     if (!HasTextureCoordinates(mesh))
         GetLog()->Warning(
@@ -115,7 +115,7 @@ void CheckPictureMesh(const GL3D_MESH& mesh, const std::vector<GL3D_CAMERA*>& ca
                           what, mesh.name.c_str());
 }
 
-bool SeenByAnyCamera(GL3D_MESH& mesh, const std::vector<GL3D_CAMERA*>& cameras)
+bool SeenByAnyCamera(GL3D_MESH& mesh, const GL3D_OBJECTLIST<GL3D_CAMERA>& cameras)
 {
     for (GL3D_CAMERA* camera : cameras)
     {
@@ -129,13 +129,13 @@ bool SeenByAnyCamera(GL3D_MESH& mesh, const std::vector<GL3D_CAMERA*>& cameras)
     return false;
 }
 
-void CheckBoxes(const GL3D_SCENE& scene, const std::vector<GL3D_CAMERA*>& cameras)
+void CheckBoxes(const GL3D_SCENE& scene, const GL3D_OBJECTLIST<GL3D_CAMERA>& cameras)
 {
     std::string unseen;
     int count = 0;
     for (int i = 0; i < SHOW_EQUALIZER_BOXES; ++i)
     {
-        auto* box = static_cast<GL3D_MESH*>(scene.FindObject(EqualizerBoxName(i).c_str(), GL3DTYPE_MESH));
+        auto* box = scene.FindMesh(EqualizerBoxName(i).c_str());
         if (box == nullptr || SeenByAnyCamera(*box, cameras))
             continue;
         unseen += (count++ ? ", " : "") + box->name;
@@ -152,18 +152,18 @@ void CheckStage(GL3D_SCENE& scene)
     scene.PrepareKeyframer();
     scene.PrepareMeshes();
     scene.Evaluate(0.0f);
-    for (GL3D_CAMERA* camera : scene.cameras)
+    for (GL3D_CAMERA* camera : scene.Cameras())
     {
         camera->BuildProjection();
         camera->BuildView();
     }
-    for (GL3D_MESH* mesh : scene.meshes)
+    for (GL3D_MESH* mesh : scene.Meshes())
     {
         if (mesh->name == FADE_MESH)
-            CheckPictureMesh(*mesh, scene.cameras, "the fade mesh");
+            CheckPictureMesh(*mesh, scene.Cameras(), "the fade mesh");
         else if (DrawnWith(*mesh, SLIDE_MATERIAL))
-            CheckPictureMesh(*mesh, scene.cameras, "the slide surface");
+            CheckPictureMesh(*mesh, scene.Cameras(), "the slide surface");
     }
-    if (!scene.cameras.empty())
-        CheckBoxes(scene, scene.cameras);
+    if (!scene.Cameras().empty())
+        CheckBoxes(scene, scene.Cameras());
 }

@@ -34,7 +34,7 @@ void CheckPanelImages()
 
 void CheckSceneTextures(const GL3D_SCENE& scene)
 {
-    for (const GL3D_MATERIAL* material : scene.materials)
+    for (const GL3D_MATERIAL* material : scene.Materials())
         for (const auto& pass : material->passes)
         {
             // The reader has put the texture folder in front of the names already.

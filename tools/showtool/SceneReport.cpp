@@ -30,7 +30,7 @@ json NameOrNull(const char* name)
 
 const GL3D_KFNODE* NodeOf(const GL3D_SCENE& scene, const void* object)
 {
-    for (const GL3D_KFNODE* node = scene.firstNode; node; node = node->next)
+    for (const GL3D_KFNODE* node : scene.KeyframeNodes())
         if (node->object == object)
             return node;
     return nullptr;
@@ -103,7 +103,7 @@ json Mesh(const GL3D_SCENE& scene, const GL3D_MESH& mesh)
             {"world", Matrix(*mesh.currentMatrix)}};
 }
 
-template <typename T, typename Describe> json List(const std::vector<T*>& objects, Describe describe)
+template <typename T, typename Describe> json List(const GL3D_OBJECTLIST<T>& objects, Describe describe)
 {
     json list = json::array();
     for (const T* object : objects)
@@ -199,10 +199,10 @@ nlohmann::ordered_json SceneReportJson(const GL3D_SCENE& scene, float time)
             {"ticksPerFrame", scene.ticksPerFrame},
             {"framesPerSecond", scene.timerRate},
             {"time", time},
-            {"cameras", List(scene.cameras, Camera)},
-            {"lights", List(scene.lights, Light)},
-            {"materials", List(scene.materials, Material)},
-            {"meshes", List(scene.meshes, [&scene](const GL3D_MESH& mesh) { return Mesh(scene, mesh); })}};
+            {"cameras", List(scene.Cameras(), Camera)},
+            {"lights", List(scene.Lights(), Light)},
+            {"materials", List(scene.Materials(), Material)},
+            {"meshes", List(scene.Meshes(), [&scene](const GL3D_MESH& mesh) { return Mesh(scene, mesh); })}};
 }
 
 void PrintSceneReport(const GL3D_SCENE& scene, float time, const std::string& file, std::ostream& out)
@@ -216,7 +216,7 @@ void PrintSceneReport(const GL3D_SCENE& scene, float time, const std::string& fi
     PrintList(out, "Materials", report["materials"]);
     PrintList(out, "Meshes", report["meshes"]);
     out << "Hierarchy:\n";
-    for (const GL3D_KFNODE* node = scene.firstNode; node; node = node->next)
+    for (const GL3D_KFNODE* node : scene.KeyframeNodes())
         if (IsRoot(scene, *node))
             PrintNode(out, *node, 0);
 }

@@ -25,7 +25,7 @@ std::string Tga()
 
 GL3D_MESH* Mesh(GL3D_SCENE& scene, const char* name)
 {
-    return static_cast<GL3D_MESH*>(scene.FindObject(name, GL3DTYPE_MESH));
+    return scene.FindMesh(name);
 }
 
 // Bumpy uses a material whose pass the definition gives a bump map and a bump light; Plain uses a
@@ -78,12 +78,12 @@ TEST_F(SceneTextures, LoadingBuildsDisplayListsAndTexturesGiveBumpedMeshesTangen
     EXPECT_EQ(Mesh(scene, "Card")->groups[0]->displayList, 0u);
 
     scene.LoadTextures(0, 0xFFFFFFFF, 0x8051);
-    GL3D_MATPASS& stone = *scene.materials[0]->passes[0];
+    GL3D_MATPASS& stone = *scene.Materials()[0]->passes[0];
     EXPECT_NE(stone.texture, nullptr);
     EXPECT_NE(stone.bumpTexture, nullptr);
     EXPECT_EQ(stone.bumpLight, scene.FindObject("Lamp", GL3DTYPE_LIGHT));
     EXPECT_EQ(stone.textureFormat, 0x8051u);
-    EXPECT_EQ(scene.materials[1]->passes[0]->textureFormat, 0x8051u);
+    EXPECT_EQ(scene.Materials()[1]->passes[0]->textureFormat, 0x8051u);
     EXPECT_EQ(Mesh(scene, "Bumpy")->hasTangents, 1);
     EXPECT_EQ(Mesh(scene, "Plain")->hasTangents, 0);
 }

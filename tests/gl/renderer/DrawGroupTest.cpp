@@ -189,7 +189,7 @@ TEST_F(RendererTest, TheBumpPassDarkensFacesTurnedAwayFromItsLight)
     m_textures.push_back(MakeTexture(8, [](int, int) { return 0x8080FFFFu; }));
     m_textures.push_back(MakeTexture(8, [](int, int) { return 0xFFFFFFFFu; }));
     auto* light = new GL3D_LIGHT;
-    m_scene.AddObject(light, GL3DTYPE_LIGHT);
+    m_scene.Add(std::unique_ptr<GL3D_LIGHT>(light));
     GL3D_MATERIAL* material = AddMaterial(1, 1, 1);
     GL3D_MATPASS& pass = Pass(material);
     pass.texture = m_textures[1].get();

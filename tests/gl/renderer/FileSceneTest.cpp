@@ -62,7 +62,7 @@ TEST(FileScene, ALoadedSceneIsDrawnUprightAndFacingTheCamera)
     scene.SetTextureFolder("Textures");
     ASSERT_TRUE(scene.Load("square.kvf", nullptr));
     scene.LoadTextures(0, 0xFFFFFFFF, 0x8051);
-    ASSERT_NE(scene.materials[0]->passes[0]->texture, nullptr);
+    ASSERT_NE(scene.Materials()[0]->passes[0]->texture, nullptr);
     scene.Evaluate(scene.UpdateTime());
     glClearColor(0, 0, 0, 1);
     scene.Render(Device());

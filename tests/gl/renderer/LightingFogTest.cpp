@@ -17,7 +17,7 @@ GL3D_LIGHT* AddLight(GL3D_SCENE& scene, float r, float g, float b)
     light->colour[0] = r;
     light->colour[1] = g;
     light->colour[2] = b;
-    scene.AddObject(light, GL3DTYPE_LIGHT);
+    scene.Add(std::unique_ptr<GL3D_LIGHT>(light));
     return light;
 }
 
@@ -45,8 +45,8 @@ TEST_F(RendererTest, OnlyTheFirstEightLightsThatAreOnTakeEffect)
     const Rgb centre = ReadPixel(512, 384);
     EXPECT_NEAR(centre.r, 200, 8) << centre;
     EXPECT_EQ(centre.g, 0) << centre;
-    EXPECT_EQ(m_scene.lights[1]->glLight, GLenum(GL_LIGHT0));
-    EXPECT_EQ(m_scene.lights[8]->glLight, GLenum(GL_LIGHT7));
+    EXPECT_EQ(m_scene.Lights()[1]->glLight, GLenum(GL_LIGHT0));
+    EXPECT_EQ(m_scene.Lights()[8]->glLight, GLenum(GL_LIGHT7));
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

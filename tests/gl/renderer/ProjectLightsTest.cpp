@@ -19,7 +19,7 @@ protected:
         m_light = new GL3D_LIGHT;
         m_light->target = CVector3(0, 0, 256);
         m_light->doProjectMap = 1;
-        m_scene.AddObject(m_light, GL3DTYPE_LIGHT);
+        m_scene.Add(std::unique_ptr<GL3D_LIGHT>(m_light));
         // Left half red, right half green.
         m_textures.push_back(MakeTexture(64, [](int x, int) { return x < 32 ? 0xFF0000FFu : 0x00FF00FFu; }));
         m_light->projectedTexture = m_textures.back().get();

@@ -71,7 +71,7 @@ RendererTest::RendererTest()
     m_camera->aspect = 4.0f / 3.0f;
     m_camera->nearPlane = 10.0f;
     m_camera->farPlane = 10000.0f;
-    m_scene.AddObject(m_camera, GL3DTYPE_CAMERA);
+    m_scene.Add(std::unique_ptr<GL3D_CAMERA>(m_camera));
     m_scene.currentCamera = m_camera;
     glClearColor(0.0f, 0.0f, 0.25f, 1.0f);
 }
@@ -79,7 +79,7 @@ RendererTest::RendererTest()
 RendererTest::~RendererTest()
 {
     // The textures belong to the test, not to the texture manager.
-    for (GL3D_MATERIAL* material : m_scene.materials)
+    for (GL3D_MATERIAL* material : m_scene.Materials())
     {
         for (auto& pass : material->passes)
         {
@@ -87,7 +87,7 @@ RendererTest::~RendererTest()
             pass->frameTextures.clear();
         }
     }
-    for (GL3D_LIGHT* light : m_scene.lights)
+    for (GL3D_LIGHT* light : m_scene.Lights())
         light->projectedTexture = nullptr;
 }
 
@@ -97,7 +97,7 @@ GL3D_MATERIAL* RendererTest::AddMaterial(float r, float g, float b, float a)
     const float diffuse[4] = {r, g, b, a};
     std::copy(diffuse, diffuse + 4, material->diffuse);
     material->AddPass(std::make_unique<GL3D_MATPASS>());
-    m_scene.AddObject(material, GL3DTYPE_MATERIAL);
+    m_scene.Add(std::unique_ptr<GL3D_MATERIAL>(material));
     return material;
 }
 
@@ -121,8 +121,8 @@ GL3D_MESH* RendererTest::AddQuad(GL3D_MATERIAL* material, float x, float y, floa
     mesh->ComputeBounds();
     mesh->currentPositions = mesh->positions.data();
     mesh->currentNormals = mesh->normals.data();
-    mesh->name = "quad" + std::to_string(m_scene.meshes.size());
-    m_scene.AddObject(mesh, GL3DTYPE_MESH);
+    mesh->name = "quad" + std::to_string(m_scene.Meshes().size());
+    m_scene.Add(std::unique_ptr<GL3D_MESH>(mesh));
     return mesh;
 }
 

@@ -55,7 +55,7 @@ TEST_F(RendererTest, HiddenDummyAndInvisibleMeshesAreSkipped)
     GlCallLog log;
     RenderFrame();
     EXPECT_EQ(log.Count("glDrawElements"), 0);
-    for (GL3D_MESH* mesh : m_scene.meshes)
+    for (GL3D_MESH* mesh : m_scene.Meshes())
         EXPECT_FALSE(mesh->visible);
 }
 
@@ -136,7 +136,7 @@ TEST_F(RendererTest, TwoSidedTransparentGroupsAreReorderedFarthestTriangleFirst)
         RenderFrame();
         const std::vector<uint16_t> reordered = {0, 2, 3, 0, 1, 2};
         EXPECT_EQ(mesh->groups[0]->indices, doNotSort ? loaded : reordered) << "doNotSort " << doNotSort;
-        m_scene.meshes.back()->hidden = 1;
+        m_scene.Meshes().back()->hidden = 1;
     }
 }
 } // namespace
@@ -153,7 +153,7 @@ TEST_F(RendererTest, MeshesDrawnAfterShadowsComeInTheSecondOpaqueRun)
     AddQuad(AddMaterial(0, 1, 0), 0, 0, kDepth, 50);
     RenderFrame();
     EXPECT_PRED3(Near, ReadPixel(512, 384), (Rgb{255, 0, 0}), 0) << ReadPixel(512, 384);
-    m_scene.meshes[0]->drawAfterShadow = 0;
+    m_scene.Meshes()[0]->drawAfterShadow = 0;
     RenderFrame();
     EXPECT_PRED3(Near, ReadPixel(512, 384), (Rgb{0, 255, 0}), 0) << ReadPixel(512, 384);
 }
@@ -190,10 +190,8 @@ TEST_F(RendererTest, EffectsAreDrawnWithoutDepthWritesAndNormalsThenTheStateIsRe
     auto* on = new ProbeEffect;
     auto* off = new ProbeEffect;
     off->enabled = 0;
-    on->next = off;
-    off->previous = on;
-    m_scene.firstEffect = on;
-    m_scene.lastEffect = off;
+    m_scene.Add(std::unique_ptr<GL3D_EFFECT>(on));
+    m_scene.Add(std::unique_ptr<GL3D_EFFECT>(off));
     RenderFrame();
     EXPECT_EQ(on->drawn, 1);
     EXPECT_EQ(off->drawn, 0);

@@ -127,10 +127,10 @@ protected:
             x, y, [this] { Frame(); }, [] {});
     }
     GL3D_MESH& Box(int index) const { return *m_task->Objects().boxes[index]; }
-    int CameraCount() const { return static_cast<int>(m_task->Scene()->cameras.size()); }
+    int CameraCount() const { return static_cast<int>(m_task->Scene()->Cameras().size()); }
     bool CurrentCameraIs(int index) const
     {
-        return m_task->Scene()->currentCamera == m_task->Scene()->cameras[index];
+        return m_task->Scene()->currentCamera == m_task->Scene()->Cameras()[index];
     }
 
     SoundSystem* m_sound = nullptr;

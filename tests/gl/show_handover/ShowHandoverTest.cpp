@@ -261,7 +261,7 @@ protected:
         ASSERT_EQ(m_sound->GetTrackCount(), playlist.size());
         GetServer()->AddTask(m_task.get(), "slideshow", -1);
         ASSERT_NE(m_task->Scene(), nullptr);
-        ASSERT_GE(m_task->Scene()->cameras.size(), 2u);
+        ASSERT_GE(m_task->Scene()->Cameras().size(), 2u);
         // The show's own handler still does the work; the test only looks on.
         m_sound->SetCallback(Record, this);
         m_start = WallClock::now();

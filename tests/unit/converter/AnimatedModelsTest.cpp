@@ -76,8 +76,7 @@ TEST_P(AnimatedModelsTest, LightsSitWhereTheSourcePutsThem)
                       CVector3(expected.mColorAmbient.r, expected.mColorAmbient.g, expected.mColorAmbient.b));
             continue;
         }
-        auto* light =
-            static_cast<GL3D_LIGHT*>(converted->engine.FindObject(expected.mName.C_Str(), GL3DTYPE_LIGHT));
+        auto* light = converted->engine.FindLight(expected.mName.C_Str());
         ASSERT_NE(light, nullptr) << expected.mName.C_Str();
         if (expected.mType == aiLightSource_DIRECTIONAL)
             continue;

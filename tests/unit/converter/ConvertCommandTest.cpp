@@ -101,8 +101,8 @@ TEST_F(ConvertCommandTest, MeshesPastTheVertexLimitAreSplitIntoMeshesThatLoad)
     const auto converted = ConvertAndLoad((TempFolder("command") / "big.gltf").string());
     ASSERT_TRUE(converted->loaded);
     GL3D_SCENE& engine = converted->engine;
-    auto* first = static_cast<GL3D_MESH*>(engine.FindObject("Big", GL3DTYPE_MESH));
-    auto* second = static_cast<GL3D_MESH*>(engine.FindObject("Big.2", GL3DTYPE_MESH));
+    auto* first = engine.FindMesh("Big");
+    auto* second = engine.FindMesh("Big.2");
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(engine.FindObject("Big.3", GL3DTYPE_MESH), nullptr);

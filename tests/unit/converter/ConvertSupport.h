@@ -163,7 +163,7 @@ inline float Distance(const CVector3& a, const CVector3& b)
 
 inline const GL3D_KFNODE* KeyframeNode(const GL3D_SCENE& scene, const std::string& name, uint32_t kind)
 {
-    for (const GL3D_KFNODE* node = scene.firstNode; node; node = node->next)
+    for (const GL3D_KFNODE* node : scene.KeyframeNodes())
         if (node->name == name && node->kind == kind)
             return node;
     return nullptr;
@@ -171,7 +171,7 @@ inline const GL3D_KFNODE* KeyframeNode(const GL3D_SCENE& scene, const std::strin
 
 inline std::string ParentName(const GL3D_SCENE& scene, const GL3D_KFNODE& node)
 {
-    for (const GL3D_KFNODE* parent = scene.firstNode; parent; parent = parent->next)
+    for (const GL3D_KFNODE* parent : scene.KeyframeNodes())
         if (parent->id == node.parentId)
             return parent->name;
     return "<none>";
@@ -279,8 +279,7 @@ inline void ExpectCamerasPlayAsInTheSource(Converted& converted)
         for (unsigned c = 0; c < source.mNumCameras; ++c)
         {
             const aiCamera& expected = *source.mCameras[c];
-            auto* camera =
-                static_cast<GL3D_CAMERA*>(engine.FindObject(expected.mName.C_Str(), GL3DTYPE_CAMERA));
+            auto* camera = engine.FindCamera(expected.mName.C_Str());
             ASSERT_NE(camera, nullptr) << expected.mName.C_Str();
             const aiMatrix4x4 world = PlayedWorld(source, *NodeNamed(source, expected.mName), time);
             const CVector3 eye = Mirrored(world * expected.mPosition);

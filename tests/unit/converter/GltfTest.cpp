@@ -115,14 +115,14 @@ TEST_F(GltfTest, MaterialsKeepTheirColoursAndSides)
 {
     const auto converted = Convert(ShowScene(), "show.gltf");
     ASSERT_TRUE(converted->loaded);
-    auto* box = static_cast<GL3D_MATERIAL*>(converted->engine.FindObject("box", GL3DTYPE_MATERIAL));
+    auto* box = converted->engine.FindMaterial("box");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->flags & GL3D_MATERIAL_TWOSIDED, uint32_t(GL3D_MATERIAL_TWOSIDED));
     EXPECT_NEAR(box->diffuse[0], 0.2f, 1e-5f);
     EXPECT_NEAR(box->diffuse[2], 0.6f, 1e-5f);
     EXPECT_NEAR(box->emission[0], 0.5f, 1e-5f);
     EXPECT_NEAR(box->emission[1], 0.25f, 1e-5f);
-    auto* slide = static_cast<GL3D_MATERIAL*>(converted->engine.FindObject("slideshow", GL3DTYPE_MATERIAL));
+    auto* slide = converted->engine.FindMaterial("slideshow");
     ASSERT_NE(slide, nullptr);
     EXPECT_EQ(slide->flags & GL3D_MATERIAL_TWOSIDED, 0u);
 }
@@ -137,11 +137,11 @@ TEST_F(GltfTest, AnimationCameraAndLampPlayAsAssimpPlaysThem)
     ExpectNodesPlayAsInTheSource(*converted);
     ExpectCamerasPlayAsInTheSource(*converted);
 
-    auto* camera = static_cast<GL3D_CAMERA*>(converted->engine.FindObject("Cam", GL3DTYPE_CAMERA));
+    auto* camera = converted->engine.FindCamera("Cam");
     ASSERT_NE(camera, nullptr);
     EXPECT_FLOAT_EQ(camera->nearPlane, 0.5f);
     EXPECT_FLOAT_EQ(camera->farPlane, 300.0f);
-    auto* lamp = static_cast<GL3D_LIGHT*>(converted->engine.FindObject("Lamp", GL3DTYPE_LIGHT));
+    auto* lamp = converted->engine.FindLight("Lamp");
     ASSERT_NE(lamp, nullptr);
     converted->engine.Evaluate(0);
     EXPECT_EQ(lamp->type, uint32_t(GL3D_LIGHT_SPOT));

@@ -47,7 +47,7 @@ void FillScene(aiScene& scene)
 
 GL3D_MATERIAL* Material(GL3D_SCENE& scene, const char* name)
 {
-    return static_cast<GL3D_MATERIAL*>(scene.FindObject(name, GL3DTYPE_MATERIAL));
+    return scene.FindMaterial(name);
 }
 } // namespace
 

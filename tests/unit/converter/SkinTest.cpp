@@ -42,7 +42,7 @@ TEST_P(SkinTest, SkinnedVerticesFollowTheirBonesAsInTheSource)
             continue;
         ++skinned;
         const aiMesh& mesh = *source.mMeshes[node->mMeshes[0]];
-        auto* converted = static_cast<GL3D_MESH*>(engine.FindObject(node->mName.C_Str(), GL3DTYPE_MESH));
+        auto* converted = engine.FindMesh(node->mName.C_Str());
         ASSERT_NE(converted, nullptr);
         ASSERT_EQ(converted->faceCount, mesh.mNumFaces);
         ASSERT_NE(converted->skeleton, nullptr);

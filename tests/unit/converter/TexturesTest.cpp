@@ -84,7 +84,7 @@ protected:
 
 std::string BaseTexture(GL3D_SCENE& scene, const char* material)
 {
-    auto* found = static_cast<GL3D_MATERIAL*>(scene.FindObject(material, GL3DTYPE_MATERIAL));
+    auto* found = scene.FindMaterial(material);
     if (!found || found->passes.empty() || !found->passes[0]->BaseTextureName())
         return "<none>";
     return found->passes[0]->BaseTextureName();

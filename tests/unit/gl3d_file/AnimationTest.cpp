@@ -12,7 +12,7 @@ namespace
 std::vector<const GL3D_KFNODE*> Nodes(const GL3D_SCENE& scene)
 {
     std::vector<const GL3D_KFNODE*> nodes;
-    for (const GL3D_KFNODE* node = scene.firstNode; node; node = node->next)
+    for (const GL3D_KFNODE* node : scene.KeyframeNodes())
     {
         nodes.push_back(node);
     }
@@ -89,8 +89,6 @@ TEST(GL3DFileAnimation, NodeHeaderGivesIdParentAndName)
     EXPECT_EQ(nodes[1]->parentId, KFNODE_NO_PARENT) << "the header of an ambient node is not read";
     EXPECT_EQ(nodes[2]->kind, static_cast<uint32_t>(KFNODE_SPOT_LIGHT));
     EXPECT_EQ(nodes[2]->parentId, KFNODE_NO_PARENT);
-    EXPECT_EQ(nodes[0]->previous, nullptr);
-    EXPECT_EQ(nodes[1]->previous, nodes[0]);
 }
 
 TEST(GL3DFileAnimation, TrackChunksFillTheSlotsOfTheirNodeKind)
@@ -129,7 +127,7 @@ TEST(GL3DFileAnimation, TrackChunksFillTheSlotsOfTheirNodeKind)
         file.AddNode(c.kind, "N", 1).tracks.push_back(OneKeyTrack(c.tag, 42));
         const auto scene = LoadScene(file);
         ASSERT_TRUE(scene) << c.tag;
-        const GL3D_KFNODE& node = *scene->firstNode;
+        const GL3D_KFNODE& node = *scene->KeyframeNodes().at(0);
         for (uint32_t slot = 0; slot < KFNODE_SLOT_COUNT; ++slot)
         {
             EXPECT_EQ(node.tracks[slot] != nullptr, static_cast<int>(slot) == c.slot)
@@ -180,7 +178,7 @@ TEST(GL3DFileAnimation, KeysOfEachKindRoundTrip)
     node.tracks.push_back({"ROTT", 0x2001, 0, 0, {r}});
     const auto scene = LoadScene(file);
     ASSERT_TRUE(scene);
-    const GL3D_KFNODE& n = *scene->firstNode;
+    const GL3D_KFNODE& n = *scene->KeyframeNodes().at(0);
 
     const GL3D_KFTRACK& position = *n.tracks[KFSLOT_POSITION];
     EXPECT_EQ(position.ortBefore, 2);
@@ -226,7 +224,7 @@ TEST(GL3DFileAnimation, EmptyTrackKeepsNoKeysAndASecondTrackReplacesTheFirst)
     node.extraChunks.push_back({"ZZZZ", {0, 0, 0}});
     const auto scene = LoadScene(file);
     ASSERT_TRUE(scene);
-    const GL3D_KFNODE& n = *scene->firstNode;
+    const GL3D_KFNODE& n = *scene->KeyframeNodes().at(0);
     EXPECT_EQ(n.tracks[KFSLOT_CAMERA_FOV]->firstKey->floatValue, 2.0f);
     const GL3D_KFTRACK& roll = *n.tracks[KFSLOT_CAMERA_ROLL];
     EXPECT_EQ(roll.keyCount, 0u);
@@ -252,7 +250,7 @@ TEST(GL3DFileAnimation, MorphTrackRoundTrips)
         gl3dw::MorphTrack{2, 4, {"TargetA", "TargetB"}, {{0, 1, 0.5f, -0.5f, 0.25f}, {320, 0, 0, 0, 1}}};
     const auto scene = LoadScene(file);
     ASSERT_TRUE(scene);
-    const GL3D_MORPHTRACK* morph = scene->firstNode->morph;
+    const GL3D_MORPHTRACK* morph = scene->KeyframeNodes().at(0)->morph;
     ASSERT_NE(morph, nullptr);
     EXPECT_EQ(morph->ortBefore, 2);
     EXPECT_EQ(morph->ortAfter, 4);

@@ -72,7 +72,7 @@ TEST(GL3DFileBadInput, TheRichFixtureLoadsCleanly)
     const auto scene = LoadScene(RichScene());
     ASSERT_TRUE(scene) << OnlyError(log);
     EXPECT_TRUE(log.Quiet());
-    EXPECT_EQ(scene->meshes.size(), 2u);
+    EXPECT_EQ(scene->Meshes().size(), 2u);
 }
 
 TEST(GL3DFileBadInput, CountsAndIndicesThatDoNotFitAreRefused)
@@ -214,7 +214,7 @@ TEST(GL3DFileBadInput, MeshOfSizeZeroIsSkipped)
         });
     const auto scene = LoadBytes(bytes);
     ASSERT_TRUE(scene) << OnlyError(log);
-    EXPECT_TRUE(scene->meshes.empty());
+    EXPECT_TRUE(scene->Meshes().empty());
     EXPECT_TRUE(log.Quiet());
 }
 

@@ -65,8 +65,8 @@ inline std::string OnlyError(const LogRecorder& log)
 
 inline const GL3D_MESH& OnlyMesh(const GL3D_SCENE& scene)
 {
-    EXPECT_EQ(scene.meshes.size(), 1u);
-    return *scene.meshes.at(0);
+    EXPECT_EQ(scene.Meshes().size(), 1u);
+    return *scene.Meshes().at(0);
 }
 
 // A file with one empty material library, then `body` inside the main chunk.

@@ -40,7 +40,7 @@ TEST(GL3DFileHeader, VersionMagicAndHeaderSize)
         }
         if (loaded)
         {
-            EXPECT_EQ(loaded->materials.size(), 1u) << c.name;
+            EXPECT_EQ(loaded->Materials().size(), 1u) << c.name;
         }
     }
 }
@@ -125,7 +125,7 @@ TEST(GL3DFileHeader, ReadsIntoAGivenScene)
     EXPECT_EQ(reader.LoadFromMemory(TEST_FILE, bytes.data(), bytes.size(), &scene), &scene);
     GL3D_File second;
     EXPECT_EQ(second.LoadFromMemory(TEST_FILE, bytes.data(), bytes.size(), &scene), &scene);
-    EXPECT_EQ(scene.materials.size(), 2u) << "a second load adds to the scene";
+    EXPECT_EQ(scene.Materials().size(), 2u) << "a second load adds to the scene";
     EXPECT_TRUE(log.Quiet());
 }
 

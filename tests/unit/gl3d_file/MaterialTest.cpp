@@ -44,8 +44,8 @@ TEST(GL3DFileMaterials, StandardMaterialBecomesOneMaterialWithOnePass)
     m.wireSize = 3;
     const auto scene = LoadScene(file);
     ASSERT_TRUE(scene);
-    ASSERT_EQ(scene->materials.size(), 1u);
-    const GL3D_MATERIAL& material = *scene->materials[0];
+    ASSERT_EQ(scene->Materials().size(), 1u);
+    const GL3D_MATERIAL& material = *scene->Materials()[0];
     EXPECT_EQ(material.name, "Red");
     EXPECT_EQ(scene->FindObject("Red", GL3DTYPE_MATERIAL), &material);
     EXPECT_EQ(material.flags, 3u);
@@ -72,7 +72,7 @@ TEST(GL3DFileMaterials, OnlyTransparencyTypeTwoBlends)
         file.AddMaterial("M").transparencyType = type;
         const auto scene = LoadScene(file);
         ASSERT_TRUE(scene);
-        EXPECT_FALSE(scene->materials[0]->passes[0]->blendOn) << type;
+        EXPECT_FALSE(scene->Materials()[0]->passes[0]->blendOn) << type;
     }
 }
 
@@ -109,7 +109,7 @@ TEST(GL3DFileMaterials, MapsSetTheTextureNamesThroughTheTextureFolder)
         m.reflectionMap = c.reflection;
         const auto scene = LoadWithFolder(file, "Textures");
         ASSERT_TRUE(scene) << c.name << ": " << OnlyError(log);
-        const GL3D_MATPASS& pass = *scene->materials[0]->passes[0];
+        const GL3D_MATPASS& pass = *scene->Materials()[0]->passes[0];
         EXPECT_STREQ(pass.BaseTextureName(), c.base) << c.name;
         EXPECT_STREQ(pass.OpacityTextureName(), c.opacityName) << c.name;
         EXPECT_EQ(pass.tcGen == GL3D_TCGEN_SPHERE, c.sphereMap) << c.name;
@@ -125,10 +125,10 @@ TEST(GL3DFileMaterials, LibrariesAppendInReadingOrder)
     file.AddMaterial("C");
     const auto scene = LoadScene(file);
     ASSERT_TRUE(scene);
-    ASSERT_EQ(scene->materials.size(), 3u);
-    EXPECT_EQ(scene->materials[0]->name, "A");
-    EXPECT_EQ(scene->materials[1]->name, "B");
-    EXPECT_EQ(scene->materials[2]->name, "C");
+    ASSERT_EQ(scene->Materials().size(), 3u);
+    EXPECT_EQ(scene->Materials()[0]->name, "A");
+    EXPECT_EQ(scene->Materials()[1]->name, "B");
+    EXPECT_EQ(scene->Materials()[2]->name, "C");
 }
 
 TEST(GL3DFileMaterials, TexturePathLongerThanItsBufferIsRefused)

@@ -66,14 +66,14 @@ TEST(GL3DFileMesh, HiddenComesFromFlagBitTwoOrTheDummyByte)
     file.AddDummy("DummyHidden").hidden = true;
     const auto scene = LoadScene(file);
     ASSERT_TRUE(scene);
-    ASSERT_EQ(scene->meshes.size(), 4u);
-    EXPECT_EQ(scene->meshes[0]->hidden, 0u);
-    EXPECT_EQ(scene->meshes[0]->flags, 0xFFFBu);
-    EXPECT_EQ(scene->meshes[1]->hidden, 1u);
-    EXPECT_EQ(scene->meshes[2]->dummy, 1u);
-    EXPECT_EQ(scene->meshes[2]->hidden, 0u);
-    EXPECT_EQ(scene->meshes[3]->hidden, 1u);
-    EXPECT_TRUE(scene->meshes[3]->positions.empty());
+    ASSERT_EQ(scene->Meshes().size(), 4u);
+    EXPECT_EQ(scene->Meshes()[0]->hidden, 0u);
+    EXPECT_EQ(scene->Meshes()[0]->flags, 0xFFFBu);
+    EXPECT_EQ(scene->Meshes()[1]->hidden, 1u);
+    EXPECT_EQ(scene->Meshes()[2]->dummy, 1u);
+    EXPECT_EQ(scene->Meshes()[2]->hidden, 0u);
+    EXPECT_EQ(scene->Meshes()[3]->hidden, 1u);
+    EXPECT_TRUE(scene->Meshes()[3]->positions.empty());
 }
 
 TEST(GL3DFileMesh, GeometryRoundTrips)
@@ -211,5 +211,5 @@ TEST(GL3DFileMesh, UnknownSubChunksAreSkipped)
     const auto scene = LoadScene(file);
     ASSERT_TRUE(scene);
     EXPECT_EQ(OnlyMesh(*scene).faceCount, 3u);
-    EXPECT_EQ(scene->cameras.size(), 1u);
+    EXPECT_EQ(scene->Cameras().size(), 1u);
 }

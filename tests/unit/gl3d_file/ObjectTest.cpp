@@ -18,8 +18,8 @@ TEST(GL3DFileObjects, CameraRoundTrips)
     file.AddCamera("Cam02");
     const auto scene = LoadScene(file);
     ASSERT_TRUE(scene);
-    ASSERT_EQ(scene->cameras.size(), 2u);
-    const GL3D_CAMERA& camera = *scene->cameras[0];
+    ASSERT_EQ(scene->Cameras().size(), 2u);
+    const GL3D_CAMERA& camera = *scene->Cameras()[0];
     EXPECT_EQ(scene->FindObject("Cam01", GL3DTYPE_CAMERA), &camera);
     EXPECT_EQ(camera.position, CVector3(1, 2, 3));
     EXPECT_EQ(camera.target, CVector3(4, 5, 6));
@@ -27,7 +27,7 @@ TEST(GL3DFileObjects, CameraRoundTrips)
     EXPECT_EQ(camera.nearPlane, 2.5f);
     EXPECT_EQ(camera.farPlane, 5000.0f);
     EXPECT_EQ(camera.roll, -0.5f);
-    EXPECT_EQ(scene->cameras[1]->name, "Cam02");
+    EXPECT_EQ(scene->Cameras()[1]->name, "Cam02");
 }
 
 TEST(GL3DFileObjects, LightFlagsChooseKindStateAndSpotRecord)
@@ -56,8 +56,8 @@ TEST(GL3DFileObjects, LightFlagsChooseKindStateAndSpotRecord)
         file.AddCamera("After"); // read from where the light record ends
         const auto scene = LoadScene(file);
         ASSERT_TRUE(scene) << int(c.flags) << ": " << OnlyError(log);
-        ASSERT_EQ(scene->lights.size(), 1u);
-        const GL3D_LIGHT& light = *scene->lights[0];
+        ASSERT_EQ(scene->Lights().size(), 1u);
+        const GL3D_LIGHT& light = *scene->Lights()[0];
         const bool spot = c.flags & 8;
         EXPECT_EQ(light.type, c.type) << int(c.flags);
         EXPECT_EQ(light.on, c.on) << int(c.flags);
@@ -72,8 +72,8 @@ TEST(GL3DFileObjects, LightFlagsChooseKindStateAndSpotRecord)
         EXPECT_EQ(light.target, spot ? CVector3(7, 8, 9) : CVector3()) << int(c.flags);
         EXPECT_EQ(light.hotspot, spot ? 20.0f : 0.0f) << int(c.flags);
         EXPECT_EQ(light.falloff, spot ? 40.0f : 0.0f) << int(c.flags);
-        ASSERT_EQ(scene->cameras.size(), 1u);
-        EXPECT_EQ(scene->cameras[0]->name, "After");
+        ASSERT_EQ(scene->Cameras().size(), 1u);
+        EXPECT_EQ(scene->Cameras()[0]->name, "After");
     }
 }
 
@@ -88,10 +88,10 @@ TEST(GL3DFileObjects, AttenuationIsTheInverseDistanceAndZeroForDistanceZero)
     b.quadraticDistance = 0.5f;
     const auto scene = LoadScene(file);
     ASSERT_TRUE(scene);
-    ASSERT_EQ(scene->lights.size(), 2u);
-    EXPECT_EQ(scene->lights[0]->linearAttenuation, 0.25f);
-    EXPECT_EQ(scene->lights[0]->quadraticAttenuation, 0.0f);
-    EXPECT_EQ(scene->lights[1]->linearAttenuation, 0.0f);
-    EXPECT_EQ(scene->lights[1]->quadraticAttenuation, 2.0f);
-    EXPECT_EQ(scene->lights[1]->quadraticAttenuationDistance, 0.5f);
+    ASSERT_EQ(scene->Lights().size(), 2u);
+    EXPECT_EQ(scene->Lights()[0]->linearAttenuation, 0.25f);
+    EXPECT_EQ(scene->Lights()[0]->quadraticAttenuation, 0.0f);
+    EXPECT_EQ(scene->Lights()[1]->linearAttenuation, 0.0f);
+    EXPECT_EQ(scene->Lights()[1]->quadraticAttenuation, 2.0f);
+    EXPECT_EQ(scene->Lights()[1]->quadraticAttenuationDistance, 0.5f);
 }

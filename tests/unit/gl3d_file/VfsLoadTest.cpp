@@ -52,8 +52,8 @@ TEST(GL3DFileVfs, LoadsAFileFromTheMountedArchive)
     GL3D_File reader;
     std::unique_ptr<GL3D_SCENE> scene(reader.Load("Scenes\\SCENE.kvf", nullptr));
     ASSERT_TRUE(scene) << OnlyError(log);
-    ASSERT_EQ(scene->meshes.size(), 1u);
-    EXPECT_EQ(scene->meshes[0]->positions, std::vector<CVector3>{CVector3(1, 2, 3)});
+    ASSERT_EQ(scene->Meshes().size(), 1u);
+    EXPECT_EQ(scene->Meshes()[0]->positions, std::vector<CVector3>{CVector3(1, 2, 3)});
     EXPECT_TRUE(log.Quiet());
 }
 

@@ -12,7 +12,7 @@ namespace
 {
 GL3D_MESH* Mesh(GL3D_SCENE& scene, const char* name)
 {
-    return static_cast<GL3D_MESH*>(scene.FindObject(name, GL3DTYPE_MESH));
+    return scene.FindMesh(name);
 }
 } // namespace
 
@@ -29,8 +29,8 @@ TEST(SceneLoadTest, AFileWithoutCamerasGetsADefaultCameraFramingMeshesAndLights)
     GL3D_SCENE scene;
     ASSERT_EQ(fixture::Load(scene, file), 1);
 
-    ASSERT_EQ(scene.cameras.size(), 1u);
-    GL3D_CAMERA* camera = scene.cameras[0];
+    ASSERT_EQ(scene.Cameras().size(), 1u);
+    GL3D_CAMERA* camera = scene.Cameras()[0];
     EXPECT_EQ(scene.currentCamera, camera);
     EXPECT_EQ(camera->name, "Default Camera");
     EXPECT_EQ(camera->fov, 1.5707964f);
@@ -53,12 +53,12 @@ TEST(SceneLoadTest, TheFirstCameraOfAFileIsCurrentWithItsAspectForced)
     file.AddCamera("Two");
     GL3D_SCENE scene;
     ASSERT_EQ(fixture::Load(scene, file), 1);
-    ASSERT_EQ(scene.cameras.size(), 2u);
-    EXPECT_EQ(scene.currentCamera, scene.cameras[0]);
-    EXPECT_EQ(scene.cameras[0]->name, "One");
-    EXPECT_EQ(scene.cameras[0]->aspect, 1.33333f);
-    EXPECT_EQ(scene.cameras[0]->fov, 1.0f);
-    EXPECT_EQ(scene.cameras[1]->aspect, 1.3333f);
+    ASSERT_EQ(scene.Cameras().size(), 2u);
+    EXPECT_EQ(scene.currentCamera, scene.Cameras()[0]);
+    EXPECT_EQ(scene.Cameras()[0]->name, "One");
+    EXPECT_EQ(scene.Cameras()[0]->aspect, 1.33333f);
+    EXPECT_EQ(scene.Cameras()[0]->fov, 1.0f);
+    EXPECT_EQ(scene.Cameras()[1]->aspect, 1.3333f);
     EXPECT_STREQ(scene.GetName(), "fixture.kvf");
 }
 
@@ -79,14 +79,14 @@ TEST(SceneLoadTest, MeshesArePreparedAndTwoSidedOnesKeptOutOfDisplayLists)
     EXPECT_EQ(plain->useDisplayList, 1);
     EXPECT_EQ(Mesh(scene, "Card")->useDisplayList, 0);
     ASSERT_EQ(plain->groups.size(), 1u);
-    EXPECT_EQ(plain->groups[0]->material, scene.materials[0]);
+    EXPECT_EQ(plain->groups[0]->material, scene.Materials()[0]);
     // (P2 - P1) x (P1 - P0) = (-1, 2, 0) x (2, 0, 0) points down z.
     EXPECT_NEAR(plain->normals[0].z, -1.0f, 1e-6f);
     EXPECT_NEAR(plain->localBounds.radius, std::sqrt(2.0f), 1e-5f);
     EXPECT_EQ(plain->depthScratch.size(), 3u);
-    EXPECT_EQ(scene.projectionCapacity, 14u);
-    EXPECT_EQ(scene.projectionScratch.size(), 28u);
-    EXPECT_EQ(scene.sortCapacity, 6u); // the largest mesh has 2 triangles, more than the 4 meshes
+    EXPECT_EQ(scene.ProjectionScratch().capacity, 14u);
+    EXPECT_EQ(scene.ProjectionScratch().coordinates.size(), 28u);
+    EXPECT_EQ(scene.SortBuffers().capacity, 6u); // the largest mesh has 2 triangles, more than the 4 meshes
     EXPECT_TRUE(Mesh(scene, "Pivot")->groups.empty());
 }
 
@@ -106,6 +106,6 @@ TEST(SceneLoadTest, TheDefinitionFileIsReadBeforeDisplayListsAreDecidedAndItsFai
 
     GL3D_SCENE failed;
     EXPECT_EQ(fixture::Load(failed, file, "missing.def"), 0);
-    EXPECT_EQ(failed.meshes.size(), 2u);
-    EXPECT_EQ(failed.sortCapacity, 0u); // nothing was prepared
+    EXPECT_EQ(failed.Meshes().size(), 2u);
+    EXPECT_EQ(failed.SortBuffers().capacity, 0u); // nothing was prepared
 }

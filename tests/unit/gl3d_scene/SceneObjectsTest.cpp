@@ -29,12 +29,9 @@ TEST(SceneObjectsTest, ObjectsAreFoundByKindAndExactNameFirstAddedFirst)
     GL3D_MESH* twin = NewMesh("Box01");
     GL3D_LIGHT* light = new GL3D_LIGHT;
     light->name = "Box01";
-    int stray = 0;
-    scene.AddObject(box, GL3DTYPE_MESH);
-    scene.AddObject(twin, GL3DTYPE_MESH);
-    scene.AddObject(light, GL3DTYPE_LIGHT);
-    scene.AddObject(&stray, 5);
-    scene.AddObject(&stray, 0);
+    scene.Add(std::unique_ptr<GL3D_MESH>(box));
+    scene.Add(std::unique_ptr<GL3D_MESH>(twin));
+    scene.Add(std::unique_ptr<GL3D_LIGHT>(light));
 
     EXPECT_EQ(scene.FindObject("Box01", GL3DTYPE_MESH), box);
     EXPECT_EQ(scene.FindObject("Box01", GL3DTYPE_LIGHT), light);
@@ -43,8 +40,8 @@ TEST(SceneObjectsTest, ObjectsAreFoundByKindAndExactNameFirstAddedFirst)
     EXPECT_EQ(scene.FindObject("Box01", GL3DTYPE_CAMERA), nullptr);
     EXPECT_EQ(scene.FindObject("Box01", 5), nullptr);
     EXPECT_EQ(scene.FindObject(nullptr, GL3DTYPE_MESH), nullptr);
-    EXPECT_EQ(scene.meshes.size(), 2u);
-    EXPECT_EQ(scene.lights.size(), 1u);
+    EXPECT_EQ(scene.Meshes().size(), 2u);
+    EXPECT_EQ(scene.Lights().size(), 1u);
 }
 
 TEST(SceneObjectsTest, KeyframeNodesAppendAtTheTailAndAreFoundByIdInListOrder)
@@ -53,16 +50,13 @@ TEST(SceneObjectsTest, KeyframeNodesAppendAtTheTailAndAreFoundByIdInListOrder)
     GL3D_KFNODE* a = new GL3D_KFNODE(KFNODE_MESH, 7, KFNODE_NO_PARENT, "a");
     GL3D_KFNODE* b = new GL3D_KFNODE(KFNODE_MESH, 3, 7, "b");
     GL3D_KFNODE* c = new GL3D_KFNODE(KFNODE_CAMERA, 7, KFNODE_NO_PARENT, "c");
-    scene.AddKeyframeNode(a);
-    scene.AddKeyframeNode(b);
-    scene.AddKeyframeNode(c);
-    EXPECT_EQ(scene.firstNode, a);
-    EXPECT_EQ(a->previous, nullptr);
-    EXPECT_EQ(a->next, b);
-    EXPECT_EQ(b->previous, a);
-    EXPECT_EQ(b->next, c);
-    EXPECT_EQ(c->previous, b);
-    EXPECT_EQ(c->next, nullptr);
+    scene.Add(std::unique_ptr<GL3D_KFNODE>(a));
+    scene.Add(std::unique_ptr<GL3D_KFNODE>(b));
+    scene.Add(std::unique_ptr<GL3D_KFNODE>(c));
+    ASSERT_EQ(scene.KeyframeNodes().size(), 3u);
+    EXPECT_EQ(scene.KeyframeNodes()[0], a);
+    EXPECT_EQ(scene.KeyframeNodes()[1], b);
+    EXPECT_EQ(scene.KeyframeNodes()[2], c);
     EXPECT_EQ(scene.FindKeyframeNode(7), a);
     EXPECT_EQ(scene.FindKeyframeNode(3), b);
     EXPECT_EQ(scene.FindKeyframeNode(8), nullptr);
@@ -115,36 +109,35 @@ TEST(SceneObjectsTest, SortBuffersCoverTheLargestMeshAndTwiceTheMeshCountAndNeve
     for (const Case c : {Case{20, 30}, Case{40, 80}})
     {
         GL3D_SCENE scene;
-        scene.AddObject(NewMesh("big", 10), GL3DTYPE_MESH);
+        scene.Add(std::unique_ptr<GL3D_MESH>(NewMesh("big", 10)));
         for (uint32_t i = 1; i < c.meshCount; ++i)
-            scene.AddObject(NewMesh("small", 1), GL3DTYPE_MESH);
+            scene.Add(std::unique_ptr<GL3D_MESH>(NewMesh("small", 1)));
         scene.AllocSortBuffers();
-        EXPECT_EQ(scene.sortCapacity, c.capacity) << c.meshCount;
-        ASSERT_EQ(scene.sortRecords.size(), c.capacity);
+        EXPECT_EQ(scene.SortBuffers().capacity, c.capacity) << c.meshCount;
+        ASSERT_EQ(scene.SortBuffers().records.size(), c.capacity);
         for (uint32_t i = 0; i < c.capacity; ++i)
-            ASSERT_EQ(scene.sortPairs[0][i].record, &scene.sortRecords[i]);
-        EXPECT_EQ(scene.sortPairs[1].size(), c.capacity);
+            ASSERT_EQ(scene.SortBuffers().pairs[0][i].record, &scene.SortBuffers().records[i]);
+        EXPECT_EQ(scene.SortBuffers().pairs[1].size(), c.capacity);
     }
 
     GL3D_SCENE scene;
     scene.AllocSortBuffers();
-    EXPECT_EQ(scene.sortCapacity, 0u);
+    EXPECT_EQ(scene.SortBuffers().capacity, 0u);
     GL3D_MESH* mesh = NewMesh("m", 100);
-    scene.AddObject(mesh, GL3DTYPE_MESH);
-    scene.AddObject(NewMesh("huge dummy", 1000, true), GL3DTYPE_MESH);
+    scene.Add(std::unique_ptr<GL3D_MESH>(mesh));
+    scene.Add(std::unique_ptr<GL3D_MESH>(NewMesh("huge dummy", 1000, true)));
     scene.AllocSortBuffers();
-    EXPECT_EQ(scene.sortCapacity, 300u);
+    EXPECT_EQ(scene.SortBuffers().capacity, 300u);
     mesh->faceCount = 5;
     scene.AllocSortBuffers();
-    EXPECT_EQ(scene.sortCapacity, 300u);
+    EXPECT_EQ(scene.SortBuffers().capacity, 300u);
 }
 
 // Without a frame timer the clock steps by the ticks per frame and wraps to exactly the start time.
 TEST(SceneClockTest, WithoutATimerTheClockStepsOneFrameAndWrapsToTheStart)
 {
     GL3D_SCENE scene;
-    delete scene.frameTimer;
-    scene.frameTimer = nullptr;
+    scene.SetFrameTimer(nullptr);
     scene.startTime = 1000;
     scene.endTime = 1500;
     const float expected[] = {1000, 1160, 1320, 1480, 1000, 1160};
@@ -163,10 +156,10 @@ TEST(SceneClockTest, TheFrameTimerRunsAtTheSceneRateAndScalesTheStep)
     scene.startTime = 0;
     scene.endTime = 4800;
     EXPECT_EQ(scene.UpdateTime(), 0.0f);
-    EXPECT_EQ(scene.frameTimer->GetRate(), 85.0f);
+    EXPECT_EQ(scene.FrameTimer()->GetRate(), 85.0f);
 
     EXPECT_FLOAT_EQ(scene.UpdateTime(), 160.0f); // the timer starts here: an empty interval counts 1
-    EXPECT_EQ(scene.frameTimer->GetRate(), 30.0f);
+    EXPECT_EQ(scene.FrameTimer()->GetRate(), 30.0f);
     clock.AdvanceSeconds(0.5);
     EXPECT_FLOAT_EQ(scene.UpdateTime(), 160.0f + 2400.0f);
     EXPECT_FLOAT_EQ(scene.lastStep, 15.0f);
@@ -180,29 +173,29 @@ TEST(SceneClockTest, TheFrameTimerRunsAtTheSceneRateAndScalesTheStep)
 TEST(SceneObjectsTest, ClearDeletesEverythingAndRestoresTheConstructedSettings)
 {
     GL3D_SCENE scene;
-    scene.AddObject(NewMesh("m", 3), GL3DTYPE_MESH);
-    scene.AddObject(new GL3D_CAMERA, GL3DTYPE_CAMERA);
-    scene.AddObject(new GL3D_LIGHT, GL3DTYPE_LIGHT);
-    scene.AddObject(new GL3D_MATERIAL, GL3DTYPE_MATERIAL);
-    scene.AddKeyframeNode(new GL3D_KFNODE(KFNODE_MESH, 0, KFNODE_NO_PARENT, "m"));
+    scene.Add(std::unique_ptr<GL3D_MESH>(NewMesh("m", 3)));
+    scene.Add(std::unique_ptr<GL3D_CAMERA>(new GL3D_CAMERA));
+    scene.Add(std::unique_ptr<GL3D_LIGHT>(new GL3D_LIGHT));
+    scene.Add(std::unique_ptr<GL3D_MATERIAL>(new GL3D_MATERIAL));
+    scene.Add(std::make_unique<GL3D_KFNODE>(KFNODE_MESH, 0, KFNODE_NO_PARENT, "m"));
     scene.AllocSortBuffers();
     scene.SetName("x");
     scene.SetTextureFolder("y");
-    scene.currentCamera = scene.cameras[0];
+    scene.currentCamera = scene.Cameras()[0];
     scene.SetFog(0x2601, 2.0f);
     scene.SetFogPasses(true, false, true);
     scene.lighting = 1;
     scene.displayLists = 0;
     scene.ticksPerFrame = 80;
     scene.currentTime = 5;
-    CFrameTimer* timer = scene.frameTimer;
+    CFrameTimer* timer = scene.FrameTimer();
 
     scene.Clear();
-    EXPECT_TRUE(scene.meshes.empty() && scene.cameras.empty() && scene.lights.empty() &&
-                scene.materials.empty());
-    EXPECT_EQ(scene.firstNode, nullptr);
+    EXPECT_TRUE(scene.Meshes().empty() && scene.Cameras().empty() && scene.Lights().empty() &&
+                scene.Materials().empty());
+    EXPECT_TRUE(scene.KeyframeNodes().empty());
     EXPECT_EQ(scene.currentCamera, nullptr);
-    EXPECT_EQ(scene.sortCapacity, 0u);
+    EXPECT_EQ(scene.SortBuffers().capacity, 0u);
     EXPECT_EQ(scene.GetName(), nullptr);
     EXPECT_EQ(scene.GetTextureFolder(), nullptr);
     EXPECT_EQ(scene.fogMode, 0x801u);
@@ -212,7 +205,7 @@ TEST(SceneObjectsTest, ClearDeletesEverythingAndRestoresTheConstructedSettings)
     EXPECT_EQ(scene.displayLists, 1u);
     EXPECT_EQ(scene.ticksPerFrame, 160.0f);
     EXPECT_EQ(scene.currentTime, -1.0f);
-    EXPECT_EQ(scene.frameTimer, timer);
+    EXPECT_EQ(scene.FrameTimer(), timer);
     EXPECT_EQ(scene.fogColour[3], 0.0f);
     EXPECT_EQ(scene.ambient[3], 1.0f);
 }
@@ -236,7 +229,7 @@ TEST(SceneObjectsTest, TextureFlagsAndFormatChangeUnlessTheirWordIsAllOnes)
         GL3D_MATERIAL* material = new GL3D_MATERIAL;
         material->AddPass(std::make_unique<GL3D_MATPASS>());
         material->passes[0]->textureFlags = 0x6;
-        scene.AddObject(material, GL3DTYPE_MATERIAL);
+        scene.Add(std::unique_ptr<GL3D_MATERIAL>(material));
         scene.LoadTextures(c.add, c.remove, c.format);
         EXPECT_EQ(material->passes[0]->textureFlags, c.flags) << c.add;
         EXPECT_EQ(material->passes[0]->textureFormat, c.expectedFormat) << c.add;

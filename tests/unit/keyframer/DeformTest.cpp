@@ -9,7 +9,7 @@ namespace
 {
 GL3D_MESH* Mesh(GL3D_SCENE& scene, const char* name)
 {
-    return static_cast<GL3D_MESH*>(scene.FindObject(name, GL3DTYPE_MESH));
+    return scene.FindMesh(name);
 }
 
 const std::vector<gl3dw::Vec3> TRIANGLE_A = {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}};

@@ -29,12 +29,12 @@ void ExpectTranslation(const CMatrix4& m, float x, float y, float z)
 
 GL3D_MESH* Mesh(GL3D_SCENE& scene, const char* name)
 {
-    return static_cast<GL3D_MESH*>(scene.FindObject(name, GL3DTYPE_MESH));
+    return scene.FindMesh(name);
 }
 
 GL3D_KFNODE* NodeOf(GL3D_SCENE& scene, const char* name)
 {
-    for (GL3D_KFNODE* node = scene.firstNode; node; node = node->next)
+    for (GL3D_KFNODE* node : scene.KeyframeNodes())
         if (node->name == name)
             return node;
     return nullptr;
@@ -74,8 +74,8 @@ TEST(HierarchyTest, ParentsPassTheirTransformsDownThreeLevelsAndToCamerasAndLigh
 {
     GL3D_SCENE scene;
     ASSERT_EQ(fixture::Load(scene, HierarchyFile()), 1);
-    GL3D_CAMERA* cam = static_cast<GL3D_CAMERA*>(scene.FindObject("Cam", GL3DTYPE_CAMERA));
-    GL3D_LIGHT* lamp = static_cast<GL3D_LIGHT*>(scene.FindObject("Lamp", GL3DTYPE_LIGHT));
+    GL3D_CAMERA* cam = scene.FindCamera("Cam");
+    GL3D_LIGHT* lamp = scene.FindLight("Lamp");
 
     for (int repeat = 0; repeat < 2; ++repeat)
     {

@@ -14,12 +14,12 @@ namespace
 {
 GL3D_MESH* Mesh(GL3D_SCENE& scene, const char* name)
 {
-    return static_cast<GL3D_MESH*>(scene.FindObject(name, GL3DTYPE_MESH));
+    return scene.FindMesh(name);
 }
 
 GL3D_KFNODE* NodeOf(GL3D_SCENE& scene, const char* name, uint32_t kind)
 {
-    for (GL3D_KFNODE* node = scene.firstNode; node; node = node->next)
+    for (GL3D_KFNODE* node : scene.KeyframeNodes())
         if (node->name == name && node->kind == kind)
             return node;
     return nullptr;
@@ -135,20 +135,20 @@ TEST(ConstantTracksTest, CamerasAndLightsFollowTheirTracksAndDroppedValuesStay)
     GL3D_SCENE scene;
     ASSERT_EQ(fixture::Load(scene, ConstantsFile()), 1);
     scene.Evaluate(50.0f);
-    GL3D_CAMERA* cam = static_cast<GL3D_CAMERA*>(scene.FindObject("Cam", GL3DTYPE_CAMERA));
+    GL3D_CAMERA* cam = scene.FindCamera("Cam");
     EXPECT_EQ(cam->fov, 1.25f);
     EXPECT_FLOAT_EQ(cam->roll, 0.5f);
     EXPECT_EQ(cam->position, CVector3(0, 0, -50));
     EXPECT_EQ(cam->target, CVector3(0, 0, 9));
 
-    GL3D_LIGHT* bulb = static_cast<GL3D_LIGHT*>(scene.FindObject("Bulb", GL3DTYPE_LIGHT));
+    GL3D_LIGHT* bulb = scene.FindLight("Bulb");
     EXPECT_EQ(bulb->colour[0], 0.5f);
     EXPECT_EQ(bulb->colour[1], 0.25f);
     EXPECT_EQ(bulb->colour[2], 1.0f);
     EXPECT_EQ(bulb->colour[3], 1.0f);
     EXPECT_EQ(bulb->position, CVector3(1, 1, 1));
 
-    GL3D_LIGHT* spot = static_cast<GL3D_LIGHT*>(scene.FindObject("Spot", GL3DTYPE_LIGHT));
+    GL3D_LIGHT* spot = scene.FindLight("Spot");
     EXPECT_FLOAT_EQ(spot->colour[0], 0.5f);
     EXPECT_FLOAT_EQ(spot->colour[2], 0.0f);
     EXPECT_FLOAT_EQ(spot->falloff, 40.0f);
@@ -194,8 +194,8 @@ TEST(KeyframerTest, AnimatedMaterialsAreUpdatedInFramesWithTheLastStep)
     RecordingMaterial* animated = new RecordingMaterial;
     animated->animated = 1;
     RecordingMaterial* still = new RecordingMaterial;
-    scene.AddObject(animated, GL3DTYPE_MATERIAL);
-    scene.AddObject(still, GL3DTYPE_MATERIAL);
+    scene.Add(std::unique_ptr<GL3D_MATERIAL>(animated));
+    scene.Add(std::unique_ptr<GL3D_MATERIAL>(still));
     scene.ticksPerFrame = 80.0f;
     scene.lastStep = 1.5f;
     scene.Evaluate(200.0f);

@@ -45,7 +45,6 @@ TEST_F(EffectRegistryTest, CreateClonesTheFirstPrototypeOfExactlyThatName)
     EXPECT_EQ(sparks->attachPointCount, 2u);
     EXPECT_EQ(sparks->attachPoints.size(), 2u);
     EXPECT_EQ(sparks->attachPositions.size(), 2u);
-    EXPECT_EQ(sparks->next, nullptr);
     EXPECT_EQ(sparks->enabled, 1u);
 
     GL3D_EFFECT* smoke = CreateEffect("smoke");

@@ -15,22 +15,22 @@ void AddObjects(GL3D_SCENE& scene)
     {
         GL3D_MATERIAL* material = new GL3D_MATERIAL;
         material->name = name;
-        scene.AddObject(material, GL3DTYPE_MATERIAL);
+        scene.Add(std::unique_ptr<GL3D_MATERIAL>(material));
     }
     for (const char* name : {"Box", "Lamp"})
     {
         GL3D_MESH* mesh = new GL3D_MESH;
         mesh->name = name;
-        scene.AddObject(mesh, GL3DTYPE_MESH);
+        scene.Add(std::unique_ptr<GL3D_MESH>(mesh));
     }
-    static_cast<GL3D_MESH*>(scene.FindObject("Box", GL3DTYPE_MESH))->nodeMatrix[12] = 5;
+    scene.FindMesh("Box")->nodeMatrix[12] = 5;
     for (const char* name : {"Lamp", "Spot"})
     {
         GL3D_LIGHT* light = new GL3D_LIGHT;
         light->name = name;
-        scene.AddObject(light, GL3DTYPE_LIGHT);
+        scene.Add(std::unique_ptr<GL3D_LIGHT>(light));
     }
-    static_cast<GL3D_LIGHT*>(scene.FindObject("Lamp", GL3DTYPE_LIGHT))->position = CVector3(1, 2, 3);
+    scene.FindLight("Lamp")->position = CVector3(1, 2, 3);
 }
 
 class SceneDefTest : public testing::Test
@@ -115,22 +115,15 @@ TEST_F(SceneDefTest, AttachedEffectsFollowTheirObjectsAndUpdateInOrder)
     ASSERT_EQ(LoadWith(std::string(ATTACH_GLOW) + "effectsDefinition\n{\n" + dot + dot + "}\n"), 1);
 
     ASSERT_EQ(Calls("init").size(), 3u);
-    GL3D_EFFECT* glow = m_scene.firstEffect;
-    ASSERT_NE(glow, nullptr);
+    ASSERT_EQ(m_scene.Effects().size(), 3u);
+    GL3D_EFFECT* glow = m_scene.Effects()[0];
     EXPECT_EQ(glow->name, "glow");
     EXPECT_EQ(static_cast<TestEffect*>(glow)->initScene, &m_scene);
     EXPECT_EQ(glow->attachPoints[0].kind, GL3DTYPE_MESH);
     EXPECT_EQ(glow->attachPoints[0].object, m_scene.FindObject("Box", GL3DTYPE_MESH));
     EXPECT_EQ(glow->attachPoints[1].kind, GL3DTYPE_LIGHT);
     EXPECT_EQ(glow->attachPoints[1].object, m_scene.FindObject("Lamp", GL3DTYPE_LIGHT));
-    GL3D_EFFECT* second = glow->next;
-    ASSERT_NE(second, nullptr);
-    GL3D_EFFECT* third = second->next;
-    ASSERT_NE(third, nullptr);
-    EXPECT_EQ(third->next, nullptr);
-    EXPECT_EQ(third->previous, second);
-    EXPECT_EQ(second->previous, glow);
-    EXPECT_EQ(m_scene.lastEffect, third);
+    GL3D_EFFECT* second = m_scene.Effects()[1];
     // The kind word is compared exactly: lower case picks the mesh of that name.
     EXPECT_EQ(second->attachPoints[0].kind, GL3DTYPE_MESH);
     EXPECT_EQ(second->attachPoints[0].object, m_scene.FindObject("Lamp", GL3DTYPE_MESH));
@@ -151,8 +144,8 @@ TEST_F(SceneDefTest, AttachedEffectsFollowTheirObjectsAndUpdateInOrder)
 
     // A disabled effect is not updated and keeps the positions it had.
     glow->enabled = 0;
-    static_cast<GL3D_MESH*>(m_scene.FindObject("Box", GL3DTYPE_MESH))->nodeMatrix[12] = 9;
-    static_cast<GL3D_MESH*>(m_scene.FindObject("Lamp", GL3DTYPE_MESH))->nodeMatrix[13] = 4;
+    m_scene.FindMesh("Box")->nodeMatrix[12] = 9;
+    m_scene.FindMesh("Lamp")->nodeMatrix[13] = 4;
     TestEffect::journal.clear();
     m_scene.Evaluate(100.0f);
     ASSERT_EQ(Calls("update").size(), 2u);
@@ -163,7 +156,7 @@ TEST_F(SceneDefTest, AttachedEffectsFollowTheirObjectsAndUpdateInOrder)
     TestEffect::journal.clear();
     m_scene.Clear();
     EXPECT_EQ(Calls("destroy").size(), 3u);
-    EXPECT_EQ(m_scene.firstEffect, nullptr);
+    EXPECT_TRUE(m_scene.Effects().empty());
 }
 
 TEST_F(SceneDefTest, AttachEffectRefusesAndDestroysWhatDoesNotFit)
@@ -191,7 +184,7 @@ TEST_F(SceneDefTest, AttachEffectRefusesAndDestroysWhatDoesNotFit)
         EXPECT_EQ(int(Calls("destroy").size()), c.destroyed);
         EXPECT_TRUE(Calls("init").empty());
     }
-    EXPECT_EQ(m_scene.firstEffect, nullptr);
+    EXPECT_TRUE(m_scene.Effects().empty());
     EXPECT_EQ(m_scene.AttachEffect("glow", two, 2), 0);
     EXPECT_EQ(m_scene.AttachEffect("dot", one, 1), 1);
     DestroyEffects();
@@ -254,7 +247,7 @@ TEST_F(SceneDefDeathTest, AnAttachPointOfAnotherKindIsAFatalAssertionWhenEvaluat
     fixture::Folder(); // quiet message boxes
     const GL3D_ATTACHRECORD record[] = {{0, GL3DTYPE_MESH, "Box"}};
     ASSERT_EQ(m_scene.AttachEffect("dot", record, 1), 0);
-    m_scene.firstEffect->SetAttachPoint(0, GL3DTYPE_CAMERA, m_scene.meshes[0]);
+    m_scene.Effects().at(0)->SetAttachPoint(0, GL3DTYPE_CAMERA, m_scene.Meshes()[0]);
     EXPECT_EXIT(m_scene.Evaluate(0.0f), testing::ExitedWithCode(255),
                 "Assertion failed! -> File \\( GL3D/GL3D_Scene \\), Line \\( 1342 \\)");
 }

@@ -18,7 +18,7 @@ GL3D_MATERIAL* AddMaterial(GL3D_SCENE& scene, const char* name, bool withPass)
     material->name = name;
     if (withPass)
         material->AddPass(std::make_unique<GL3D_MATPASS>());
-    scene.AddObject(material, GL3DTYPE_MATERIAL);
+    scene.Add(std::unique_ptr<GL3D_MATERIAL>(material));
     return material;
 }
 
@@ -26,7 +26,7 @@ void AddMesh(GL3D_SCENE& scene, const std::string& name)
 {
     auto* mesh = new GL3D_MESH();
     mesh->name = name;
-    scene.AddObject(mesh, GL3DTYPE_MESH);
+    scene.Add(std::unique_ptr<GL3D_MESH>(mesh));
 }
 
 // A scene with every object, except the box named `without` (none: all of them).
@@ -55,7 +55,7 @@ TEST(ShowObjects, AFullSceneGivesEveryObject)
     ShowSceneObjects objects;
     ASSERT_TRUE(FindShowObjects(scene, objects));
     EXPECT_TRUE(log.texts.empty());
-    auto* slide = static_cast<GL3D_MATERIAL*>(scene.FindObject("slideshow", GL3DTYPE_MATERIAL));
+    auto* slide = scene.FindMaterial("slideshow");
     EXPECT_EQ(objects.slidePass, slide->passes.front().get());
     EXPECT_EQ(objects.fadeMesh, scene.FindObject("SlideShowFade", GL3DTYPE_MESH));
     EXPECT_EQ(objects.boxes[16], scene.FindObject("Box17", GL3DTYPE_MESH));
