@@ -13,8 +13,8 @@
 
 namespace support
 {
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
+constexpr int SCREEN_WIDTH = 1024;
+constexpr int SCREEN_HEIGHT = 768;
 
 class GlWindow
 {
@@ -25,7 +25,7 @@ public:
         UNIT_SQUARE // x and y from 0 to 1 across the window, no lighting, no depth test
     };
 
-    explicit GlWindow(int width = kScreenWidth, int height = kScreenHeight, View view = View::AS_MADE)
+    explicit GlWindow(int width = SCREEN_WIDTH, int height = SCREEN_HEIGHT, View view = View::AS_MADE)
     {
         if (SDL_Init(SDL_INIT_VIDEO) != 0)
             throw std::runtime_error(SDL_GetError());
@@ -69,7 +69,7 @@ private:
 class DeviceWindow
 {
 public:
-    explicit DeviceWindow(int width = kScreenWidth, int height = kScreenHeight)
+    explicit DeviceWindow(int width = SCREEN_WIDTH, int height = SCREEN_HEIGHT)
     {
         CreateServer();
         if (!GetDevice()->CreateWindowed(nullptr, width, height, 24, 0, nullptr))

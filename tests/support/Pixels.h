@@ -47,7 +47,7 @@ inline Rgb ReadPixel(int x, int y)
 class Screenshot
 {
 public:
-    explicit Screenshot(int width = kScreenWidth, int height = kScreenHeight)
+    explicit Screenshot(int width = SCREEN_WIDTH, int height = SCREEN_HEIGHT)
         : m_width(width), m_height(height), m_pixels(size_t(width) * size_t(height) * 3)
     {
         glFinish();

@@ -24,8 +24,8 @@ class COpenGLDevice;
 
 namespace render
 {
-constexpr int kWidth = support::kScreenWidth;
-constexpr int kHeight = support::kScreenHeight;
+constexpr int kWidth = support::SCREEN_WIDTH;
+constexpr int kHeight = support::SCREEN_HEIGHT;
 constexpr float kDepth = 512.0f; // the distance at which one world unit is one pixel
 
 COpenGLDevice* Device();

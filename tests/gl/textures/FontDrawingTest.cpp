@@ -39,7 +39,7 @@ protected:
     {
         ClearScreen(0, 0, 0);
         s_font->BeginText();
-        s_font->DrawText(float(x) / kScreenWidth, float(y) / kScreenHeight, kWhite, text, 0);
+        s_font->DrawText(float(x) / SCREEN_WIDTH, float(y) / SCREEN_HEIGHT, kWhite, text, 0);
         s_font->EndText();
         return Screenshot().Differing(kBlack);
     }
@@ -162,9 +162,9 @@ TEST_F(FontDrawing, TextOverPictures)
     panel.End2D();
     const float yellow[4] = {1, 1, 0.2f, 1};
     s_font->BeginText();
-    s_font->DrawText(110.0f / kScreenWidth, 110.0f / kScreenHeight, yellow,
+    s_font->DrawText(110.0f / SCREEN_WIDTH, 110.0f / SCREEN_HEIGHT, yellow,
                      "Now playing: 01 - Opening.mod\nNotes: \xc9t\xe9 \xe0 la plage, na\xefve caf\xe9", 0);
-    s_font->DrawText(610.0f / kScreenWidth, 550.0f / kScreenHeight, kWhite, "Pictures\\000.jpg 320x240", 0);
+    s_font->DrawText(610.0f / SCREEN_WIDTH, 550.0f / SCREEN_HEIGHT, kWhite, "Pictures\\000.jpg 320x240", 0);
     s_font->EndText();
     Screenshot shot;
     Rgb text = shot.At(0, 0);
