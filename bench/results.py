@@ -475,18 +475,30 @@ def sync_section(out):
     return "\n".join(lines)
 
 
+def median_keyvalues(out, prefix):
+    """The median of each figure over the repeated runs PREFIX1.txt, PREFIX2.txt, ... in OUT."""
+    runs = [keyvalues(os.path.join(out, name)) for name in sorted(os.listdir(out))
+            if name.startswith(prefix) and name[len(prefix):-len(".txt")].isdigit() and name.endswith(".txt")]
+    keys = {key for run in runs for key in run}
+    medians = {key: median(run.get(key) for run in runs) for key in keys}
+    medians["runs"] = len(runs)
+    return medians
+
+
 def slides_section(out):
     """The slide show: start-up and peak memory by the number of pictures, frames during cross-fades,
     pictures prepared a second (bench/show/slide_figures.sh and bench_slides)."""
-    runs = {name: keyvalues(os.path.join(out, f"slides.{name}.txt"))
+    runs = {name: median_keyvalues(out, f"slides.{name}.")
             for name in ("p2", "p200", "p1000", "photos1000", "asked2e9")}
-    bench = keyvalues(os.path.join(out, "slides.txt"))
+    bench = median_keyvalues(out, "slides.bench.")
     base = runs["p2"]
     first0, rss0 = base.get("swap 0"), base.get("peak_rss_kib")
     lines = ["## The slide show: start-up, memory and cross-fades by the number of pictures", "",
              "The real program on the demo show as a folder archive, 8 s a run, first buffer swap from the OpenGL",
-             "counting wrapper, peak resident set from getrusage. Targets: first frame within 1.25x and peak memory",
-             "within 40 MiB of the show with 2 pictures.", "",
+             f"counting wrapper, peak resident set from getrusage; medians of {base.get('runs', 0):.0f} runs of each "
+             "show, the shows",
+             "taken in turn. Targets: first frame within 1.25x and peak memory within 40 MiB of the show with 2",
+             "pictures.", "",
              "| pictures | first frame | against 2 | peak memory | against 2 |", "|---|---|---|---|---|"]
     labels = {"p2": "2 of 1024x768", "p200": "200 of 1024x768", "p1000": "1,000 of 1024x768",
               "photos1000": "1,000 of 4000x3000", "asked2e9": "12, numSlidePics 2000000000"}
@@ -501,15 +513,24 @@ def slides_section(out):
         lines.append(f"| {label} | {first:.2f} s | {ratio:.2f}x {verdict(ratio, 1.25)} | "
                      f"{rss / 1024:.0f} MiB | {extra:+.0f} MiB {verdict(extra, 40)} |")
     median_ms = bench.get("idle_median_ms")
-    lines += ["", "The show task's frames on the real clock (bench_slides, 20 s, slideShowTime 0.5, 12 pictures"
-              " streamed): target no frame of a cross-fade above 1.5x the median frame.", "",
+    lines += ["", "The show task's frames on the real clock (bench_slides, 20 s, slideShowTime 0.5, 12 pictures",
+              f"streamed; each figure the median of {bench.get('runs', 0):.0f} runs): target no frame of a cross-fade "
+              "above 1.5x the",
+              "median frame between cross-fades. The last row is the same show with one picture, which never",
+              "cross-fades nor loads one: how much the scene's own frames vary on this display.", "",
               "| frames | count | median | 99th percentile | longest |", "|---|---|---|---|---|",
-              f"| between cross-fades | {bench.get('idle_frames', 0):.0f} | {fmt(median_ms, 2)} ms | | |",
+              f"| between cross-fades | {bench.get('idle_frames', 0):.0f} | {fmt(median_ms, 2)} ms | "
+              f"{fmt(bench.get('idle_p99_ms'), 2)} ms | {fmt(bench.get('idle_max_ms'), 2)} ms |",
               f"| during cross-fades | {bench.get('fade_frames', 0):.0f} | {fmt(bench.get('fade_median_ms'), 2)} ms | "
-              f"{fmt(bench.get('fade_p99_ms'), 2)} ms | {fmt(bench.get('fade_max_ms'), 2)} ms |"]
+              f"{fmt(bench.get('fade_p99_ms'), 2)} ms | {fmt(bench.get('fade_max_ms'), 2)} ms |",
+              f"| one still picture | {bench.get('still_frames', 0):.0f} | {fmt(bench.get('still_median_ms'), 2)} ms | "
+              f"{fmt(bench.get('still_p99_ms'), 2)} ms | {fmt(bench.get('still_max_ms'), 2)} ms |"]
     if median_ms and bench.get("fade_max_ms") is not None:
         ratio = bench["fade_max_ms"] / median_ms
-        lines.append(f"\nLongest cross-fade frame: {ratio:.2f}x the median {verdict(ratio, 1.5)}.")
+        lines.append(f"\nLongest cross-fade frame: {ratio:.2f}x the median {verdict(ratio, 1.5)}; "
+                     f"{bench.get('fade_over_1_5x', 0):.0f} of the cross-fade frames above 1.5x. The still show's "
+                     f"longest frame: {bench.get('still_max_ms', 0) / (bench.get('still_median_ms') or 1):.2f}x "
+                     "its median.")
     lines += ["", f"Pictures prepared a second by the worker's decoder: {fmt(bench.get('prepared_per_s_1024x768'), 1)}"
               f" of 1024x768, {fmt(bench.get('prepared_per_s_4000x3000'), 1)} of 4000x3000 (to 2048x1536, then"
               f" 2048x2048). One upload of a prepared 1024x768 picture (a 1024x1024 texture): "

@@ -3,10 +3,11 @@
 // 1024x768 pictures and a 4000x3000 photo, each ending as a texture of at most 2048 texels a side), the
 // time one upload of a prepared picture takes whole and in the bands the show sends a frame, and the
 // frame times of the real show task on the demo scene while it cross-fades through streamed pictures
-// against its frames between cross-fades.
+// against its frames between cross-fades, and those of the same show with one still picture.
 #include "gl/ShowStage.h"
 #include "OpenGL/Texture.h"
 #include "platform/clock/Clock.h"
+#include "platform/memory/LargeBuffers.h"
 #include "show/PictureLoader.h"
 #include "show/ShowTask.h"
 #include "sound/SoundSystem.h"
@@ -69,13 +70,20 @@ void UploadTimes(const std::string& name)
     std::printf("upload_whole_ms %.2f\nupload_band_ms %.2f\n", Percentile(whole, 0.5), Percentile(band, 0.5));
 }
 
-// The show task's Update on the real clock: frame times while a cross-fade runs and while none does.
-void CrossFadeFrames(fixtures::ShowStage& stage)
+// Frames of the show task's Update on the real clock, 20 s of them past the fade-in, with this many
+// pictures a slideShowTime of 0.5 s apart: those that began while a cross-fade ran, and the others.
+struct Frames
 {
-    std::ofstream(stage.Archive() / "musicshow.txt") << "parameters\n{\n    slideShowTime 0.5\n    numSlidePics 12\n"
-                                                     << "    audioFiles\n    {\n        soundFile \"none.ogg\"\n    }\n}\n";
-    CreateSoundSystem();
     std::vector<double> fading, idle;
+};
+
+Frames ShowFrames(fixtures::ShowStage& stage, int pictures)
+{
+    std::ofstream(stage.Archive() / "musicshow.txt")
+        << "parameters\n{\n    slideShowTime 0.5\n    numSlidePics " << pictures << "\n"
+        << "    audioFiles\n    {\n        soundFile \"none.ogg\"\n    }\n}\n";
+    CreateSoundSystem();
+    Frames frames;
     {
         CShowTask task;
         task.LoadConfig();
@@ -88,20 +96,39 @@ void CrossFadeFrames(fixtures::ShowStage& stage)
             const bool wasFading = task.Slides().CrossFade() >= 0.0f;
             task.Update(1.0f);
             glFinish();
-            (wasFading ? fading : idle).push_back(Seconds(start) * 1000.0);
+            (wasFading ? frames.fading : frames.idle).push_back(Seconds(start) * 1000.0);
         }
         GetServer()->RemoveTask(&task);
     }
     DestroySoundSystem();
-    const double median = Percentile(idle, 0.5);
-    std::printf("idle_frames %zu\nidle_median_ms %.2f\n", idle.size(), median);
-    std::printf("fade_frames %zu\nfade_median_ms %.2f\nfade_p99_ms %.2f\nfade_max_ms %.2f\n", fading.size(),
-                Percentile(fading, 0.5), Percentile(fading, 0.99), Percentile(fading, 1.0));
+    return frames;
+}
+
+// The cross-fade frames of 12 streamed pictures against the frames between cross-fades, and against
+// the same show with one picture, which never cross-fades nor loads: what the frames of the scene
+// alone vary by on this display.
+void CrossFadeFrames(fixtures::ShowStage& stage)
+{
+    const Frames show = ShowFrames(stage, 12);
+    const double median = Percentile(show.idle, 0.5);
+    std::printf("idle_frames %zu\nidle_median_ms %.2f\nidle_p99_ms %.2f\nidle_max_ms %.2f\n",
+                show.idle.size(), median, Percentile(show.idle, 0.99), Percentile(show.idle, 1.0));
+    std::printf("fade_frames %zu\nfade_median_ms %.2f\nfade_p99_ms %.2f\nfade_max_ms %.2f\n",
+                show.fading.size(), Percentile(show.fading, 0.5), Percentile(show.fading, 0.99),
+                Percentile(show.fading, 1.0));
+    const auto over =
+        std::count_if(show.fading.begin(), show.fading.end(), [&](double ms) { return ms > 1.5 * median; });
+    std::printf("fade_over_1_5x %zu\n", size_t(over));
+    const Frames still = ShowFrames(stage, 1);
+    std::printf("still_frames %zu\nstill_median_ms %.2f\nstill_p99_ms %.2f\nstill_max_ms %.2f\n",
+                still.idle.size(), Percentile(still.idle, 0.5), Percentile(still.idle, 0.99),
+                Percentile(still.idle, 1.0));
 }
 } // namespace
 
 int main()
 {
+    platform::GiveLargeBuffersBack(); // as the program does
     fixtures::ShowStage stage;
     stage.Open("bench-slides");
     const std::string photo = (stage.Archive() / "Pictures" / "photo.jpg").string();

@@ -2,11 +2,13 @@
 # slide_figures.sh BUILD OUT: the slide show's start-up figures, on the current display. Runs the real
 # program with the OpenGL counting wrapper (bench/glcount) on the demo show as a folder archive with
 # 2, 200 and 1,000 of the demo's 1024x768 pictures, 1,000 photos of 4000x3000 (one file, linked), and
-# 12 pictures asked for as numSlidePics 2000000000; writes slides.NAME.txt (the wrapper's lines: the
-# first buffer swaps, peak memory) into OUT.
+# 12 pictures asked for as numSlidePics 2000000000; writes slides.NAME.RUN.txt (the wrapper's lines:
+# the first buffer swaps, peak memory) into OUT, for SLIDE_REPETITIONS runs (3 unless set) of each
+# show, one show after the other in each round, so that every show meets the same load.
 set -euo pipefail
 build=$1 out=$2
 seconds=${SLIDE_SECONDS:-8}
+repetitions=${SLIDE_REPETITIONS:-3}
 work=$(mktemp -d)
 pid=
 trap '[ -n "$pid" ] && kill $pid 2>/dev/null; rm -rf "$work"' EXIT
@@ -22,8 +24,9 @@ stage() {
     cp "$build/demo-show"/*.mod "$build/demo-show"/*.ogg "$show/"
 }
 
+# run NAME RUN
 run() {
-    (cd "$work/$1" && GLCOUNT_OUT=$out/slides.$1.txt LD_PRELOAD=$build/bench/libglcount.so \
+    (cd "$work/$1" && GLCOUNT_OUT=$out/slides.$1.$2.txt LD_PRELOAD=$build/bench/libglcount.so \
         SDL_AUDIODRIVER=dummy exec "$build/src/show/musicshow" 2>"$work/stderr") &
     pid=$!
     sleep "$seconds"
@@ -41,7 +44,9 @@ stage photos1000 2 1000
 rm -f "$work/photos1000/Brisalta.vfs/Pictures/"*
 convert -size 4000x3000 plasma:fractal -quality 90 "$work/photo.jpg"
 for i in $(seq 0 999); do ln "$work/photo.jpg" "$(printf "%s/photos1000/Brisalta.vfs/Pictures/%03d.jpg" "$work" "$i")"; done
-for name in ${SLIDE_CASES:-p2 p200 p1000 asked2e9 photos1000}; do
-    echo "bench: slide show start-up, $name" >&2
-    run "$name"
+for round in $(seq "$repetitions"); do
+    for name in ${SLIDE_CASES:-p2 p200 p1000 asked2e9 photos1000}; do
+        echo "bench: slide show start-up, $name, run $round" >&2
+        run "$name" "$round"
+    done
 done

@@ -48,12 +48,12 @@ bool SameName(const char* a, const char* b)
     return strcasecmp(a, b) == 0;
 }
 
-bool DecodeFile(const char* fileName, platform::UI_Surface& surface)
+bool DecodeFile(const char* fileName, platform::UI_Surface& surface, platform::DecodeNeed need)
 {
     IFileStream* stream = fileName ? VFS_OpenFile(fileName, 1) : nullptr;
     if (!stream)
         return false;
-    bool decoded = surface.Load(stream->data(), stream->size());
+    bool decoded = surface.Load(stream->data(), stream->size(), need);
     VFS_CloseFile(stream);
     return decoded;
 }
@@ -70,6 +70,16 @@ bool TakeAlphaMask(const char* alphaFileName, platform::UI_Surface& surface, boo
     taken = surface.LoadAlphaMask(stream->data(), stream->size());
     VFS_CloseFile(stream);
     return taken;
+}
+
+// How small the decoder may make the picture so that shaping it still brings it down to maxSide, not
+// up: its long side at least maxSide, or for fill, which crops to a part whose long side is at least
+// the picture's short side, the short side. A separate mask must match the picture as stored.
+platform::DecodeNeed NeedOfShape(const PictureShape& shape, const char* alphaFileName)
+{
+    if (alphaFileName)
+        return {};
+    return {shape.maxSide, shape.frame == platform::FrameMode::Fill};
 }
 
 size_t BytesPerTexel(GLenum dataFormat)
@@ -208,8 +218,11 @@ bool IOpenGLTexture::Prepare(const char* fileName, const char* alphaFileName, GL
                              uint32_t requestedFlags, bool canCompress, uint32_t maxTextureSize,
                              const PictureShape& shape)
 {
-    if (!DecodeToPixels(fileName, alphaFileName, requestedFormat, shape))
+    if (!DecodeToPixels(fileName, alphaFileName, requestedFormat, shape) || !Shape(shape))
+    {
+        FreePixels();
         return false;
+    }
     flags = requestedFlags;
     if (!ScaleToPowerOfTwo(maxTextureSize))
     {
@@ -225,12 +238,13 @@ bool IOpenGLTexture::Prepare(const char* fileName, const char* alphaFileName, GL
     return true;
 }
 
-// The decoded picture lives only here, so that it is gone before scaling makes a copy of its own.
+// The decoded picture lives only here, so that it is gone before shaping and scaling make copies of
+// their own.
 bool IOpenGLTexture::DecodeToPixels(const char* fileName, const char* alphaFileName, GLenum requestedFormat,
                                     const PictureShape& shape)
 {
     platform::UI_Surface surface;
-    if (!DecodeFile(fileName, surface))
+    if (!DecodeFile(fileName, surface, NeedOfShape(shape, alphaFileName)))
         return false;
     bool maskTaken = false;
     if (alphaFileName && !TakeAlphaMask(alphaFileName, surface, maskTaken))
@@ -257,7 +271,7 @@ bool IOpenGLTexture::DecodeToPixels(const char* fileName, const char* alphaFileN
     pixels.resize(rowBytes * height);
     for (uint32_t y = 0; y < height; ++y)
         std::memcpy(pixels.data() + y * rowBytes, surface.Pixels() + size_t(y) * surface.Pitch(), rowBytes);
-    return Shape(shape);
+    return true;
 }
 
 // A crop comes before the scaling, which then has less to do; bars after it, which then need not

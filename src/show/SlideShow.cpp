@@ -31,132 +31,142 @@ void CSlideShow::LoadPictures(int pictureCount, platform::FrameMode frame, doubl
 void CSlideShow::UsePictures(std::vector<std::string> pictureNames,
                              std::unique_ptr<IPictureSource> pictureSource)
 {
-    names = std::move(pictureNames);
-    source = std::move(pictureSource);
+    m_names = std::move(pictureNames);
+    m_source = std::move(pictureSource);
 }
 
 int CSlideShow::Following(int index) const
 {
-    return index + 1 >= static_cast<int>(names.size()) ? 0 : index + 1;
+    return index + 1 >= static_cast<int>(m_names.size()) ? 0 : index + 1;
 }
 
 // The picture leaves the list as a missing file would have: the ones after it move down by one.
 void CSlideShow::Skip(int index)
 {
-    ReportSkipped(names[index]);
-    names.erase(names.begin() + index);
-    if (index < currentSlide)
-        --currentSlide;
-    if (currentSlide >= static_cast<int>(names.size()))
-        currentSlide = 0;
+    ReportSkipped(m_names[index]);
+    m_names.erase(m_names.begin() + index);
+    if (index < m_currentSlide)
+        --m_currentSlide;
+    if (m_currentSlide >= static_cast<int>(m_names.size()))
+        m_currentSlide = 0;
 }
 
 void CSlideShow::Start(GL3D_MATPASS* slide, GL3D_MATPASS* fade, GL3D_MESH* mesh, int firstSlide,
                        float seconds)
 {
-    slidePass = slide;
-    fadePass = fade;
-    fadeMesh = mesh;
-    slideTime = seconds;
-    currentSlide = firstSlide;
-    fadeMesh->hidden = 1;
-    if (currentSlide < 0 || currentSlide >= static_cast<int>(names.size()))
-        currentSlide = 0;
-    ShowFirstPicture();
-    if (currentPicture == nullptr)
+    m_slidePass = slide;
+    m_fadePass = fade;
+    m_fadeMesh = mesh;
+    m_slideTime = seconds;
+    m_currentSlide = firstSlide;
+    m_fadeMesh->hidden = 1;
+    if (m_currentSlide < 0 || m_currentSlide >= static_cast<int>(m_names.size()))
+        m_currentSlide = 0;
+    WorkOnFirst(m_awaitPictures);
+}
+
+// The show fades in from black, so on the real clock the first picture may come a few frames late;
+// until then the slide pass keeps its own texture.
+void CSlideShow::WorkOnFirst(bool wait)
+{
+    m_currentPicture = TakePicture(false, wait);
+    if (m_currentPicture == nullptr)
         return;
-    slidePass->texture = currentPicture;
+    m_slidePass->texture = m_currentPicture;
     WorkOnNext(false);
 }
 
-void CSlideShow::ShowFirstPicture()
-{
-    while (!names.empty() && currentPicture == nullptr)
-        if (source->Await(names[currentSlide], currentPicture) != IPictureSource::State::Ready)
-        {
-            currentPicture = nullptr;
-            Skip(currentSlide);
-        }
-}
-
-// Asks for the picture after the current one, or takes it when it is ready; a picture that cannot
-// be shown is skipped and the one after it asked for. wait: until it is ready or none is left.
+// Asks for the picture after the current one, or takes it when it is ready. wait: until it is ready
+// or none is left.
 void CSlideShow::WorkOnNext(bool wait)
 {
-    while (nextPicture == nullptr && names.size() >= 2)
+    if (m_nextPicture == nullptr && m_names.size() >= 2)
+        m_nextPicture = TakePicture(true, wait);
+}
+
+// The current picture (or the next, which sets the next slide) once the source has it ready; a
+// picture that cannot be shown is skipped and the one that takes its place asked for. None while
+// it is pending.
+IOpenGLTexture* CSlideShow::TakePicture(bool next, bool wait)
+{
+    while (m_names.size() >= (next ? 2u : 1u))
     {
-        nextSlide = Following(currentSlide);
-        const std::string& name = names[nextSlide];
+        const int index = next ? (m_nextSlide = Following(m_currentSlide)) : m_currentSlide;
+        IOpenGLTexture* picture = nullptr;
+        const std::string& name = m_names[index];
         const IPictureSource::State state =
-            wait ? source->Await(name, nextPicture) : source->Poll(name, nextPicture);
+            wait ? m_source->Await(name, picture) : m_source->Poll(name, picture);
+        if (state == IPictureSource::State::Ready)
+            return picture;
         if (state == IPictureSource::State::Pending)
-            return;
-        if (state == IPictureSource::State::Failed)
-        {
-            nextPicture = nullptr;
-            Skip(nextSlide);
-        }
+            return nullptr;
+        Skip(index);
     }
+    return nullptr;
 }
 
 void CSlideShow::Step(float frameScale, uint32_t now)
 {
-    if (slidePass == nullptr || currentPicture == nullptr)
+    if (m_slidePass == nullptr)
         return;
-    if (slideStart == SLIDE_TIME_UNSET)
-        slideStart = now;
-    if (crossFade < 0.0f)
+    if (m_slideStart == SLIDE_TIME_UNSET)
+        m_slideStart = now;
+    if (m_currentPicture == nullptr)
+        WorkOnFirst(false);
+    if (m_currentPicture == nullptr)
+        return;
+    if (m_crossFade < 0.0f)
         WorkOnNext(false);
-    const bool due =
-        static_cast<float>(now - slideStart) * 0.001f > slideTime && crossFade < 0.0f && names.size() >= 2;
-    if (due && nextPicture == nullptr && awaitPictures)
+    const bool due = static_cast<float>(now - m_slideStart) * 0.001f > m_slideTime && m_crossFade < 0.0f &&
+                     m_names.size() >= 2;
+    if (due && m_nextPicture == nullptr && m_awaitPictures)
         WorkOnNext(true);
-    if (due && nextPicture != nullptr)
+    if (due && m_nextPicture != nullptr)
         BeginCrossFade();
-    if (crossFade >= 0.0f)
+    if (m_crossFade >= 0.0f)
         AdvanceCrossFade(frameScale, now);
 }
 
 void CSlideShow::BeginCrossFade()
 {
-    fadePass->texture = nextPicture;
-    fadeMesh->hidden = 0;
-    fadePass->opacity = 0.0f;
-    crossFade = 0.0f;
+    m_fadePass->texture = m_nextPicture;
+    m_fadeMesh->hidden = 0;
+    m_fadePass->opacity = 0.0f;
+    m_crossFade = 0.0f;
 }
 
 void CSlideShow::AdvanceCrossFade(float frameScale, uint32_t now)
 {
-    crossFade += frameScale * CROSS_FADE_STEP;
-    if (crossFade <= 1.0f)
+    m_crossFade += frameScale * CROSS_FADE_STEP;
+    if (m_crossFade <= 1.0f)
     {
-        fadePass->opacity = crossFade;
+        m_fadePass->opacity = m_crossFade;
         return;
     }
-    fadeMesh->hidden = 1;
-    slideStart = now;
-    currentSlide = nextSlide;
-    IOpenGLTexture* shown = currentPicture;
-    currentPicture = nextPicture;
-    nextPicture = nullptr;
-    slidePass->texture = currentPicture;
-    crossFade = -1.0f;
+    m_fadeMesh->hidden = 1;
+    m_slideStart = now;
+    m_currentSlide = m_nextSlide;
+    IOpenGLTexture* shown = m_currentPicture;
+    m_currentPicture = m_nextPicture;
+    m_nextPicture = nullptr;
+    m_slidePass->texture = m_currentPicture;
+    m_crossFade = -1.0f;
     // Asked for before the old picture goes, so that with two pictures it is kept, not made again.
     WorkOnNext(false);
-    source->Release(shown);
+    m_source->Release(shown);
 }
 
 void CSlideShow::Release()
 {
-    if (slidePass != nullptr)
-        slidePass->texture = nullptr;
-    if (fadePass != nullptr)
-        fadePass->texture = nullptr;
-    if (source != nullptr)
-        for (IOpenGLTexture* picture : {currentPicture, nextPicture})
+    if (m_slidePass != nullptr)
+        m_slidePass->texture = nullptr;
+    if (m_fadePass != nullptr)
+        m_fadePass->texture = nullptr;
+    if (m_source != nullptr)
+        for (IOpenGLTexture* picture : {m_currentPicture, m_nextPicture})
             if (picture != nullptr)
-                source->Release(picture);
-    currentPicture = nextPicture = nullptr;
-    source.reset();
-    names.clear();
+                m_source->Release(picture);
+    m_currentPicture = m_nextPicture = nullptr;
+    m_source.reset();
+    m_names.clear();
 }

@@ -39,43 +39,47 @@ public:
     void UsePictures(std::vector<std::string> names, std::unique_ptr<IPictureSource> source);
     // On a virtual clock a late picture is waited for at once, so that the same frames give the same
     // images whatever the worker's speed.
-    void SetAwaitPictures(bool await) { awaitPictures = await; }
-    // Hides the fade mesh and puts the first picture (firstSlide, or 0 when out of range; waited for)
-    // on the slide pass and asks for the next; with no pictures the pass keeps its own texture.
+    void SetAwaitPictures(bool await) { m_awaitPictures = await; }
+    // Hides the fade mesh and asks for the first picture (firstSlide, or 0 when out of range), which
+    // goes on the slide pass once it is ready (at once when awaiting pictures, else on a later Step
+    // when the source is still at work), then asks for the next; with no pictures the pass keeps its
+    // own texture.
     void Start(GL3D_MATPASS* slide, GL3D_MATPASS* fade, GL3D_MESH* fadeMesh, int firstSlide, float seconds);
-    // One frame: works on the next picture, begins a cross-fade once the picture has stayed its time
-    // and the next is ready, advances a running one.
+    // One frame: works on the first picture until it shows, then on the next, begins a cross-fade
+    // once the picture has stayed its time (counted from the first frame, then from the end of the
+    // last cross-fade) and the next is ready, advances a running one.
     void Step(float frameScale, uint32_t now);
     // Takes the pictures off the passes and gives them back.
     void Release();
 
-    int CurrentSlide() const { return currentSlide; }
-    int NextSlide() const { return nextSlide; }
-    float CrossFade() const { return crossFade; }
-    uint32_t SlideStart() const { return slideStart; }
-    bool NextReady() const { return nextPicture != nullptr; }
-    const std::vector<std::string>& PictureNames() const { return names; }
-    IOpenGLTexture* CurrentPicture() const { return currentPicture; }
+    int CurrentSlide() const { return m_currentSlide; }
+    int NextSlide() const { return m_nextSlide; }
+    float CrossFade() const { return m_crossFade; }
+    uint32_t SlideStart() const { return m_slideStart; }
+    bool NextReady() const { return m_nextPicture != nullptr; }
+    const std::vector<std::string>& PictureNames() const { return m_names; }
+    IOpenGLTexture* CurrentPicture() const { return m_currentPicture; }
 
 private:
     int Following(int index) const;
     void Skip(int index);
-    void ShowFirstPicture();
+    IOpenGLTexture* TakePicture(bool next, bool wait);
+    void WorkOnFirst(bool wait);
     void WorkOnNext(bool wait);
     void BeginCrossFade();
     void AdvanceCrossFade(float frameScale, uint32_t now);
 
-    std::vector<std::string> names;
-    std::unique_ptr<IPictureSource> source;
-    IOpenGLTexture* currentPicture = nullptr;
-    IOpenGLTexture* nextPicture = nullptr;
-    bool awaitPictures = false;
-    int currentSlide = 0;
-    uint32_t slideStart = SLIDE_TIME_UNSET;
-    float slideTime = 5.0f;
-    float crossFade = -1.0f;
-    int nextSlide = -1;
-    GL3D_MATPASS* slidePass = nullptr;
-    GL3D_MATPASS* fadePass = nullptr;
-    GL3D_MESH* fadeMesh = nullptr;
+    std::vector<std::string> m_names;
+    std::unique_ptr<IPictureSource> m_source;
+    IOpenGLTexture* m_currentPicture = nullptr;
+    IOpenGLTexture* m_nextPicture = nullptr;
+    bool m_awaitPictures = false;
+    int m_currentSlide = 0;
+    uint32_t m_slideStart = SLIDE_TIME_UNSET;
+    float m_slideTime = 5.0f;
+    float m_crossFade = -1.0f;
+    int m_nextSlide = -1;
+    GL3D_MATPASS* m_slidePass = nullptr;
+    GL3D_MATPASS* m_fadePass = nullptr;
+    GL3D_MESH* m_fadeMesh = nullptr;
 };

@@ -6,6 +6,7 @@
 // exit code -1.
 #include "core/Server.h"
 #include "platform/display/Cursor.h"
+#include "platform/memory/LargeBuffers.h"
 #include "show/CommandLine.h"
 #include "show/ShowStartup.h"
 
@@ -26,6 +27,7 @@ ShowDisplay DisplayOf(const CommandLine& options)
 
 int main(int argc, char** argv)
 {
+    platform::GiveLargeBuffersBack();
     CommandLine options;
     if (const std::optional<int> exitCode = ApplyCommandLine(argc, argv, options))
         return *exitCode;

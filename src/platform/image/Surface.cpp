@@ -1,5 +1,6 @@
 #include "platform/image/Surface.h"
 #include "platform/image/ImageProbe.h"
+#include "platform/image/JpegScaled.h"
 #include "platform/image/Orientation.h"
 
 #include <SDL.h>
@@ -9,6 +10,25 @@ namespace platform
 {
 namespace
 {
+// What a surface's pixel format says. SDL keeps one format record for all surfaces of a format, made
+// and counted under a spin lock of its own, which the thread sanitizer cannot see: the slide show's
+// worker reads a record the main thread made. Every read of a record goes through here, a copy taken,
+// so that scripts/sanitizer/tsan.supp can name this function alone.
+struct FormatFacts
+{
+    Uint32 format;
+    int bitsPerPixel;
+    int bytesPerPixel;
+    bool alpha;
+    SDL_Palette* palette;
+};
+
+[[gnu::noinline]] FormatFacts ReadSharedFormat(const SDL_Surface* surface)
+{
+    const SDL_PixelFormat& record = *surface->format;
+    return {record.format, record.BitsPerPixel, record.BytesPerPixel, record.Amask != 0, record.palette};
+}
+
 const char* DecoderType(ImageKind kind)
 {
     switch (kind)
@@ -28,31 +48,45 @@ SDL_Surface* TurnUpright(SDL_Surface* surface, int orientation)
     if (orientation == ORIENTATION_UPRIGHT || SDL_MUSTLOCK(surface))
         return surface;
     const bool swap = OrientationSwapsSides(orientation);
-    SDL_Surface* upright =
-        SDL_CreateRGBSurfaceWithFormat(0, swap ? surface->h : surface->w, swap ? surface->w : surface->h,
-                                       surface->format->BitsPerPixel, surface->format->format);
+    const FormatFacts facts = ReadSharedFormat(surface);
+    SDL_Surface* upright = SDL_CreateRGBSurfaceWithFormat(
+        0, swap ? surface->h : surface->w, swap ? surface->w : surface->h, facts.bitsPerPixel, facts.format);
     if (!upright)
         return surface;
-    if (surface->format->palette)
-        SDL_SetSurfacePalette(upright, surface->format->palette);
-    OrientTexels(orientation, surface->format->BytesPerPixel, surface->w, surface->h,
+    if (facts.palette)
+        SDL_SetSurfacePalette(upright, facts.palette);
+    OrientTexels(orientation, facts.bytesPerPixel, surface->w, surface->h,
                  static_cast<const uint8_t*>(surface->pixels), surface->pitch,
                  static_cast<uint8_t*>(upright->pixels), upright->pitch);
     SDL_FreeSurface(surface);
     return upright;
 }
 
-// The content decides the decoder, never the name: TGA has no signature, so it is what is left.
-SDL_Surface* Decode(const void* bytes, size_t size)
+SDL_Surface* DecodeAsStored(const void* bytes, size_t size, ImageKind kind)
+{
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes, int(size));
+    return stream ? IMG_LoadTyped_RW(stream, 1, DecoderType(kind)) : nullptr;
+}
+
+// The content decides the decoder, never the name: TGA has no signature, so it is what is left. A JPEG
+// larger than needed is decoded scaled down; what that decoder leaves (CMYK) is decoded as stored.
+SDL_Surface* Decode(const void* bytes, size_t size, DecodeNeed need)
 {
     ImageProbe probe;
     const auto* data = static_cast<const uint8_t*>(bytes);
     if (size > size_t(SDL_MAX_SINT32) || !ProbeImage(data, size, probe))
         return nullptr;
-    SDL_RWops* stream = SDL_RWFromConstMem(bytes, int(size));
-    if (!stream)
-        return nullptr;
-    SDL_Surface* surface = IMG_LoadTyped_RW(stream, 1, DecoderType(probe.kind));
+    const int eighths = probe.kind == ImageKind::Jpeg
+                            ? JpegScaleEighths(probe.width, probe.height, need.side, need.shortSide)
+                            : 8;
+    SDL_Surface* surface = eighths < 8 ? DecodeJpegScaled(data, size, eighths) : nullptr;
+    if (surface)
+    {
+        probe.width = JpegScaledSide(probe.width, eighths);
+        probe.height = JpegScaledSide(probe.height, eighths);
+    }
+    else
+        surface = DecodeAsStored(bytes, size, probe.kind);
     if (surface && (surface->w != probe.width || surface->h != probe.height))
     {
         SDL_FreeSurface(surface);
@@ -65,7 +99,7 @@ SDL_Surface* Decode(const void* bytes, size_t size)
 
 bool HasAlphaChannel(const SDL_Surface* surface)
 {
-    return surface->format->Amask != 0;
+    return ReadSharedFormat(surface).alpha;
 }
 } // namespace
 
@@ -84,13 +118,13 @@ void UI_Surface::Reset()
     m_mask.clear();
 }
 
-bool UI_Surface::Load(const void* bytes, size_t size)
+bool UI_Surface::Load(const void* bytes, size_t size, DecodeNeed need)
 {
     Reset();
-    m_surface = Decode(bytes, size);
+    m_surface = Decode(bytes, size, need);
     if (!m_surface)
         return false;
-    m_bitsPerPixel = m_surface->format->BitsPerPixel;
+    m_bitsPerPixel = ReadSharedFormat(m_surface).bitsPerPixel;
     m_ownAlpha = HasAlphaChannel(m_surface);
     return true;
 }
@@ -99,7 +133,7 @@ bool UI_Surface::LoadAlphaMask(const void* bytes, size_t size)
 {
     if (!m_surface)
         return false;
-    SDL_Surface* decoded = Decode(bytes, size);
+    SDL_Surface* decoded = Decode(bytes, size, {});
     if (!decoded)
         return false;
     SDL_Surface* mask = nullptr;
@@ -130,7 +164,7 @@ bool UI_Surface::Convert(Layout layout)
     if (!m_surface)
         return false;
     Uint32 format = layout == Layout::RGB ? SDL_PIXELFORMAT_RGB24 : SDL_PIXELFORMAT_RGBA32;
-    if (m_surface->format->format == format)
+    if (ReadSharedFormat(m_surface).format == format)
         return true;
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(m_surface, format, 0);
     if (!converted)
@@ -142,7 +176,7 @@ bool UI_Surface::Convert(Layout layout)
 
 void UI_Surface::UploadAlpha()
 {
-    if (!m_surface || m_mask.empty() || m_surface->format->format != SDL_PIXELFORMAT_RGBA32)
+    if (!m_surface || m_mask.empty() || ReadSharedFormat(m_surface).format != SDL_PIXELFORMAT_RGBA32)
         return;
     auto* rows = static_cast<uint8_t*>(m_surface->pixels);
     for (int y = 0; y < m_surface->h; ++y)

@@ -5,6 +5,7 @@
 #include "show/ShowTask.h"
 #include "gl/ShowStage.h"
 #include "GL3D/Camera.h"
+#include "GL3D/MatPass.h"
 #include "GL3D/Mesh.h"
 #include "GL3D/Scene.h"
 #include "input/KelvoInput.h"
@@ -17,8 +18,10 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 namespace
 {
@@ -151,11 +154,22 @@ TEST_F(ShowTaskTest, InitFindsTheShowAndShowsTheCredits)
 {
     ASSERT_NE(m_task->Scene(), nullptr);
     EXPECT_EQ(m_task->Slides().PictureNames().size(), 3u);
-    EXPECT_NE(m_task->Slides().CurrentPicture(), nullptr);
     EXPECT_EQ(m_task->Objects().fadeMesh->hidden, 1u);
     EXPECT_EQ(m_task->Panel()->GetCurrentFile(), "null_stop");
     EXPECT_EQ(Box(0).vertexLight, 1);
     EXPECT_FALSE(m_sound->IsPlaying()) << "nothing plays before the pause between tracks";
+}
+
+// The worker makes the first picture ready while the show fades in: it comes with the first frames.
+TEST_F(ShowTaskTest, TheFirstPictureShowsWithinTheFirstFrames)
+{
+    for (int frame = 0; frame < 500 && m_task->Slides().CurrentPicture() == nullptr; ++frame)
+    {
+        Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_NE(m_task->Slides().CurrentPicture(), nullptr);
+    EXPECT_EQ(m_task->Objects().slidePass->texture, m_task->Slides().CurrentPicture());
 }
 
 TEST_F(ShowTaskTest, FadesInFromBlackOver400FramesAndOutOver200WithTheMusic)

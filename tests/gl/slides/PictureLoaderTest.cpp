@@ -27,9 +27,9 @@ class PictureLoaderTest : public ::testing::Test
 protected:
     PictureLoaderTest()
     {
-        archive.Write("Pictures/000.png", fixtures::MakePng(64, 40, fixtures::RedOverBlue(40), false));
-        archive.Write("Pictures/001.jpg", fixtures::MakeJpeg(32, 32, fixtures::RedOverBlue(32)));
-        archive.Write("Pictures/002.jpg", {0xff, 0xd8, 0xff, 0xe0, 1, 2, 3});
+        m_archive.Write("Pictures/000.png", fixtures::MakePng(64, 40, fixtures::RedOverBlue(40), false));
+        m_archive.Write("Pictures/001.jpg", fixtures::MakeJpeg(32, 32, fixtures::RedOverBlue(32)));
+        m_archive.Write("Pictures/002.jpg", {0xff, 0xd8, 0xff, 0xe0, 1, 2, 3});
     }
     ~PictureLoaderTest() override { textures::ReleaseAll(); }
 
@@ -54,8 +54,8 @@ protected:
         return read;
     }
 
-    support::GlWindow context;
-    support::TestArchive archive;
+    support::GlWindow m_context;
+    support::TestArchive m_archive;
 };
 
 // A picture of 40 rows in bands of 8 takes five uploads, and the texture holds every row.
@@ -111,9 +111,13 @@ TEST_F(PictureLoaderTest, ACrossFadeWaitsForASlowPictureAndTheFramesDoNot)
     GL3D_MATPASS slidePass, fadePass;
     GL3D_MESH fadeMesh;
     show.Start(&slidePass, &fadePass, &fadeMesh, 0, 1.0f);
-    ASSERT_NE(slidePass.texture, nullptr);
     uint32_t now = 1000;
-    show.Step(1.0f, now);
+    for (int frame = 0; frame < 5000 && slidePass.texture == nullptr; ++frame)
+    {
+        show.Step(1.0f, now);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_NE(slidePass.texture, nullptr);
     for (int frame = 0; frame < 100; ++frame) // two seconds of 20 ms frames: the fade is due after one
     {
         now += 20;

@@ -65,12 +65,12 @@ class SlideFrames : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        platform::SetClock(&clock);
-        stage.Open("slide-frames");
+        platform::SetClock(&s_clock);
+        s_stage.Open("slide-frames");
     }
     static void TearDownTestSuite()
     {
-        stage.Close();
+        s_stage.Close();
         platform::SetClock(nullptr);
     }
 
@@ -78,12 +78,12 @@ protected:
     static std::vector<uint8_t> Render(const Bytes& picture, const char* extension,
                                        const char* fit = "stretch")
     {
-        const fs::path pictures = stage.Archive() / "Pictures";
+        const fs::path pictures = s_stage.Archive() / "Pictures";
         fs::remove_all(pictures);
         fs::create_directories(pictures);
         std::ofstream(pictures / (std::string("000.") + extension), std::ios::binary)
             .write(reinterpret_cast<const char*>(picture.data()), long(picture.size()));
-        std::ofstream(stage.Archive() / "musicshow.txt")
+        std::ofstream(s_stage.Archive() / "musicshow.txt")
             << "parameters\n{\n    numSlidePics 1\n    slideFit " << fit
             << "\n    audioFiles\n    {\n        soundFile \"none.ogg\"\n    }\n}\n";
         CreateSoundSystem();
@@ -91,6 +91,7 @@ protected:
         {
             CShowTask task;
             task.LoadConfig();
+            task.SetAwaitPictures(true); // as on the render tool's clock: the picture is there at once
             GetServer()->AddTask(&task, "slideshow", -1);
             task.Update(400.0f); // the whole fade-in in one frame
             glReadBuffer(GL_BACK);
@@ -104,7 +105,7 @@ protected:
 
     static void FindSurface()
     {
-        if (left <= right)
+        if (s_left <= s_right)
             return;
         const std::vector<uint8_t> white = Render(fixtures::MakePng(
                                                       64, 48, [](int, int) { return kWhite; }, false),
@@ -122,18 +123,18 @@ protected:
                 const size_t i = (size_t(y) * 1024 + x) * 4;
                 if (white[i] - black[i] > 80 && white[i + 1] - black[i + 1] > 80)
                 {
-                    left = std::min(left, x), right = std::max(right, x);
-                    bottom = std::min(bottom, y), top = std::max(top, y);
+                    s_left = std::min(s_left, x), s_right = std::max(s_right, x);
+                    s_bottom = std::min(s_bottom, y), s_top = std::max(s_top, y);
                 }
             }
-        ASSERT_LT(left + 50, right) << "no slide surface on the screen";
-        ASSERT_LT(bottom + 50, top);
+        ASSERT_LT(s_left + 50, s_right) << "no slide surface on the screen";
+        ASSERT_LT(s_bottom + 50, s_top);
     }
 
     // The colour at a point of the surface, fx and fy from 0 to 1 from its left and its top.
     static Colour At(const std::vector<uint8_t>& frame, double fx, double fy)
     {
-        const int x = left + int(fx * (right - left)), y = top - int(fy * (top - bottom));
+        const int x = s_left + int(fx * (s_right - s_left)), y = s_top - int(fy * (s_top - s_bottom));
         return Classify(frame.data() + (size_t(y) * 1024 + x) * 4);
     }
 
@@ -142,9 +143,9 @@ protected:
         return {At(frame, 0.25, 0.25), At(frame, 0.75, 0.25), At(frame, 0.25, 0.75), At(frame, 0.75, 0.75)};
     }
 
-    static inline fixtures::ShowStage stage;
-    static inline platform::ManualClock clock{1000000};
-    static inline int left = 1024, right = -1, bottom = 768, top = -1; // the surface's box, y up
+    static inline fixtures::ShowStage s_stage;
+    static inline platform::ManualClock s_clock{1000000};
+    static inline int s_left = 1024, s_right = -1, s_bottom = 768, s_top = -1; // the surface's box, y up
 };
 
 // Where the quarters of an upright picture land: the reference every other picture is held to.

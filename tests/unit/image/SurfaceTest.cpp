@@ -216,6 +216,49 @@ TEST(Surface, TakesALargeJpegOfOneColour)
     EXPECT_EQ(surface.Height(), 2048);
 }
 
+// A JPEG larger than needed comes out of the decoder at the smallest eighth of its size that still
+// keeps the side asked for, colours, row order and EXIF turn kept; other pictures come as stored.
+TEST(Surface, DecodesALargeJpegNoLargerThanNeeded)
+{
+    const Bytes jpeg = MakeJpeg(1600, 1200, RedOverBlue(1200));
+    const Bytes png = MakePng(1600, 1200, RedOverBlue(1200), false);
+    struct
+    {
+        const char* what;
+        const Bytes& bytes;
+        platform::DecodeNeed need;
+        int width, height;
+    } cases[] = {
+        {"long side 400", jpeg, {400, false}, 400, 300},
+        {"long side 401", jpeg, {401, false}, 600, 450},
+        {"short side 400", jpeg, {400, true}, 600, 450},
+        {"more than stored", jpeg, {2000, false}, 1600, 1200},
+        {"no need given", jpeg, {}, 1600, 1200},
+        {"a PNG", png, {400, false}, 1600, 1200},
+    };
+    for (const auto& c : cases)
+    {
+        UI_Surface surface;
+        ASSERT_TRUE(surface.Load(c.bytes.data(), c.bytes.size(), c.need)) << c.what;
+        EXPECT_EQ(surface.Width(), c.width) << c.what;
+        EXPECT_EQ(surface.Height(), c.height) << c.what;
+        ASSERT_TRUE(surface.Convert(UI_Surface::Layout::RGBA));
+        const Rgba top = PixelAt(surface, c.width / 2, 5),
+                   bottom = PixelAt(surface, c.width / 2, c.height - 5);
+        EXPECT_GT(top.r, 230) << c.what;
+        EXPECT_GT(bottom.b, 230) << c.what;
+    }
+    // Stored on its side (orientation 6 turns it a quarter clockwise): the long side is still the need.
+    const Bytes turned = WithExifOrientation(MakeJpeg(1600, 1200, Gradient), 6);
+    UI_Surface surface;
+    ASSERT_TRUE(surface.Load(turned.data(), turned.size(), {400, false}));
+    EXPECT_EQ(surface.Width(), 300);
+    EXPECT_EQ(surface.Height(), 400);
+    // Damaged data stays refused on the scaling path as well.
+    const Bytes cut = Truncated(jpeg, jpeg.size() * 2 / 3);
+    EXPECT_FALSE(surface.Load(cut.data(), cut.size(), {400, false}));
+}
+
 TEST(Surface, DecodesAPhotoFromADebianPackage)
 {
     const char* path = "/usr/share/doc/libsndfile1-dev/markdown/libsndfile.jpg";

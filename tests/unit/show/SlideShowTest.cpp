@@ -68,8 +68,8 @@ protected:
     // The passes give back their textures as they go, and the stand-ins go with the show's source.
     ~SlideShowTest() override
     {
-        show.Release();
-        slidePass.texture = fadePass.texture = nullptr;
+        m_show.Release();
+        m_slidePass.texture = m_fadePass.texture = nullptr;
     }
     void Start(int pictureCount, int firstSlide = 0)
     {
@@ -79,15 +79,15 @@ protected:
     void Prepare(int pictureCount)
     {
         auto owned = std::make_unique<StandInSource>(pictureCount);
-        source = owned.get();
+        m_source = owned.get();
         std::vector<std::string> names;
         for (int i = 0; i < pictureCount; ++i)
             names.push_back(std::to_string(i));
-        show.UsePictures(names, std::move(owned));
+        m_show.UsePictures(names, std::move(owned));
     }
     void Begin(int firstSlide = 0)
     {
-        show.Start(&slidePass, &fadePass, &fadeMesh, firstSlide, kSlideSeconds);
+        m_show.Start(&m_slidePass, &m_fadePass, &m_fadeMesh, firstSlide, kSlideSeconds);
     }
     // Frames of one nominal frame each, 10 ms apart, until the cross-fade ends; their count.
     int FramesUntilCrossFadeEnds(float frameScale = 1.0f)
@@ -95,44 +95,44 @@ protected:
         int frames = 0;
         do
         {
-            now += 10;
-            show.Step(frameScale, now);
+            m_now += 10;
+            m_show.Step(frameScale, m_now);
             ++frames;
-            EXPECT_LE(fadePass.opacity, 1.0f);
-        } while (show.CrossFade() >= 0.0f && frames < 1000);
+            EXPECT_LE(m_fadePass.opacity, 1.0f);
+        } while (m_show.CrossFade() >= 0.0f && frames < 1000);
         return frames;
     }
     // Shows the picture until just past its time; the frame that starts the cross-fade.
     void WaitOutSlideTime()
     {
-        show.Step(1.0f, now);
-        now += static_cast<uint32_t>(kSlideSeconds * 1000);
-        show.Step(1.0f, now);
-        ASSERT_LT(show.CrossFade(), 0.0f) << "the picture stays for more than its time, not exactly it";
-        now += 1;
-        show.Step(1.0f, now);
+        m_show.Step(1.0f, m_now);
+        m_now += static_cast<uint32_t>(kSlideSeconds * 1000);
+        m_show.Step(1.0f, m_now);
+        ASSERT_LT(m_show.CrossFade(), 0.0f) << "the picture stays for more than its time, not exactly it";
+        m_now += 1;
+        m_show.Step(1.0f, m_now);
     }
-    IOpenGLTexture* Picture(int index) const { return source->Picture(index); }
+    IOpenGLTexture* Picture(int index) const { return m_source->Picture(index); }
 
-    StandInSource* source = nullptr;
-    GL3D_MATPASS slidePass, fadePass;
-    GL3D_MESH fadeMesh;
-    CSlideShow show;
-    uint32_t now = 100000;
+    StandInSource* m_source = nullptr;
+    GL3D_MATPASS m_slidePass, m_fadePass;
+    GL3D_MESH m_fadeMesh;
+    CSlideShow m_show;
+    uint32_t m_now = 100000;
 };
 
 TEST_F(SlideShowTest, StartShowsTheFirstPictureAndHidesTheFadeMesh)
 {
     Start(5, 2);
-    EXPECT_EQ(slidePass.texture, Picture(2));
-    EXPECT_EQ(fadeMesh.hidden, 1u);
+    EXPECT_EQ(m_slidePass.texture, Picture(2));
+    EXPECT_EQ(m_fadeMesh.hidden, 1u);
 }
 
 TEST_F(SlideShowTest, AFirstSlidePastThePicturesStartsWithTheFirst)
 {
     Start(5, 7);
-    EXPECT_EQ(show.CurrentSlide(), 0);
-    EXPECT_EQ(slidePass.texture, Picture(0));
+    EXPECT_EQ(m_show.CurrentSlide(), 0);
+    EXPECT_EQ(m_slidePass.texture, Picture(0));
 }
 
 TEST_F(SlideShowTest, CrossFadeBeginsAfterTheSlideTimeAndLasts200Frames)
@@ -140,19 +140,19 @@ TEST_F(SlideShowTest, CrossFadeBeginsAfterTheSlideTimeAndLasts200Frames)
     Start(3);
     WaitOutSlideTime();
     // The first frame of the fade already advances it.
-    EXPECT_FLOAT_EQ(show.CrossFade(), CSlideShow::CROSS_FADE_STEP);
-    EXPECT_FLOAT_EQ(fadePass.opacity, CSlideShow::CROSS_FADE_STEP);
-    EXPECT_EQ(fadeMesh.hidden, 0u);
-    EXPECT_EQ(fadePass.texture, Picture(1));
-    EXPECT_EQ(slidePass.texture, Picture(0));
+    EXPECT_FLOAT_EQ(m_show.CrossFade(), CSlideShow::CROSS_FADE_STEP);
+    EXPECT_FLOAT_EQ(m_fadePass.opacity, CSlideShow::CROSS_FADE_STEP);
+    EXPECT_EQ(m_fadeMesh.hidden, 0u);
+    EXPECT_EQ(m_fadePass.texture, Picture(1));
+    EXPECT_EQ(m_slidePass.texture, Picture(0));
 
     const int frames = FramesUntilCrossFadeEnds() + 1; // the starting frame counts
     EXPECT_GE(frames, 200);
     EXPECT_LE(frames, 201);
-    EXPECT_EQ(fadeMesh.hidden, 1u);
-    EXPECT_EQ(show.CurrentSlide(), 1);
-    EXPECT_EQ(slidePass.texture, Picture(1));
-    EXPECT_EQ(show.SlideStart(), now) << "the next picture's time counts from the end of the fade";
+    EXPECT_EQ(m_fadeMesh.hidden, 1u);
+    EXPECT_EQ(m_show.CurrentSlide(), 1);
+    EXPECT_EQ(m_slidePass.texture, Picture(1));
+    EXPECT_EQ(m_show.SlideStart(), m_now) << "the next picture's time counts from the end of the fade";
 }
 
 TEST_F(SlideShowTest, DoubleFrameScaleHalvesTheCrossFade)
@@ -171,8 +171,8 @@ TEST_F(SlideShowTest, ThePictureAfterTheLastIsTheFirst)
     {
         WaitOutSlideTime();
         FramesUntilCrossFadeEnds();
-        EXPECT_EQ(show.CurrentSlide(), expected);
-        EXPECT_EQ(slidePass.texture, Picture(expected));
+        EXPECT_EQ(m_show.CurrentSlide(), expected);
+        EXPECT_EQ(m_slidePass.texture, Picture(expected));
     }
 }
 
@@ -181,17 +181,17 @@ TEST_F(SlideShowTest, OnePictureNeverCrossFades)
     Start(1);
     for (int i = 0; i < 5; ++i)
         WaitOutSlideTime();
-    EXPECT_LT(show.CrossFade(), 0.0f);
-    EXPECT_EQ(fadeMesh.hidden, 1u);
+    EXPECT_LT(m_show.CrossFade(), 0.0f);
+    EXPECT_EQ(m_fadeMesh.hidden, 1u);
 }
 
 TEST_F(SlideShowTest, NoPicturesLeaveThePassItsOwnTexture)
 {
     IOpenGLTexture own;
-    slidePass.texture = &own;
+    m_slidePass.texture = &own;
     Start(0);
     WaitOutSlideTime();
-    EXPECT_EQ(slidePass.texture, &own);
+    EXPECT_EQ(m_slidePass.texture, &own);
 }
 
 TEST_F(SlideShowTest, ReleaseTakesThePicturesOffThePasses)
@@ -199,10 +199,10 @@ TEST_F(SlideShowTest, ReleaseTakesThePicturesOffThePasses)
     Start(2);
     WaitOutSlideTime();
     FramesUntilCrossFadeEnds();
-    show.Release();
-    EXPECT_EQ(slidePass.texture, nullptr);
-    EXPECT_EQ(fadePass.texture, nullptr);
-    EXPECT_TRUE(show.PictureNames().empty());
+    m_show.Release();
+    EXPECT_EQ(m_slidePass.texture, nullptr);
+    EXPECT_EQ(m_fadePass.texture, nullptr);
+    EXPECT_TRUE(m_show.PictureNames().empty());
 }
 
 // Only the picture shown and the next one are held: every other one has been given back.
@@ -216,12 +216,12 @@ TEST_F(SlideShowTest, HoldsOnlyTheCurrentAndTheNextPicture)
         int held = 0;
         for (int i = 0; i < 4; ++i)
         {
-            EXPECT_GE(source->Users(i), 0);
-            held += source->Users(i);
+            EXPECT_GE(m_source->Users(i), 0);
+            held += m_source->Users(i);
         }
         EXPECT_EQ(held, 2) << "round " << round;
-        EXPECT_EQ(source->Users(show.CurrentSlide()), 1);
-        EXPECT_EQ(source->Users((show.CurrentSlide() + 1) % 4), 1);
+        EXPECT_EQ(m_source->Users(m_show.CurrentSlide()), 1);
+        EXPECT_EQ(m_source->Users((m_show.CurrentSlide() + 1) % 4), 1);
     }
 }
 
@@ -230,28 +230,28 @@ TEST_F(SlideShowTest, HoldsOnlyTheCurrentAndTheNextPicture)
 TEST_F(SlideShowTest, APictureThatDoesNotShowIsSkipped)
 {
     Prepare(4);
-    source->failing = {"0", "2"};
+    m_source->failing = {"0", "2"};
     Begin();
-    EXPECT_EQ(slidePass.texture, Picture(1));
-    EXPECT_EQ(show.PictureNames(), (std::vector<std::string>{"1", "3"}));
+    EXPECT_EQ(m_slidePass.texture, Picture(1));
+    EXPECT_EQ(m_show.PictureNames(), (std::vector<std::string>{"1", "3"}));
     for (int expected : {3, 1, 3})
     {
         WaitOutSlideTime();
         FramesUntilCrossFadeEnds();
-        EXPECT_EQ(slidePass.texture, Picture(expected));
+        EXPECT_EQ(m_slidePass.texture, Picture(expected));
     }
 }
 
 TEST_F(SlideShowTest, OnlyPicturesThatDoNotShowLeaveThePassItsOwnTexture)
 {
     IOpenGLTexture own;
-    slidePass.texture = &own;
+    m_slidePass.texture = &own;
     Prepare(2);
-    source->failing = {"0", "1"};
+    m_source->failing = {"0", "1"};
     Begin();
     WaitOutSlideTime();
-    EXPECT_EQ(slidePass.texture, &own);
-    EXPECT_LT(show.CrossFade(), 0.0f);
+    EXPECT_EQ(m_slidePass.texture, &own);
+    EXPECT_LT(m_show.CrossFade(), 0.0f);
 }
 
 // A next picture that is late holds the cross-fade back, frame after frame, and it begins on the first
@@ -259,36 +259,70 @@ TEST_F(SlideShowTest, OnlyPicturesThatDoNotShowLeaveThePassItsOwnTexture)
 TEST_F(SlideShowTest, ALateNextPictureMakesTheCrossFadeWait)
 {
     Prepare(3);
-    source->late = {"1"};
+    m_source->late = {"1"};
     Begin();
     WaitOutSlideTime();
     for (int frame = 0; frame < 50; ++frame)
     {
-        now += 10;
-        show.Step(1.0f, now);
-        ASSERT_LT(show.CrossFade(), 0.0f);
-        ASSERT_EQ(fadeMesh.hidden, 1u);
+        m_now += 10;
+        m_show.Step(1.0f, m_now);
+        ASSERT_LT(m_show.CrossFade(), 0.0f);
+        ASSERT_EQ(m_fadeMesh.hidden, 1u);
     }
-    source->late.clear();
-    now += 10;
-    show.Step(1.0f, now);
-    EXPECT_FLOAT_EQ(show.CrossFade(), CSlideShow::CROSS_FADE_STEP);
-    EXPECT_EQ(fadePass.texture, Picture(1));
+    m_source->late.clear();
+    m_now += 10;
+    m_show.Step(1.0f, m_now);
+    EXPECT_FLOAT_EQ(m_show.CrossFade(), CSlideShow::CROSS_FADE_STEP);
+    EXPECT_EQ(m_fadePass.texture, Picture(1));
     const int frames = FramesUntilCrossFadeEnds() + 1;
     EXPECT_GE(frames, 200);
     EXPECT_LE(frames, 201);
-    EXPECT_EQ(source->awaited, 1) << "only the first picture is waited for";
+    EXPECT_EQ(m_source->awaited, 0) << "on the real clock no picture is waited for";
+}
+
+// The first picture may be late too: the frames go on with the pass's own texture, the picture goes
+// on the pass on the frame it is ready, and its time counts from the first frame, as ever.
+TEST_F(SlideShowTest, ALateFirstPictureShowsWhenReadyAndTheFramesDoNotWait)
+{
+    IOpenGLTexture own;
+    m_slidePass.texture = &own;
+    Prepare(3);
+    m_source->late = {"0"};
+    Begin();
+    const uint32_t firstFrame = m_now;
+    for (int frame = 0; frame < 20; ++frame, m_now += 10)
+    {
+        m_show.Step(1.0f, m_now);
+        ASSERT_EQ(m_slidePass.texture, &own);
+    }
+    EXPECT_EQ(m_source->requested, "0") << "the next picture is asked for only once the first shows";
+    m_source->late.clear();
+    m_show.Step(1.0f, m_now);
+    EXPECT_EQ(m_slidePass.texture, Picture(0));
+    EXPECT_EQ(m_source->requested, "1");
+    EXPECT_EQ(m_show.SlideStart(), firstFrame);
+    EXPECT_EQ(m_source->awaited, 0);
+}
+
+// On a virtual clock the first picture is on the pass when the show starts.
+TEST_F(SlideShowTest, AwaitingPicturesShowsALateFirstPictureAtStart)
+{
+    Prepare(3);
+    m_source->late = {"0"};
+    m_show.SetAwaitPictures(true);
+    Begin();
+    EXPECT_EQ(m_slidePass.texture, Picture(0));
 }
 
 // On a virtual clock the late picture is waited for on the frame the cross-fade is due.
 TEST_F(SlideShowTest, AwaitingPicturesKeepsTheCrossFadeOnTime)
 {
     Prepare(3);
-    source->late = {"1"};
-    show.SetAwaitPictures(true);
+    m_source->late = {"1"};
+    m_show.SetAwaitPictures(true);
     Begin();
     WaitOutSlideTime();
-    EXPECT_FLOAT_EQ(show.CrossFade(), CSlideShow::CROSS_FADE_STEP);
-    EXPECT_EQ(fadePass.texture, Picture(1));
+    EXPECT_FLOAT_EQ(m_show.CrossFade(), CSlideShow::CROSS_FADE_STEP);
+    EXPECT_EQ(m_fadePass.texture, Picture(1));
 }
 } // namespace
