@@ -18,7 +18,7 @@ public:
     void SetUp() override
     {
         GetLog()->SetPrimarySink(&sink);
-        window = new support::DeviceWindow(kWidth, kHeight);
+        window = new support::DeviceWindow(WIDTH, HEIGHT);
     }
     void TearDown() override
     {

@@ -16,8 +16,8 @@ using namespace support;
 
 namespace
 {
-constexpr Rgba kPicture{204, 102, 51, 255}; // 0.8, 0.4, 0.2
-constexpr float kBackground = 0.5f;
+constexpr Rgba PICTURE{204, 102, 51, 255}; // 0.8, 0.4, 0.2
+constexpr float BACKGROUND = 0.5f;
 
 class Image2D : public testing::Test
 {
@@ -26,7 +26,7 @@ protected:
     {
         s_screen = std::make_unique<DeviceWindow>();
         s_archive = std::make_unique<TestArchive>();
-        auto solid = [](int, int) { return kPicture; };
+        auto solid = [](int, int) { return PICTURE; };
         s_archive->Write("Textures/photo.tga", MakeTga(300, 200, {24, false, false}, solid));
         s_archive->Write("Textures/half.tga", MakeTga(300, 200, {8, true, false},
                                                       [](int, int) {
@@ -76,9 +76,9 @@ TEST_F(Image2D, PictureCoversExactlyItsPixelSize)
     EXPECT_EQ(box.y1, 220);
     EXPECT_EQ(box.count, 300 * 200);
     Rgb corner = shot.At(309, 219);
-    EXPECT_NEAR(corner.r, kPicture.r, 2);
-    EXPECT_NEAR(corner.g, kPicture.g, 2);
-    EXPECT_NEAR(corner.b, kPicture.b, 2);
+    EXPECT_NEAR(corner.r, PICTURE.r, 2);
+    EXPECT_NEAR(corner.g, PICTURE.g, 2);
+    EXPECT_NEAR(corner.b, PICTURE.b, 2);
 }
 
 struct BlendCase
@@ -104,7 +104,7 @@ TEST_P(Blending, GivesTheColourOfTheMode)
     CImage2D image;
     ASSERT_TRUE(
         image.Load("Textures\\photo.tga", c.withMask ? "Textures\\half.tga" : nullptr, GL_FORMAT_RGB, 0));
-    ClearScreen(kBackground, kBackground, kBackground);
+    ClearScreen(BACKGROUND, BACKGROUND, BACKGROUND);
     image.Begin2D(c.mode);
     image.Draw(100, 100);
     image.End2D();
