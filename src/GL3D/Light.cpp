@@ -147,11 +147,11 @@ void GL3D_LIGHT::LoadTexture()
 
 void GL3D_LIGHT::Apply() const
 {
-    static const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    static constexpr float BLACK[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     const GLenum light = glLight;
-    glLightfv(light, GL_AMBIENT, black);
+    glLightfv(light, GL_AMBIENT, BLACK);
     glLightfv(light, GL_DIFFUSE, colour);
-    glLightfv(light, GL_SPECULAR, black);
+    glLightfv(light, GL_SPECULAR, BLACK);
     if (type == GL3D_LIGHT_SPOT)
     {
         const CVector3 d = Normalized(target - position);

@@ -45,9 +45,9 @@ bool SetUpLights(const GL3D_SCENE& scene, const CMatrix4& view)
 {
     if (scene.Lights().empty() || !scene.lighting)
     {
-        static const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        static constexpr float WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
         glstate::SetEnabled(glstate::LIGHTING, false);
-        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, white);
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, WHITE);
         return false;
     }
     for (int i = 0; i < MAX_LIGHTS; ++i)
