@@ -35,9 +35,9 @@
 
 namespace
 {
-constexpr float kScreenWidth = 1024.0f, kScreenHeight = 768.0f;
+constexpr float SCREEN_WIDTH = 1024.0f, SCREEN_HEIGHT = 768.0f;
 // The panel's text box, as the control panel places its lines.
-constexpr int kBoxLeft = 40, kBoxTop = 40, kBoxRight = 205, kBoxBottom = 93;
+constexpr int BOX_LEFT = 40, BOX_TOP = 40, BOX_RIGHT = 205, BOX_BOTTOM = 93;
 
 struct ShowWorld
 {
@@ -100,7 +100,7 @@ void Set2DState()
 {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrtho(0, kScreenWidth, kScreenHeight, 0, -1, 1);
+    glOrtho(0, SCREEN_WIDTH, SCREEN_HEIGHT, 0, -1, 1);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glDisable(GL_DEPTH_TEST);
@@ -134,7 +134,7 @@ public:
         m_lines = &show.Panel()->GetLines();
         const int lineHeight = std::max(m_font.lineHeight, 1);
         shownLines =
-            std::min(m_lines->size(), size_t((kBoxBottom - kBoxTop + lineHeight - 1) / lineHeight + 1));
+            std::min(m_lines->size(), size_t((BOX_BOTTOM - BOX_TOP + lineHeight - 1) / lineHeight + 1));
         triangles = 0;
         for (const GroupDraw& draw : draws)
             triangles += long(draw.group->triangleCount * draw.passes);
@@ -152,12 +152,12 @@ public:
             DrawPicture(picture);
         glBindTexture(GL_TEXTURE_2D, m_font.textureName);
         glEnable(GL_SCISSOR_TEST);
-        glScissor(kBoxLeft, int(kScreenHeight) - kBoxBottom, kBoxRight - kBoxLeft, kBoxBottom - kBoxTop);
-        static const float kWhite[4] = {1, 1, 1, 1};
+        glScissor(BOX_LEFT, int(SCREEN_HEIGHT) - BOX_BOTTOM, BOX_RIGHT - BOX_LEFT, BOX_BOTTOM - BOX_TOP);
+        static constexpr float WHITE[4] = {1, 1, 1, 1};
         const int lineHeight = std::max(m_font.lineHeight, 1);
         for (size_t k = 0; k < shownLines; ++k)
-            m_font.DrawText(kBoxLeft / kScreenWidth, float(kBoxTop + int(k) * lineHeight) / kScreenHeight,
-                            kWhite, (*m_lines)[k].c_str(), CFont::TEXT_LINEAR);
+            m_font.DrawText(BOX_LEFT / SCREEN_WIDTH, float(BOX_TOP + int(k) * lineHeight) / SCREEN_HEIGHT,
+                            WHITE, (*m_lines)[k].c_str(), CFont::TEXT_LINEAR);
         m_device->SwapFrame();
         glFinish();
     }
@@ -192,7 +192,7 @@ double Median(std::vector<double> values)
 // setting everything) is not timed, so that the timed ones are the show's frames as it runs.
 void BM_ShowFrames(benchmark::State& state)
 {
-    constexpr int kRun = 8;
+    constexpr int RUN = 8;
     ShowWorld& world = TheWorld();
     if (!world.ready)
         return state.SkipWithError("the demo show did not start (build the demo show first)");
@@ -204,7 +204,7 @@ void BM_ShowFrames(benchmark::State& state)
         glstate::Forget();
         world.show->Update(1.0f);
         glFinish();
-        for (int i = 0; i < kRun; ++i)
+        for (int i = 0; i < RUN; ++i)
         {
             const long before = AllocationCount();
             const auto start = std::chrono::steady_clock::now();
@@ -214,7 +214,7 @@ void BM_ShowFrames(benchmark::State& state)
             allocations += AllocationCount() - before;
         }
         minimal.Take(*world.show);
-        for (int i = 0; i < kRun; ++i)
+        for (int i = 0; i < RUN; ++i)
         {
             const auto start = std::chrono::steady_clock::now();
             minimal.Render();

@@ -7,8 +7,8 @@ namespace bench
 {
 namespace
 {
-constexpr int kEndTime = 3200;
-constexpr int kKeyTimes[] = {0, 1000, 2000, kEndTime};
+constexpr int END_TIME = 3200;
+constexpr int KEY_TIMES[] = {0, 1000, 2000, END_TIME};
 
 gl3dw::Quat AboutY(float angle)
 {
@@ -41,7 +41,7 @@ std::vector<gl3dw::Track> NodeTracks(int node, gl3dw::Vec3 base)
     {
         const float phase = 0.37f * float(node) + 1.3f * float(k);
         gl3dw::Key key;
-        key.time = kKeyTimes[k];
+        key.time = KEY_TIMES[k];
         key.easeFrom = k == 1 ? 0.3f : 0.0f;
         key.easeTo = k == 2 ? 0.2f : 0.0f;
         key.vector = {base.x + 8.0f * std::sin(phase), base.y + 6.0f * std::cos(phase),
@@ -50,7 +50,7 @@ std::vector<gl3dw::Track> NodeTracks(int node, gl3dw::Vec3 base)
         position.keys.push_back(key);
 
         gl3dw::Key turn;
-        turn.time = kKeyTimes[k];
+        turn.time = KEY_TIMES[k];
         turn.angle = k == 0 ? 0.0f : (k == 3 ? 7.0f : 0.8f);
         turned += turn.angle;
         turn.axis = {0, 1, 0};
@@ -140,7 +140,7 @@ gl3dw::Scene MakeSyntheticScene(bool withNodes, bool withSkin)
     camera.fov = 1.2f;
     gl3dw::Animation& animation = scene.AddAnimation();
     animation.start = 0;
-    animation.end = kEndTime;
+    animation.end = END_TIME;
     if (withNodes)
         AddNodes(scene);
     if (withSkin)

@@ -26,10 +26,10 @@
 
 namespace
 {
-constexpr int kMeshes = 200;
-constexpr int kOpaque = 150;
-constexpr int kColumns = 25; // quads of a mesh's patch: 25 x 10, two triangles each
-constexpr int kRows = 10;
+constexpr int MESHES = 200;
+constexpr int OPAQUE = 150;
+constexpr int COLUMNS = 25; // quads of a mesh's patch: 25 x 10, two triangles each
+constexpr int ROWS = 10;
 
 std::unique_ptr<IOpenGLTexture> MakeTexture(uint32_t colour)
 {
@@ -47,26 +47,26 @@ std::unique_ptr<IOpenGLTexture> MakeTexture(uint32_t colour)
     return texture;
 }
 
-// A patch of kColumns x kRows quads facing the camera, 120 x 60 units, centred on (x, y, z).
+// A patch of COLUMNS x ROWS quads facing the camera, 120 x 60 units, centred on (x, y, z).
 GL3D_MESH* MakePatch(GL3D_MATERIAL* material, float x, float y, float z)
 {
     auto* mesh = new GL3D_MESH;
-    for (int r = 0; r <= kRows; ++r)
+    for (int r = 0; r <= ROWS; ++r)
     {
-        for (int c = 0; c <= kColumns; ++c)
+        for (int c = 0; c <= COLUMNS; ++c)
         {
-            const float u = float(c) / kColumns, v = float(r) / kRows;
+            const float u = float(c) / COLUMNS, v = float(r) / ROWS;
             mesh->positions.push_back({x - 60 + 120 * u, y - 30 + 60 * v, z + 5.0f * float((c + r) % 3)});
             mesh->texCoords.push_back({u, v});
         }
     }
     mesh->vertexCount = uint32_t(mesh->positions.size());
-    for (int r = 0; r < kRows; ++r)
+    for (int r = 0; r < ROWS; ++r)
     {
-        for (int c = 0; c < kColumns; ++c)
+        for (int c = 0; c < COLUMNS; ++c)
         {
-            const uint16_t a = uint16_t(r * (kColumns + 1) + c), b = uint16_t(a + 1);
-            const uint16_t d = uint16_t(a + kColumns + 1), e = uint16_t(d + 1);
+            const uint16_t a = uint16_t(r * (COLUMNS + 1) + c), b = uint16_t(a + 1);
+            const uint16_t d = uint16_t(a + COLUMNS + 1), e = uint16_t(d + 1);
             mesh->faces.push_back({{a, b, e}, 0});
             mesh->faces.push_back({{a, e, d}, 0});
         }
@@ -108,10 +108,10 @@ struct World
             scene.Add(std::unique_ptr<GL3D_MATERIAL>(material));
         }
         // The opaque patches tile the view in three layers, the transparent ones float in front.
-        for (int i = 0; i < kMeshes; ++i)
+        for (int i = 0; i < MESHES; ++i)
         {
-            const bool opaque = i < kOpaque;
-            const int slot = opaque ? i % 50 : i - kOpaque;
+            const bool opaque = i < OPAQUE;
+            const int slot = opaque ? i % 50 : i - OPAQUE;
             const float x = -480.0f + 120.0f * float(slot % 10) - (opaque ? 0.0f : 30.0f);
             const float y = -300.0f + 120.0f * float(slot / 10);
             const float z = opaque ? 600.0f + 100.0f * float(i / 50) : 450.0f + 2.0f * float(slot);
@@ -156,7 +156,7 @@ void BM_EngineFrame(benchmark::State& state)
     }
     state.counters["allocs/frame"] =
         benchmark::Counter(double(AllocationCount() - before) / double(state.iterations()));
-    state.counters["triangles"] = double(kMeshes * kColumns * kRows * 2);
+    state.counters["triangles"] = double(MESHES * COLUMNS * ROWS * 2);
 }
 
 // The same triangles with the state set once: one texture, no blending, one call list per mesh.
@@ -184,9 +184,9 @@ void MinimalFrames(benchmark::State& state, bool blended)
     for (auto _ : state)
     {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        for (int i = 0; i < kMeshes; ++i)
+        for (int i = 0; i < MESHES; ++i)
         {
-            if (blended && i == kOpaque)
+            if (blended && i == OPAQUE)
             {
                 glEnable(GL_BLEND);
                 glEnable(GL_ALPHA_TEST);
@@ -199,7 +199,7 @@ void MinimalFrames(benchmark::State& state, bool blended)
         glColor4f(1, 1, 1, 1);
         glFinish();
     }
-    state.counters["triangles"] = double(kMeshes * kColumns * kRows * 2);
+    state.counters["triangles"] = double(MESHES * COLUMNS * ROWS * 2);
 }
 
 void BM_MinimalFrame(benchmark::State& state)

@@ -20,8 +20,8 @@
 
 namespace
 {
-constexpr int kPictures = 50;
-constexpr int kWidth = 1024, kHeight = 768;
+constexpr int PICTURES = 50;
+constexpr int WIDTH = 1024, HEIGHT = 768;
 
 using Clock = std::chrono::steady_clock;
 
@@ -36,7 +36,7 @@ fixtures::Bytes MakePicture(int seed)
     std::mt19937 generator{uint32_t(seed)};
     std::uniform_int_distribution<int> noise(0, 24);
     return fixtures::MakeJpeg(
-        kWidth, kHeight,
+        WIDTH, HEIGHT,
         [&](int x, int y)
         {
             int n = noise(generator);
@@ -99,7 +99,7 @@ void FiftyJpegsAsTextures(benchmark::State& state)
     support::TestArchive archive;
     std::vector<fixtures::Bytes> files;
     std::vector<std::string> names;
-    for (int i = 0; i < kPictures; ++i)
+    for (int i = 0; i < PICTURES; ++i)
     {
         files.push_back(MakePicture(i));
         char name[32];

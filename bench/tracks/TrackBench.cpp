@@ -12,21 +12,21 @@
 
 namespace
 {
-constexpr int kTracks = 1000;
-constexpr int kKeys = 16;
-constexpr int kTicksPerKey = 800;
+constexpr int TRACKS = 1000;
+constexpr int KEYS = 16;
+constexpr int TICKS_PER_KEY = 800;
 
 // Keys with varied values, tangents and ease, so that every branch of the blend is taken.
 std::vector<std::unique_ptr<GL3D_KFTRACK>> MakeTracks(bool spinning)
 {
     std::vector<std::unique_ptr<GL3D_KFTRACK>> tracks;
-    for (int t = 0; t < kTracks; ++t)
+    for (int t = 0; t < TRACKS; ++t)
     {
         auto track = std::make_unique<GL3D_KFTRACK>();
-        for (int k = 0; k < kKeys; ++k)
+        for (int k = 0; k < KEYS; ++k)
         {
             auto* key = new GL3D_KFKEY;
-            key->time = k * kTicksPerKey;
+            key->time = k * TICKS_PER_KEY;
             key->easeFrom = (k % 3) * 0.2f;
             key->easeTo = (k % 2) * 0.3f;
             const float v = std::sin(0.1f * float(t + k));
@@ -40,7 +40,7 @@ std::vector<std::unique_ptr<GL3D_KFTRACK>> MakeTracks(bool spinning)
             key->axis = {0, 1, 0};
             track->AddKey(key);
         }
-        track->keyCount = kKeys;
+        track->keyCount = KEYS;
         track->ortAfter = 2;
         track->Finish();
         tracks.push_back(std::move(track));
@@ -70,7 +70,7 @@ template <typename Eval> void RunFrames(benchmark::State& state, bool spinning, 
     const long allocations = AllocationCount() - before;
     state.counters["allocs/frame"] = double(allocations) / double(state.iterations());
     state.counters["tracks/s"] =
-        benchmark::Counter(double(kTracks) * double(state.iterations()), benchmark::Counter::kIsRate);
+        benchmark::Counter(double(TRACKS) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void FloatTracks(benchmark::State& state)

@@ -16,8 +16,8 @@ using namespace platform;
 
 namespace
 {
-constexpr const char* kQuestion = "COpenGLDevice|The Requested Fullscreen Mode Is Not Supported By\n"
-                                  "Your Video Card. Use Windowed Mode Instead?";
+constexpr const char* QUESTION = "COpenGLDevice|The Requested Fullscreen Mode Is Not Supported By\n"
+                                 "Your Video Card. Use Windowed Mode Instead?";
 
 struct ModeEvent
 {
@@ -230,7 +230,7 @@ TEST_F(DeviceTest, ARefusedModeAsksAndNoMeansNoDevice)
     UseTable({{800, 600, 32, 60}});
     m_answers.answer = false;
     EXPECT_FALSE(m_device->CreateFullscreen(nullptr, 1024, 768, 32, 24, nullptr));
-    EXPECT_EQ(m_answers.questions, std::vector<std::string>{kQuestion});
+    EXPECT_EQ(m_answers.questions, std::vector<std::string>{QUESTION});
     EXPECT_EQ(m_device->GetWindow(), nullptr);
     EXPECT_FALSE(m_device->ready);
     EXPECT_TRUE(m_recorder->events.empty());
@@ -243,7 +243,7 @@ TEST_F(DeviceTest, ARefusedModeAsksAndYesGivesAWindowOfThatSize)
     m_table.screenWidth = 1280;
     m_table.screenHeight = 1024;
     ASSERT_TRUE(m_device->CreateFullscreen(nullptr, 640, 480, 32, 24, nullptr));
-    EXPECT_EQ(m_answers.questions, std::vector<std::string>{kQuestion});
+    EXPECT_EQ(m_answers.questions, std::vector<std::string>{QUESTION});
     EXPECT_FALSE(m_device->fullscreen);
     EXPECT_TRUE(m_device->ready);
     EXPECT_EQ(m_device->width, 640);

@@ -19,7 +19,7 @@ struct Case
     const char* what;
 };
 
-const Case kCases[] = {
+const Case CASES[] = {
     {1024, 768, 1024, 1024, "the slide show's pictures"},
     {100, 50, 256, 50, "growing across"},
     {300, 40, 128, 40, "shrinking across"},
@@ -114,7 +114,7 @@ std::unique_ptr<support::GlWindow> ImageScale::s_gl;
 
 TEST_F(ImageScale, GivesGlusBytesForEverySizeAndPattern)
 {
-    for (const Case& c : kCases)
+    for (const Case& c : CASES)
         for (int components : {3, 4})
             for (const NamedPattern& pattern : Patterns())
             {

@@ -10,12 +10,12 @@ namespace
 using support::ReadPixel;
 using support::Rgb;
 
-constexpr int kSize = 64;
+constexpr int SIZE = 64;
 
 // How many pixels of the window are not black.
 int LitPixels()
 {
-    return support::Screenshot(kSize, kSize).Differing({0, 0, 0}).count;
+    return support::Screenshot(SIZE, SIZE).Differing({0, 0, 0}).count;
 }
 
 // Two triangles: a red one over the left half of the window and a green one over the right half,
@@ -41,7 +41,7 @@ void MakeTwoHalves(GL3D_MESH& mesh)
 class MeshGl : public ::testing::Test
 {
 protected:
-    support::GlWindow m_window{kSize, kSize, support::GlWindow::View::UNIT_SQUARE};
+    support::GlWindow m_window{SIZE, SIZE, support::GlWindow::View::UNIT_SQUARE};
 };
 
 TEST_F(MeshGl, DisplayListsDrawEachGroupWithItsVertexColours)

@@ -11,7 +11,7 @@ namespace
 {
 using glcalls::GlCallLog;
 
-const Rgb kClear{0, 0, 64};
+const Rgb CLEAR{0, 0, 64};
 
 // Left half (s < 0.5) red, right half green, opaque.
 uint32_t RedGreen(int x, int)
@@ -28,9 +28,9 @@ TEST_F(RendererTest, APassWithItsOwnBlendingDrawsOnlyTexelsThatPassTheAlphaTest)
     GL3D_MATPASS& pass = Pass(material);
     pass.texture = m_textures.back().get();
     pass.SetBlend(true, GL_ONE, GL_ZERO);
-    AddQuad(material, 0, 0, kDepth, 100);
+    AddQuad(material, 0, 0, DEPTH, 100);
     RenderFrame();
-    EXPECT_PRED3(Near, ReadPixel(462, 384), kClear, 0) << ReadPixel(462, 384);
+    EXPECT_PRED3(Near, ReadPixel(462, 384), CLEAR, 0) << ReadPixel(462, 384);
     EXPECT_PRED3(Near, ReadPixel(562, 384), (Rgb{255, 0, 0}), 0) << ReadPixel(562, 384);
     EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST));
     GLint function = 0;
@@ -43,7 +43,7 @@ TEST_F(RendererTest, AdditivePassesAddUpInOneGroup)
     GL3D_MATERIAL* material = AddMaterial(0.5f, 0, 0);
     AddPass(material).SetBlend(true, GL_ONE, GL_ONE);
     material->doNotSort = 1;
-    AddQuad(material, 0, 0, kDepth, 100);
+    AddQuad(material, 0, 0, DEPTH, 100);
     RenderFrame();
     EXPECT_PRED3(Near, ReadPixel(512, 384), (Rgb{255, 0, 0}), 2) << ReadPixel(512, 384);
 }
@@ -71,7 +71,7 @@ TEST_P(MultiTexture, CombinesAllPassesOrFallsBackToTheFirst)
     Pass(material).texture = m_textures[0].get();
     for (int i = 1; i < c.passes; ++i)
         AddPass(material).texture = m_textures[1].get();
-    AddQuad(material, 0, 0, kDepth, 100);
+    AddQuad(material, 0, 0, DEPTH, 100);
     const int units = Device()->maxTextureUnits;
     Device()->maxTextureUnits = c.units;
     GlCallLog log;
@@ -105,7 +105,7 @@ TEST_F(RendererTest, EyeLinearGenerationTakesItsPlanes)
     pass.tcGen = GL3D_TCGEN_EYE;
     pass.SetGenPlane(GL_S, 0, 1.0f / 200, 0, 0.5f);
     pass.SetGenPlane(GL_T, 1.0f / 200, 0, 0, 0.5f);
-    AddQuad(material, 0, 0, kDepth, 100);
+    AddQuad(material, 0, 0, DEPTH, 100);
     GlCallLog log;
     RenderFrame();
     EXPECT_EQ(log.Count("glTexGenfv", GL_EYE_PLANE), 2);
@@ -119,7 +119,7 @@ TEST_F(RendererTest, SphereMappingSetsTheModeButNoPlane)
     GL3D_MATERIAL* material = AddMaterial(1, 1, 1);
     Pass(material).texture = m_textures.back().get();
     Pass(material).tcGen = GL3D_TCGEN_SPHERE;
-    AddQuad(material, 0, 0, kDepth, 100);
+    AddQuad(material, 0, 0, DEPTH, 100);
     GlCallLog log;
     RenderFrame();
     EXPECT_EQ(log.Count("glTexGeni", GL_SPHERE_MAP), 2);
@@ -134,7 +134,7 @@ TEST_F(RendererTest, TheAnimationFrameTakesPrecedenceAndTheTextureMatrixMovesThe
     GL3D_MATPASS& pass = Pass(material);
     pass.texture = m_textures[0].get();
     pass.currentFrameTexture = m_textures[1].get();
-    AddQuad(material, 0, 0, kDepth, 100);
+    AddQuad(material, 0, 0, DEPTH, 100);
     RenderFrame();
     EXPECT_PRED3(Near, ReadPixel(462, 384), (Rgb{255, 0, 0}), 2) << ReadPixel(462, 384);
 
@@ -158,7 +158,7 @@ TEST_F(RendererTest, WireframeDrawsTheEdgesWithTheLineWidthAndTheFirstPassOnly)
     material->flags = GL3D_MATERIAL_WIREFRAME;
     material->wireSize = 5.0f;
     AddPass(material).SetBlend(true, GL_ZERO, GL_ZERO); // would blacken the edges if it were drawn
-    AddQuad(material, 0, 0, kDepth, 100);
+    AddQuad(material, 0, 0, DEPTH, 100);
     GlCallLog log;
     RenderFrame();
     EXPECT_EQ(log.Count("glLineWidth", 5), 1);
@@ -166,15 +166,15 @@ TEST_F(RendererTest, WireframeDrawsTheEdgesWithTheLineWidthAndTheFirstPassOnly)
     // The bottom edge lies between rows 283 and 284; five pixels wide, it covers 282 to 285 at least.
     for (int row = 282; row <= 285; ++row)
         EXPECT_PRED3(Near, ReadPixel(512, row), (Rgb{255, 255, 255}), 0) << "row " << row;
-    EXPECT_PRED3(Near, ReadPixel(512, 289), kClear, 0) << ReadPixel(512, 289);
-    EXPECT_PRED3(Near, ReadPixel(512, 279), kClear, 0) << ReadPixel(512, 279);
-    EXPECT_PRED3(Near, ReadPixel(470, 384), kClear, 0) << ReadPixel(470, 384);
+    EXPECT_PRED3(Near, ReadPixel(512, 289), CLEAR, 0) << ReadPixel(512, 289);
+    EXPECT_PRED3(Near, ReadPixel(512, 279), CLEAR, 0) << ReadPixel(512, 279);
+    EXPECT_PRED3(Near, ReadPixel(470, 384), CLEAR, 0) << ReadPixel(470, 384);
 }
 
 TEST_F(RendererTest, GroupsWithDisplayListsAreCalledInsteadOfDrawnFromArrays)
 {
     GL3D_MATERIAL* material = AddMaterial(0, 1, 1);
-    GL3D_MESH* mesh = AddQuad(material, 0, 0, kDepth, 100);
+    GL3D_MESH* mesh = AddQuad(material, 0, 0, DEPTH, 100);
     ASSERT_TRUE(mesh->BuildDisplayLists());
     GlCallLog log;
     RenderFrame();
@@ -195,14 +195,14 @@ TEST_F(RendererTest, TheBumpPassDarkensFacesTurnedAwayFromItsLight)
     pass.texture = m_textures[1].get();
     pass.bumpTexture = m_textures[0].get();
     pass.bumpLight = light;
-    GL3D_MESH* mesh = AddQuad(material, 0, 0, kDepth, 100);
+    GL3D_MESH* mesh = AddQuad(material, 0, 0, DEPTH, 100);
     mesh->ComputeTangents();
     ASSERT_TRUE(Device()->hasTextureEnvDot3);
 
     light->position = CVector3(0, 0, 0); // in front of the face: the picture stays
     RenderFrame();
     EXPECT_GT(ReadPixel(512, 384).r, 230) << ReadPixel(512, 384);
-    light->position = CVector3(100000, 0, kDepth); // along the face: no light reaches it
+    light->position = CVector3(100000, 0, DEPTH); // along the face: no light reaches it
     RenderFrame();
     EXPECT_LT(ReadPixel(512, 384).r, 20) << ReadPixel(512, 384);
     m_scene.bumpMapping = 0;

@@ -13,18 +13,18 @@ namespace
 // of the picture red, the bottom half green, the left quarter darker.
 void WriteTga(const std::filesystem::path& path)
 {
-    constexpr int kSize = 16;
+    constexpr int SIZE = 16;
     std::vector<uint8_t> bytes(18, 0);
     bytes[2] = 2;
-    bytes[12] = kSize;
-    bytes[14] = kSize;
+    bytes[12] = SIZE;
+    bytes[14] = SIZE;
     bytes[16] = 24;
-    for (int row = 0; row < kSize; ++row) // row 0 is the bottom of the picture
+    for (int row = 0; row < SIZE; ++row) // row 0 is the bottom of the picture
     {
-        for (int x = 0; x < kSize; ++x)
+        for (int x = 0; x < SIZE; ++x)
         {
-            const uint8_t level = x < kSize / 4 ? 128 : 255;
-            const bool top = row >= kSize / 2;
+            const uint8_t level = x < SIZE / 4 ? 128 : 255;
+            const bool top = row >= SIZE / 2;
             const uint8_t bgr[3] = {0, uint8_t(top ? 0 : level), uint8_t(top ? level : 0)};
             bytes.insert(bytes.end(), bgr, bgr + 3);
         }
@@ -43,7 +43,7 @@ gl3dw::Scene TexturedSquare()
     material.diffuse = {1, 1, 1};
     material.diffuseMap = "square.tga";
     gl3dw::Mesh& mesh = file.AddMesh("Square");
-    mesh.vertices = {{-100, -100, kDepth}, {100, -100, kDepth}, {100, 100, kDepth}, {-100, 100, kDepth}};
+    mesh.vertices = {{-100, -100, DEPTH}, {100, -100, DEPTH}, {100, 100, DEPTH}, {-100, 100, DEPTH}};
     mesh.texCoords = {{0, 0}, {1, 0}, {1, 1}, {0, 1}}; // v grows upwards in the file
     mesh.faces = {{0, 1, 2, 0}, {0, 2, 3, 0}};
     mesh.allFacesMaterial = 0;

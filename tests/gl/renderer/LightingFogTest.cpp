@@ -24,7 +24,7 @@ GL3D_LIGHT* AddLight(GL3D_SCENE& scene, float r, float g, float b)
 TEST_F(RendererTest, WithTheLightingSwitchOffTheSceneIsDrawnUnlit)
 {
     AddLight(m_scene, 0, 1, 0);
-    AddQuad(AddMaterial(1, 0, 1), 0, 0, kDepth, 100);
+    AddQuad(AddMaterial(1, 0, 1), 0, 0, DEPTH, 100);
     RenderFrame();
     EXPECT_PRED3(Near, ReadPixel(512, 384), (Rgb{255, 0, 255}), 0) << ReadPixel(512, 384);
     EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
@@ -39,7 +39,7 @@ TEST_F(RendererTest, OnlyTheFirstEightLightsThatAreOnTakeEffect)
     AddLight(m_scene, 0, 1, 0);
     AddLight(m_scene, 0, 1, 0);
     m_scene.lighting = 1;
-    AddQuad(AddMaterial(1, 1, 1), 0, 0, kDepth, 100);
+    AddQuad(AddMaterial(1, 1, 1), 0, 0, DEPTH, 100);
     RenderFrame();
     // Eight times 0.1 red, a little less at the corners where the light falls in at a slant.
     const Rgb centre = ReadPixel(512, 384);
@@ -55,10 +55,10 @@ TEST_F(RendererTest, VertexLitMeshesShowTheirVertexColoursUnlit)
     AddLight(m_scene, 0, 1, 0);
     m_scene.lighting = 1;
     GL3D_MATERIAL* material = AddMaterial(1, 1, 1);
-    GL3D_MESH* coloured = AddQuad(material, -150, 0, kDepth, 100);
+    GL3D_MESH* coloured = AddQuad(material, -150, 0, DEPTH, 100);
     coloured->colours.assign(4, GL3D_COLOUR{{1, 0, 0, 1}});
     coloured->vertexLight = 1;
-    GL3D_MESH* plain = AddQuad(material, 150, 0, kDepth, 100);
+    GL3D_MESH* plain = AddQuad(material, 150, 0, DEPTH, 100);
     plain->colours.assign(4, GL3D_COLOUR{{1, 0, 0, 1}}); // ignored without vertexLight
     RenderFrame();
     EXPECT_PRED3(Near, ReadPixel(362, 384), (Rgb{255, 0, 0}), 0) << ReadPixel(362, 384);
@@ -87,10 +87,10 @@ TEST_P(Fog, FollowsItsSwitchBitsPerPass)
     const FogCase& c = GetParam();
     const float white[4] = {1, 1, 1, 1};
     std::copy(white, white + 4, m_scene.fogColour);
-    m_scene.SetFog(GL_EXP, 1.0f / kDepth);
+    m_scene.SetFog(GL_EXP, 1.0f / DEPTH);
     m_scene.fogPasses = c.passes;
-    AddQuad(AddMaterial(1, 0, 0), -150, 0, kDepth, 100);
-    AddQuad(AddMaterial(1, 0, 0, 1), 150, 0, kDepth, 100)->visibility = 0.999f;
+    AddQuad(AddMaterial(1, 0, 0), -150, 0, DEPTH, 100);
+    AddQuad(AddMaterial(1, 0, 0, 1), 150, 0, DEPTH, 100)->visibility = 0.999f;
     RenderFrame();
     const Rgb fogged{255, 161, 161};
     const Rgb clear{255, 0, 0};
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Renderer, Fog,
 
 TEST_F(RendererTest, TheShadowSwitchEndsTheProgramWithTheEngineAssertion)
 {
-    AddQuad(AddMaterial(1, 1, 1), 0, 0, kDepth, 100);
+    AddQuad(AddMaterial(1, 1, 1), 0, 0, DEPTH, 100);
     m_scene.shadows = 1;
     {
         support::LogCapture log(support::LogCapture::Slot::PRIMARY);
@@ -131,11 +131,11 @@ TEST_F(RendererTest, AFrameOfSharedStateIssuesEachChangeOnce)
     GL3D_MATERIAL* material = AddMaterial(1, 1, 1);
     Pass(material).texture = m_textures.back().get();
     for (int i = 0; i < 5; ++i)
-        AddQuad(material, -400 + 200.0f * i, 0, kDepth, 50);
+        AddQuad(material, -400 + 200.0f * i, 0, DEPTH, 50);
     GL3D_MATERIAL* glass = AddMaterial(1, 1, 1);
     Pass(glass).opacity = 0.5f;
     for (int i = 0; i < 3; ++i)
-        AddQuad(glass, -400 + 200.0f * i, 200, kDepth, 50);
+        AddQuad(glass, -400 + 200.0f * i, 200, DEPTH, 50);
     RenderFrame();
     GlCallLog log;
     RenderFrame();

@@ -7,7 +7,7 @@ namespace
 {
 using glcalls::GlCallLog;
 
-const Rgb kGrey{51, 51, 51};
+const Rgb GREY{51, 51, 51};
 
 // A projector at the camera aimed at a target 256 away: the projection is parallel, and s runs
 // from 0 to 1 as world x runs from -256 to 256 (t likewise with y).
@@ -27,7 +27,7 @@ protected:
     }
     GL3D_MESH* AddReceiver(float x, float h)
     {
-        GL3D_MESH* mesh = AddQuad(m_grey, x, 0, kDepth, h);
+        GL3D_MESH* mesh = AddQuad(m_grey, x, 0, DEPTH, h);
         mesh->receiveProjectedLight = 1;
         return mesh;
     }
@@ -44,10 +44,10 @@ protected:
 TEST_F(ProjectedLight, AddsItsTextureOntoReceiversOnly)
 {
     AddReceiver(-128, 50);
-    AddQuad(m_grey, 128, 0, kDepth, 50); // inside the projector's square, but does not receive
+    AddQuad(m_grey, 128, 0, DEPTH, 50); // inside the projector's square, but does not receive
     RenderWithProjection();
     EXPECT_PRED3(Near, ReadPixel(384, 384), (Rgb{255, 51, 51}), 3) << ReadPixel(384, 384);
-    EXPECT_PRED3(Near, ReadPixel(640, 384), kGrey, 1) << ReadPixel(640, 384);
+    EXPECT_PRED3(Near, ReadPixel(640, 384), GREY, 1) << ReadPixel(640, 384);
 }
 
 TEST_F(ProjectedLight, IsNotMovedByATextureMatrixLeftByThePassesBeforeIt)
@@ -88,20 +88,20 @@ TEST_F(ProjectedLight, TheLightColourTintsItWhenTheProjectColourIsNotUsed)
     // The light colour (blue) takes all of the red texel away.
     m_light->projectWithLightColour = 1;
     RenderFrame();
-    EXPECT_PRED3(Near, ReadPixel(384, 384), kGrey, 1) << ReadPixel(384, 384);
+    EXPECT_PRED3(Near, ReadPixel(384, 384), GREY, 1) << ReadPixel(384, 384);
 }
 
 TEST_F(ProjectedLight, NothingIsProjectedWithoutATextureOrOutsideTheVolume)
 {
     AddReceiver(-128, 50);
     GL3D_MESH* away = AddReceiver(0, 50);
-    away->positions = {{-50, 3000, kDepth}, {50, 3000, kDepth}, {50, 3100, kDepth}, {-50, 3100, kDepth}};
+    away->positions = {{-50, 3000, DEPTH}, {50, 3000, DEPTH}, {50, 3100, DEPTH}, {-50, 3100, DEPTH}};
     away->ComputeBounds(); // far above the projector's 45-degree square
     m_light->projectedTexture = nullptr;
     GlCallLog log;
     RenderWithProjection();
     EXPECT_EQ(log.Count("glDrawElements"), 1); // the receiver's own group
-    EXPECT_PRED3(Near, ReadPixel(384, 384), kGrey, 1) << ReadPixel(384, 384);
+    EXPECT_PRED3(Near, ReadPixel(384, 384), GREY, 1) << ReadPixel(384, 384);
 
     m_light->projectedTexture = m_textures.back().get();
     log.Clear();

@@ -18,7 +18,7 @@ public:
     void SetUp() override
     {
         GetLog()->SetPrimarySink(&sink);
-        window = new support::DeviceWindow(kWidth, kHeight);
+        window = new support::DeviceWindow(WIDTH, HEIGHT);
     }
     void TearDown() override
     {
@@ -31,7 +31,7 @@ public:
     support::DeviceWindow* window = nullptr;
 };
 
-DeviceEnvironment* const g_environment =
+DeviceEnvironment* g_environment =
     static_cast<DeviceEnvironment*>(::testing::AddGlobalTestEnvironment(new DeviceEnvironment));
 } // namespace
 

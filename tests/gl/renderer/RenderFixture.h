@@ -24,9 +24,9 @@ class COpenGLDevice;
 
 namespace render
 {
-constexpr int kWidth = support::SCREEN_WIDTH;
-constexpr int kHeight = support::SCREEN_HEIGHT;
-constexpr float kDepth = 512.0f; // the distance at which one world unit is one pixel
+constexpr int WIDTH = support::SCREEN_WIDTH;
+constexpr int HEIGHT = support::SCREEN_HEIGHT;
+constexpr float DEPTH = 512.0f; // the distance at which one world unit is one pixel
 
 COpenGLDevice* Device();
 

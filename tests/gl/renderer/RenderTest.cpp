@@ -7,7 +7,7 @@ namespace
 {
 using glcalls::GlCallLog;
 
-const Rgb kClear{0, 0, 64};
+const Rgb CLEAR{0, 0, 64};
 
 TEST_F(RendererTest, AnOpaqueTexturedQuadShowsItsTextureAndTheClearColourAroundIt)
 {
@@ -16,24 +16,24 @@ TEST_F(RendererTest, AnOpaqueTexturedQuadShowsItsTextureAndTheClearColourAroundI
         8, [](int x, int y) { return (x < 4 ? 0xC0000000u : 0x00C00000u) | (y < 4 ? 0x3F3F00FFu : 0xFFu); }));
     GL3D_MATERIAL* material = AddMaterial(1, 1, 1);
     Pass(material).texture = m_textures.back().get();
-    AddQuad(material, 0, 0, kDepth, 100);
+    AddQuad(material, 0, 0, DEPTH, 100);
     RenderFrame();
     EXPECT_PRED3(Near, ReadPixel(462, 434), (Rgb{255, 63, 0}), 3) << ReadPixel(462, 434);
     EXPECT_PRED3(Near, ReadPixel(562, 434), (Rgb{63, 255, 0}), 3) << ReadPixel(562, 434);
     EXPECT_PRED3(Near, ReadPixel(462, 334), (Rgb{192, 0, 0}), 3) << ReadPixel(462, 334);
     EXPECT_PRED3(Near, ReadPixel(562, 334), (Rgb{0, 192, 0}), 3) << ReadPixel(562, 334);
-    EXPECT_PRED3(Near, ReadPixel(400, 384), kClear, 0) << ReadPixel(400, 384);
-    EXPECT_PRED3(Near, ReadPixel(512, 500), kClear, 0) << ReadPixel(512, 500);
+    EXPECT_PRED3(Near, ReadPixel(400, 384), CLEAR, 0) << ReadPixel(400, 384);
+    EXPECT_PRED3(Near, ReadPixel(512, 500), CLEAR, 0) << ReadPixel(512, 500);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 TEST_F(RendererTest, MeshesOutsideTheViewAndBackFacesAreNotDrawn)
 {
     GL3D_MATERIAL* material = AddMaterial(1, 1, 0);
-    GL3D_MESH* inside = AddQuad(material, 0, 0, kDepth, 50);
-    GL3D_MESH* beside = AddQuad(material, 3000, 0, kDepth, 50);
-    GL3D_MESH* behind = AddQuad(material, 0, 0, -kDepth, 50);
-    GL3D_MESH* turned = AddQuad(material, -200, 0, kDepth, 50);
+    GL3D_MESH* inside = AddQuad(material, 0, 0, DEPTH, 50);
+    GL3D_MESH* beside = AddQuad(material, 3000, 0, DEPTH, 50);
+    GL3D_MESH* behind = AddQuad(material, 0, 0, -DEPTH, 50);
+    GL3D_MESH* turned = AddQuad(material, -200, 0, DEPTH, 50);
     std::swap(turned->groups[0]->indices[1], turned->groups[0]->indices[2]);
     std::swap(turned->groups[0]->indices[4], turned->groups[0]->indices[5]);
     GlCallLog log;
@@ -43,15 +43,15 @@ TEST_F(RendererTest, MeshesOutsideTheViewAndBackFacesAreNotDrawn)
     EXPECT_FALSE(behind->visible);
     EXPECT_EQ(log.Count("glDrawElements"), 2); // the inside quad and the turned one, which is culled
     EXPECT_PRED3(Near, ReadPixel(512, 384), (Rgb{255, 255, 0}), 0) << ReadPixel(512, 384);
-    EXPECT_PRED3(Near, ReadPixel(312, 384), kClear, 0) << ReadPixel(312, 384);
+    EXPECT_PRED3(Near, ReadPixel(312, 384), CLEAR, 0) << ReadPixel(312, 384);
 }
 
 TEST_F(RendererTest, HiddenDummyAndInvisibleMeshesAreSkipped)
 {
     GL3D_MATERIAL* material = AddMaterial(1, 1, 0);
-    AddQuad(material, 0, 0, kDepth, 50)->hidden = 1;
-    AddQuad(material, 0, 0, kDepth, 50)->dummy = 1;
-    AddQuad(material, 0, 0, kDepth, 50)->visibility = 0.0f;
+    AddQuad(material, 0, 0, DEPTH, 50)->hidden = 1;
+    AddQuad(material, 0, 0, DEPTH, 50)->dummy = 1;
+    AddQuad(material, 0, 0, DEPTH, 50)->visibility = 0.0f;
     GlCallLog log;
     RenderFrame();
     EXPECT_EQ(log.Count("glDrawElements"), 0);
@@ -61,7 +61,7 @@ TEST_F(RendererTest, HiddenDummyAndInvisibleMeshesAreSkipped)
 
 TEST_F(RendererTest, WithoutACameraNothingIsCalled)
 {
-    AddQuad(AddMaterial(1, 1, 1), 0, 0, kDepth, 50);
+    AddQuad(AddMaterial(1, 1, 1), 0, 0, DEPTH, 50);
     m_scene.currentCamera = nullptr;
     m_scene.AllocSortBuffers();
     GlCallLog log;
@@ -126,7 +126,7 @@ TEST_F(RendererTest, TwoSidedTransparentGroupsAreReorderedFarthestTriangleFirst)
         GL3D_MATERIAL* material = AddMaterial(1, 1, 1);
         material->flags = GL3D_MATERIAL_TWOSIDED;
         Pass(material).opacity = 0.5f;
-        GL3D_MESH* mesh = AddQuad(material, 0, 0, kDepth, 50);
+        GL3D_MESH* mesh = AddQuad(material, 0, 0, DEPTH, 50);
         mesh->doNotSort = doNotSort;
         // Triangle 0 near, triangle 1 far.
         mesh->positions[2].z = 100.0f;
@@ -149,8 +149,8 @@ namespace
 TEST_F(RendererTest, MeshesDrawnAfterShadowsComeInTheSecondOpaqueRun)
 {
     // Two quads on one plane: with equal depths the one drawn last shows.
-    AddQuad(AddMaterial(1, 0, 0), 0, 0, kDepth, 50)->drawAfterShadow = 1;
-    AddQuad(AddMaterial(0, 1, 0), 0, 0, kDepth, 50);
+    AddQuad(AddMaterial(1, 0, 0), 0, 0, DEPTH, 50)->drawAfterShadow = 1;
+    AddQuad(AddMaterial(0, 1, 0), 0, 0, DEPTH, 50);
     RenderFrame();
     EXPECT_PRED3(Near, ReadPixel(512, 384), (Rgb{255, 0, 0}), 0) << ReadPixel(512, 384);
     m_scene.Meshes()[0]->drawAfterShadow = 0;
@@ -186,7 +186,7 @@ public:
 
 TEST_F(RendererTest, EffectsAreDrawnWithoutDepthWritesAndNormalsThenTheStateIsRestored)
 {
-    AddQuad(AddMaterial(1, 1, 1), 0, 0, kDepth, 50);
+    AddQuad(AddMaterial(1, 1, 1), 0, 0, DEPTH, 50);
     auto* on = new ProbeEffect;
     auto* off = new ProbeEffect;
     off->enabled = 0;

@@ -13,13 +13,13 @@ namespace
 using glcalls::GlCallLog;
 using glstate::Known;
 
-const Rgb kClear{0, 0, 64};
+const Rgb CLEAR{0, 0, 64};
 
 // Every state the shared mirror claims to know is what OpenGL holds; returns how many it knows, so
 // that a mirror which knows nothing cannot pass for a truthful one.
 int ExpectMirrorHolds(const char* step)
 {
-    static constexpr GLenum kNames[glstate::CAPABILITY_COUNT] = {
+    static constexpr GLenum NAMES[glstate::CAPABILITY_COUNT] = {
         GL_LIGHTING,  GL_BLEND, GL_ALPHA_TEST,   GL_TEXTURE_2D,   GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T,
         GL_CULL_FACE, GL_FOG,   GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY,   GL_TEXTURE_COORD_ARRAY};
     int known = 0;
@@ -29,8 +29,8 @@ int ExpectMirrorHolds(const char* step)
         if (belief == Known::UNKNOWN)
             continue;
         ++known;
-        EXPECT_EQ(bool(glIsEnabled(kNames[c])), belief == Known::ON)
-            << step << ": capability 0x" << std::hex << kNames[c];
+        EXPECT_EQ(bool(glIsEnabled(NAMES[c])), belief == Known::ON)
+            << step << ": capability 0x" << std::hex << NAMES[c];
     }
     GLint value = 0, second = 0;
     if (const GLenum mode = glstate::MatrixMode())
@@ -111,7 +111,7 @@ TEST_F(RendererTest, MeshesAfterTheFirstLoadTheirMatricesWithoutSettingTheModeAg
 {
     GL3D_MATERIAL* material = AddMaterial(1, 1, 0);
     for (int i = 0; i < 6; ++i)
-        AddQuad(material, -400 + 160.0f * i, 0, kDepth, 40);
+        AddQuad(material, -400 + 160.0f * i, 0, DEPTH, 40);
     RenderFrame();
     GlCallLog log;
     RenderFrame();
@@ -133,7 +133,7 @@ TEST_F(RendererTest, QuadsAfterATextureMatrixStayInPlace)
     Pass(moving).textureMatrix.m[12] = 0.5f;
     const float xs[] = {-300, -100, 100, 300};
     for (int i = 0; i < 4; ++i)
-        AddQuad(i == 1 ? moving : plain, 0, 0, kDepth, 40)->nodeMatrix.m[12] = xs[i];
+        AddQuad(i == 1 ? moving : plain, 0, 0, DEPTH, 40)->nodeMatrix.m[12] = xs[i];
     for (int frame = 0; frame < 2; ++frame)
     {
         RenderFrame();
@@ -142,7 +142,7 @@ TEST_F(RendererTest, QuadsAfterATextureMatrixStayInPlace)
             const Rgb expected = i == 1 ? Rgb{0, 255, 255} : Rgb{255, 255, 0};
             const Rgb seen = ReadPixel(512 + int(xs[i]), 384);
             EXPECT_PRED3(Near, seen, expected, 3) << "frame " << frame << ", quad " << i << ": " << seen;
-            EXPECT_PRED3(Near, ReadPixel(512 + int(xs[i]) + 60, 384), kClear, 0) << "frame " << frame;
+            EXPECT_PRED3(Near, ReadPixel(512 + int(xs[i]) + 60, 384), CLEAR, 0) << "frame " << frame;
         }
     }
 }
@@ -162,19 +162,19 @@ TEST_F(RendererTest, AfterPicturesTextAndFadeTheMirrorHoldsWhatOpenGLHolds)
     GL3D_MATERIAL* moving = AddMaterial(1, 1, 1);
     Pass(moving).texture = texture;
     Pass(moving).hasTextureMatrix = 1;
-    AddQuad(opaque, -200, 0, kDepth, 50);
-    AddQuad(glass, 0, 0, kDepth, 50);
-    AddQuad(moving, 200, 0, kDepth, 50);
+    AddQuad(opaque, -200, 0, DEPTH, 50);
+    AddQuad(glass, 0, 0, DEPTH, 50);
+    AddQuad(moving, 200, 0, DEPTH, 50);
 
     CImage2D picture;
     picture.texture = texture;
     picture.width = picture.height = 64;
-    picture.SetScreenSize(float(kWidth), float(kHeight));
+    picture.SetScreenSize(float(WIDTH), float(HEIGHT));
     CFont font;
     ASSERT_TRUE(font.Create("Tahoma", 8, 0, 0, 0));
     font.UploadTexture();
     CScreenFade fade;
-    static const float kWhite[4] = {1, 1, 1, 1};
+    static constexpr float WHITE[4] = {1, 1, 1, 1};
 
     std::vector<Rgb> first;
     for (int round = 0; round < 2; ++round)
@@ -197,12 +197,11 @@ TEST_F(RendererTest, AfterPicturesTextAndFadeTheMirrorHoldsWhatOpenGLHolds)
         EXPECT_EQ(glstate::MatrixMode(), GLenum(GL_MODELVIEW));
         // The picture at the top left (y down), in its texture's colour: the orthographic projection
         // went to the projection matrix, not to the texture matrix the frame left current.
-        EXPECT_PRED3(Near, ReadPixel(32, kHeight - 32), (Rgb{255, 128, 64}), 3)
-            << ReadPixel(32, kHeight - 32);
-        EXPECT_PRED3(Near, ReadPixel(100, kHeight - 32), kClear, 0) << ReadPixel(100, kHeight - 32);
+        EXPECT_PRED3(Near, ReadPixel(32, HEIGHT - 32), (Rgb{255, 128, 64}), 3) << ReadPixel(32, HEIGHT - 32);
+        EXPECT_PRED3(Near, ReadPixel(100, HEIGHT - 32), CLEAR, 0) << ReadPixel(100, HEIGHT - 32);
 
         font.BeginText();
-        font.DrawText(0.5f, 0.1f, kWhite, "Mirror", 0);
+        font.DrawText(0.5f, 0.1f, WHITE, "Mirror", 0);
         font.EndText();
         ExpectMirrorHolds("after the text");
         fade.Draw();

@@ -26,8 +26,8 @@
 namespace
 {
 namespace fs = std::filesystem;
-constexpr int kToneBin = 10; // the tone sits on this bin of the 512-sample spectrum
-constexpr uint32_t kFrameMs = 100;
+constexpr int TONE_BIN = 10; // the tone sits on this bin of the 512-sample spectrum
+constexpr uint32_t FRAME_MS = 100;
 
 // One device and one show folder for the whole program: the demo's archive content with a
 // configuration and music of the test's own.
@@ -54,7 +54,7 @@ public:
         std::ofstream(archive / "tone.txt") << "A steady tone\r\n";
         std::ofstream(archive / "module.sync.txt") << "1 0\n";
         fixtures::ToneShape tone;
-        tone.frequency = kToneBin * 44100.0 / 512;
+        tone.frequency = TONE_BIN * 44100.0 / 512;
         tone.amplitude = 1.0;
         tone.frames = 44100 * 4;
         if (!fixtures::WriteTone(stage.Folder() / "tone.wav", tone))
@@ -70,7 +70,7 @@ public:
     platform::ManualClock clock;
 };
 
-ShowEnvironment* const g_environment =
+ShowEnvironment* g_environment =
     static_cast<ShowEnvironment*>(::testing::AddGlobalTestEnvironment(new ShowEnvironment));
 
 class ShowTaskTest : public ::testing::Test
@@ -88,11 +88,11 @@ protected:
         m_task.reset();
         DestroySoundSystem();
     }
-    // One frame of kFrameMs, as one nominal frame.
+    // One frame of FRAME_MS, as one nominal frame.
     void Frame()
     {
         m_task->Update(1.0f);
-        g_environment->clock.AdvanceSeconds(kFrameMs / 1000.0);
+        g_environment->clock.AdvanceSeconds(FRAME_MS / 1000.0);
     }
     // Frames until the fade stands still (at most `limit`); how many.
     int FramesUntilFadeStill(int limit = 1000)
@@ -215,19 +215,19 @@ TEST_F(ShowTaskTest, EqualizerFollowsTheToneEveryFourthFrame)
     while (m_task->FrameCounter() % CShowTask::EQUALIZER_PERIOD != CShowTask::EQUALIZER_PERIOD - 1)
         Frame();
     Frame(); // a multiple of 4: the boxes are rescaled
-    EXPECT_NEAR(Box(kToneBin).scale.y, 46.0f, 4.5f) << "a full-scale tone reads about 1 in its bin";
-    EXPECT_NEAR(Box(kToneBin + 1).scale.y, 1.0f + 45.0f * 0.5f, 4.5f) << "the window's side lobe";
-    EXPECT_NEAR(Box(kToneBin + 10).scale.y, 1.0f, 0.5f);
-    EXPECT_FLOAT_EQ(Box(kToneBin).scale.x, 1.1f);
+    EXPECT_NEAR(Box(TONE_BIN).scale.y, 46.0f, 4.5f) << "a full-scale tone reads about 1 in its bin";
+    EXPECT_NEAR(Box(TONE_BIN + 1).scale.y, 1.0f + 45.0f * 0.5f, 4.5f) << "the window's side lobe";
+    EXPECT_NEAR(Box(TONE_BIN + 10).scale.y, 1.0f, 0.5f);
+    EXPECT_FLOAT_EQ(Box(TONE_BIN).scale.x, 1.1f);
 
-    Box(kToneBin).scale.y = 7.0f;
+    Box(TONE_BIN).scale.y = 7.0f;
     for (int i = 1; i < CShowTask::EQUALIZER_PERIOD; ++i)
     {
         Frame();
-        EXPECT_EQ(Box(kToneBin).scale.y, 7.0f) << "frame " << i << " after a reading";
+        EXPECT_EQ(Box(TONE_BIN).scale.y, 7.0f) << "frame " << i << " after a reading";
     }
     Frame();
-    EXPECT_GT(Box(kToneBin).scale.y, 40.0f);
+    EXPECT_GT(Box(TONE_BIN).scale.y, 40.0f);
 }
 
 TEST_F(ShowTaskTest, PageDownAndPageUpWrapAroundTheCameras)
@@ -273,7 +273,7 @@ TEST_F(ShowTaskTest, TheStopButtonStopsAndTurnsAutoPlayOff)
     EXPECT_FALSE(m_sound->IsPlaying());
     EXPECT_FALSE(m_task->AutoPlay());
     EXPECT_EQ(m_task->Panel()->GetCurrentFile(), "null_stop");
-    EXPECT_FLOAT_EQ(Box(kToneBin).scale.y, 1.0f);
+    EXPECT_FLOAT_EQ(Box(TONE_BIN).scale.y, 1.0f);
     for (int i = 0; i < 40; ++i)
         Frame();
     EXPECT_FALSE(m_sound->IsPlaying()) << "no track starts by itself after a stop";

@@ -26,11 +26,11 @@ namespace
 namespace fs = std::filesystem;
 using WallClock = std::chrono::steady_clock;
 
-constexpr double kPauseSeconds = 0.5; // autoSecPause of both playlists
+constexpr double PAUSE_SECONDS = 0.5; // autoSecPause of both playlists
 // Audio time may run a little ahead of the wall clock (the dummy driver sleeps whole milliseconds per
 // buffer), so a track is taken to have played out after this share of its length.
-constexpr double kLengthSlack = 0.9;
-constexpr auto kDeadline = std::chrono::seconds(60);
+constexpr double LENGTH_SLACK = 0.9;
+constexpr auto DEADLINE = std::chrono::seconds(60);
 
 struct TestTrack
 {
@@ -41,16 +41,16 @@ struct TestTrack
 };
 
 // Two modules with sync points a few rows apart and a stream between them.
-const fixtures::ModuleShape kLongModule{2, 16, 3};  // 1.92 s, a sync point every second row
-const fixtures::ModuleShape kShortModule{1, 16, 2}; // 0.64 s, a sync point on every row
-constexpr int kToneFrames = 44100 * 6 / 10;
-const std::vector<TestTrack> kTracks = {
-    {"long.mod", "long.txt", fixtures::ModuleFrames(kLongModule) / 44100.0, 16},
-    {"tone.wav", "tone.txt", kToneFrames / 44100.0, 0},
-    {"short.mod", "short.txt", fixtures::ModuleFrames(kShortModule) / 44100.0, 16},
+const fixtures::ModuleShape LONG_MODULE{2, 16, 3};  // 1.92 s, a sync point every second row
+const fixtures::ModuleShape SHORT_MODULE{1, 16, 2}; // 0.64 s, a sync point on every row
+constexpr int TONE_FRAMES = 44100 * 6 / 10;
+const std::vector<TestTrack> TRACKS = {
+    {"long.mod", "long.txt", fixtures::ModuleFrames(LONG_MODULE) / 44100.0, 16},
+    {"tone.wav", "tone.txt", TONE_FRAMES / 44100.0, 0},
+    {"short.mod", "short.txt", fixtures::ModuleFrames(SHORT_MODULE) / 44100.0, 16},
 };
 // A playlist entry that never loads: the show waits its pause and starts over from the first track.
-constexpr const char* kMissingTrack = "missing.ogg";
+constexpr const char* MISSING_TRACK = "missing.ogg";
 
 std::string SyncLines(int orders, int rows, int everyRow)
 {
@@ -71,16 +71,16 @@ public:
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         stage.Open("show-handover");
         const fs::path archive = stage.Archive();
-        fixtures::WriteBytes(stage.Folder() / "long.mod", fixtures::MakeModule(kLongModule));
-        fixtures::WriteBytes(stage.Folder() / "short.mod", fixtures::MakeModule(kShortModule));
+        fixtures::WriteBytes(stage.Folder() / "long.mod", fixtures::MakeModule(LONG_MODULE));
+        fixtures::WriteBytes(stage.Folder() / "short.mod", fixtures::MakeModule(SHORT_MODULE));
         fixtures::ToneShape tone;
-        tone.frames = kToneFrames;
+        tone.frames = TONE_FRAMES;
         if (!fixtures::WriteTone(stage.Folder() / "tone.wav", tone))
             throw std::runtime_error("cannot write the tone");
         std::ofstream(archive / "long.sync.txt")
-            << SyncLines(kLongModule.orders, kLongModule.rowsPerPattern, 2);
-        std::ofstream(archive / "short.sync.txt") << SyncLines(1, kShortModule.rowsPerPattern, 1);
-        for (const TestTrack& track : kTracks)
+            << SyncLines(LONG_MODULE.orders, LONG_MODULE.rowsPerPattern, 2);
+        std::ofstream(archive / "short.sync.txt") << SyncLines(1, SHORT_MODULE.rowsPerPattern, 1);
+        for (const TestTrack& track : TRACKS)
             std::ofstream(archive / track.notes) << "Notes of " << track.file << "\r\n";
     }
     void TearDown() override { stage.Close(); }
@@ -88,7 +88,7 @@ public:
     void WritePlaylist(const std::vector<std::string>& files) const
     {
         std::ofstream config(stage.Archive() / "musicshow.txt");
-        config << "parameters\n{\n    autoSecPause " << kPauseSeconds
+        config << "parameters\n{\n    autoSecPause " << PAUSE_SECONDS
                << "\n    slideShowTime 1.0\n    numSlidePics 3\n    audioFiles\n    {\n";
         for (const std::string& file : files)
             config << "        soundFile \"" << file << "\"\n";
@@ -98,7 +98,7 @@ public:
     fixtures::ShowStage stage;
 };
 
-HandoverEnvironment* const g_environment =
+HandoverEnvironment* g_environment =
     static_cast<HandoverEnvironment*>(::testing::AddGlobalTestEnvironment(new HandoverEnvironment));
 
 // A sound event as the show task received it, with what the task made of it.
@@ -155,7 +155,7 @@ public:
     // The events a click on the button must raise at once, given the state before it; moves the model on.
     std::vector<Raised> Click(int button, WallClock::time_point at)
     {
-        const uint32_t count = static_cast<uint32_t>(kTracks.size());
+        const uint32_t count = static_cast<uint32_t>(TRACKS.size());
         switch (button)
         {
         case UI_BUTTON_STOP:
@@ -194,7 +194,7 @@ public:
     // queued before it may still come, the end of the track included.
     void Delivered(const Notice& notice)
     {
-        const TestTrack& track = kTracks[m_index];
+        const TestTrack& track = TRACKS[m_index];
         const bool audible = m_state == PLAYING || m_grace;
         if (notice.event == SOUND_SYNC)
         {
@@ -208,8 +208,8 @@ public:
         ASSERT_EQ(notice.event, SOUND_PLAY) << "only the end of a track changes playback by itself";
         EXPECT_TRUE(audible) << "a track started by itself while "
                              << (m_state == PAUSED ? "paused" : "stopped");
-        EXPECT_EQ(notice.index, (m_index + 1) % kTracks.size()) << "tracks advance in playlist order";
-        EXPECT_GE(SecondsBetween(m_segmentStart, notice.at), kLengthSlack * track.seconds)
+        EXPECT_EQ(notice.index, (m_index + 1) % TRACKS.size()) << "tracks advance in playlist order";
+        EXPECT_GE(SecondsBetween(m_segmentStart, notice.at), LENGTH_SLACK * track.seconds)
             << "track " << m_index << " ended before it could have played out";
         EXPECT_EQ(m_syncs, track.syncs) << "track " << m_index << " played out without all its sync points";
         m_state = PLAYING;
@@ -307,7 +307,7 @@ protected:
             });
         m_clicking = false;
     }
-    bool TimedOut() const { return WallClock::now() - m_start > kDeadline; }
+    bool TimedOut() const { return WallClock::now() - m_start > DEADLINE; }
 
     SoundSystem* m_sound = nullptr;
     std::unique_ptr<CShowTask> m_task;
@@ -319,14 +319,14 @@ protected:
 
 TEST_F(ShowHandoverTest, AutoPlayAdvancesThroughThePlaylistWithEverySyncPointOnce)
 {
-    StartShow({kTracks[0].file, kTracks[1].file, kTracks[2].file, kMissingTrack});
+    StartShow({TRACKS[0].file, TRACKS[1].file, TRACKS[2].file, MISSING_TRACK});
     // Twice through the list, then the first track once more after the missing one's pause.
     std::vector<Raised> expected;
     for (int round = 0; round < 2; ++round)
-        for (uint32_t index = 0; index < kTracks.size(); ++index)
+        for (uint32_t index = 0; index < TRACKS.size(); ++index)
         {
             expected.emplace_back(SOUND_PLAY, index);
-            expected.insert(expected.end(), kTracks[index].syncs, Raised{SOUND_SYNC, index});
+            expected.insert(expected.end(), TRACKS[index].syncs, Raised{SOUND_SYNC, index});
         }
     expected.emplace_back(SOUND_PLAY, 0);
     auto plays = [&]
@@ -348,11 +348,11 @@ TEST_F(ShowHandoverTest, AutoPlayAdvancesThroughThePlaylistWithEverySyncPointOnc
         }
         if (notice.event != SOUND_PLAY)
             continue;
-        EXPECT_EQ(notice.panelFile, kTracks[notice.index].notes);
+        EXPECT_EQ(notice.panelFile, TRACKS[notice.index].notes);
         // The first track waits one pause; after the short module the missing track costs another.
-        const double earliest = previous == nullptr    ? kPauseSeconds
-                                : previous->index == 2 ? kLengthSlack * kTracks[2].seconds + kPauseSeconds
-                                                       : kLengthSlack * kTracks[previous->index].seconds;
+        const double earliest = previous == nullptr    ? PAUSE_SECONDS
+                                : previous->index == 2 ? LENGTH_SLACK * TRACKS[2].seconds + PAUSE_SECONDS
+                                                       : LENGTH_SLACK * TRACKS[previous->index].seconds;
         EXPECT_GE(SecondsBetween(previous ? previous->at : m_start, notice.at), earliest)
             << "track " << notice.index << " started before its time";
         previous = &notice;
@@ -364,14 +364,14 @@ struct ButtonPoint
 {
     int id, x, y;
 };
-const ButtonPoint kButtons[] = {
+const ButtonPoint BUTTONS[] = {
     {UI_BUTTON_STOP, 53, 679},     {UI_BUTTON_PLAY, 84, 679}, {UI_BUTTON_PAUSE, 69, 704},
     {UI_BUTTON_PREVIOUS, 52, 712}, {UI_BUTTON_NEXT, 91, 712},
 };
 
 TEST_F(ShowHandoverTest, ButtonsClickedWhileTheAudioThreadMixesLoseAndRepeatNoNotice)
 {
-    StartShow({kTracks[0].file, kTracks[1].file, kTracks[2].file});
+    StartShow({TRACKS[0].file, TRACKS[1].file, TRACKS[2].file});
     while (m_notices.empty() && !TimedOut())
         Frame();
     ASSERT_EQ(Describe(Events(m_notices)), Describe({{SOUND_PLAY, 0}}));
@@ -416,7 +416,7 @@ TEST_F(ShowHandoverTest, ButtonsClickedWhileTheAudioThreadMixesLoseAndRepeatNoNo
             EXPECT_TRUE(notice.fromClick);
             if (notice.event == SOUND_PLAY)
             {
-                EXPECT_EQ(notice.panelFile, kTracks[notice.index].notes);
+                EXPECT_EQ(notice.panelFile, TRACKS[notice.index].notes);
             }
             else if (notice.event == SOUND_STOP)
             {
@@ -434,13 +434,13 @@ TEST_F(ShowHandoverTest, ButtonsClickedWhileTheAudioThreadMixesLoseAndRepeatNoNo
     std::uniform_int_distribution<int> pickWait(0, static_cast<int>(std::size(waitsMs)) - 1);
     for (int click = 0; click < 24 && !TimedOut() && !HasFailure(); ++click)
     {
-        clickChecked(kButtons[pickButton(random)]);
+        clickChecked(BUTTONS[pickButton(random)]);
         const auto until = WallClock::now() + std::chrono::milliseconds(waitsMs[pickWait(random)]);
         while (WallClock::now() < until)
             frameChecked();
     }
     // Then listening, so that tracks also end while the model is watching.
-    clickChecked(kButtons[1]);
+    clickChecked(BUTTONS[1]);
     const int endsBefore = model.ends;
     while (model.ends < endsBefore + 3 && !TimedOut() && !HasFailure())
         frameChecked();

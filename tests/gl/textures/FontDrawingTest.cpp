@@ -15,8 +15,8 @@ using namespace support;
 
 namespace
 {
-constexpr float kWhite[4] = {1, 1, 1, 1};
-constexpr Rgb kBlack{0, 0, 0};
+constexpr float WHITE[4] = {1, 1, 1, 1};
+constexpr Rgb BLACK{0, 0, 0};
 
 class FontDrawing : public testing::Test
 {
@@ -39,9 +39,9 @@ protected:
     {
         ClearScreen(0, 0, 0);
         s_font->BeginText();
-        s_font->DrawText(float(x) / SCREEN_WIDTH, float(y) / SCREEN_HEIGHT, kWhite, text, 0);
+        s_font->DrawText(float(x) / SCREEN_WIDTH, float(y) / SCREEN_HEIGHT, WHITE, text, 0);
         s_font->EndText();
-        return Screenshot().Differing(kBlack);
+        return Screenshot().Differing(BLACK);
     }
 
     static std::unique_ptr<DeviceWindow> s_screen;
@@ -122,7 +122,7 @@ TEST_F(FontDrawing, StateAfterDrawing)
     EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
     EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
-    s_font->DrawText(0.1f, 0.1f, kWhite, "Linear", CFont::TEXT_LINEAR);
+    s_font->DrawText(0.1f, 0.1f, WHITE, "Linear", CFont::TEXT_LINEAR);
     GLint filter = 0, cull = 0;
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &filter);
     EXPECT_EQ(filter, GL_LINEAR);
@@ -164,7 +164,7 @@ TEST_F(FontDrawing, TextOverPictures)
     s_font->BeginText();
     s_font->DrawText(110.0f / SCREEN_WIDTH, 110.0f / SCREEN_HEIGHT, yellow,
                      "Now playing: 01 - Opening.mod\nNotes: \xc9t\xe9 \xe0 la plage, na\xefve caf\xe9", 0);
-    s_font->DrawText(610.0f / SCREEN_WIDTH, 550.0f / SCREEN_HEIGHT, kWhite, "Pictures\\000.jpg 320x240", 0);
+    s_font->DrawText(610.0f / SCREEN_WIDTH, 550.0f / SCREEN_HEIGHT, WHITE, "Pictures\\000.jpg 320x240", 0);
     s_font->EndText();
     Screenshot shot;
     Rgb text = shot.At(0, 0);

@@ -10,22 +10,22 @@ using platform::GlyphFace;
 namespace
 {
 // 8 points at the display's 96 dpi.
-constexpr int kSmallText = 11;
+constexpr int SMALL_TEXT = 11;
 
 TEST(GlyphFace, MissingFaceFallsBackToAnInstalledOne)
 {
     GlyphFace face;
-    ASSERT_TRUE(face.Open("Tahoma", kSmallText, false, false));
+    ASSERT_TRUE(face.Open("Tahoma", SMALL_TEXT, false, false));
     EXPECT_FALSE(face.FilePath().empty());
     EXPECT_GT(face.Descent(), 0);
-    EXPECT_GT(face.LineHeight(), kSmallText);
-    EXPECT_LT(face.LineHeight(), 2 * kSmallText);
+    EXPECT_GT(face.LineHeight(), SMALL_TEXT);
+    EXPECT_LT(face.LineHeight(), 2 * SMALL_TEXT);
 }
 
 TEST(GlyphFace, BitmapHasPaddedRowsAndLevelsUpTo64)
 {
     GlyphFace face;
-    ASSERT_TRUE(face.Open("Tahoma", kSmallText, false, false));
+    ASSERT_TRUE(face.Open("Tahoma", SMALL_TEXT, false, false));
     GlyphBitmap glyph;
     ASSERT_TRUE(face.Render('H', glyph));
     EXPECT_GT(glyph.boxWidth, 2);
@@ -34,7 +34,7 @@ TEST(GlyphFace, BitmapHasPaddedRowsAndLevelsUpTo64)
     ASSERT_EQ(glyph.grey.size(), size_t(glyph.rowBytes * glyph.boxHeight));
     // A capital stands on the baseline and reaches most of the character height.
     EXPECT_EQ(glyph.originY, glyph.boxHeight);
-    EXPECT_GE(glyph.originY, kSmallText * 2 / 3);
+    EXPECT_GE(glyph.originY, SMALL_TEXT * 2 / 3);
     EXPECT_GT(glyph.advanceX, glyph.boxWidth);
     EXPECT_EQ(glyph.advanceY, 0);
     EXPECT_EQ(*std::max_element(glyph.grey.begin(), glyph.grey.end()), 64) << "the stems are fully covered";
@@ -46,7 +46,7 @@ TEST(GlyphFace, BitmapHasPaddedRowsAndLevelsUpTo64)
 TEST(GlyphFace, SpaceHasNoBitmapButAnExtent)
 {
     GlyphFace face;
-    ASSERT_TRUE(face.Open("Tahoma", kSmallText, false, false));
+    ASSERT_TRUE(face.Open("Tahoma", SMALL_TEXT, false, false));
     GlyphBitmap glyph;
     EXPECT_FALSE(face.Render(' ', glyph));
     EXPECT_TRUE(glyph.grey.empty());
@@ -58,7 +58,7 @@ TEST(GlyphFace, SpaceHasNoBitmapButAnExtent)
 TEST(GlyphFace, HighCodesAreLatin1)
 {
     GlyphFace face;
-    ASSERT_TRUE(face.Open("Tahoma", kSmallText, false, false));
+    ASSERT_TRUE(face.Open("Tahoma", SMALL_TEXT, false, false));
     GlyphBitmap e, eAcute, aRing;
     ASSERT_TRUE(face.Render('e', e));
     ASSERT_TRUE(face.Render(0xe9, eAcute));
@@ -67,15 +67,15 @@ TEST(GlyphFace, HighCodesAreLatin1)
     EXPECT_GT(eAcute.originY, e.originY);
     EXPECT_EQ(eAcute.originY - eAcute.boxHeight, e.originY - e.boxHeight);
     EXPECT_EQ(eAcute.advanceX, e.advanceX);
-    EXPECT_GT(aRing.originY, kSmallText * 2 / 3);
+    EXPECT_GT(aRing.originY, SMALL_TEXT * 2 / 3);
 }
 
 TEST(GlyphFace, StyleAndSizeChooseTheFace)
 {
     GlyphFace regular, bold, large;
-    ASSERT_TRUE(regular.Open("Tahoma", kSmallText, false, false));
-    ASSERT_TRUE(bold.Open("Tahoma", kSmallText, true, false));
-    ASSERT_TRUE(large.Open("Tahoma", 3 * kSmallText, false, false));
+    ASSERT_TRUE(regular.Open("Tahoma", SMALL_TEXT, false, false));
+    ASSERT_TRUE(bold.Open("Tahoma", SMALL_TEXT, true, false));
+    ASSERT_TRUE(large.Open("Tahoma", 3 * SMALL_TEXT, false, false));
     EXPECT_NE(regular.FilePath(), bold.FilePath());
     EXPECT_GT(large.LineHeight(), 2 * regular.LineHeight());
     GlyphFace none;

@@ -16,14 +16,13 @@ Rgba At(const Picture& picture, int x, int y)
     return {p[0], p[1], p[2], picture.components == 4 ? p[3] : uint8_t(255)};
 }
 
-constexpr Rgba kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
-    kWhite{255, 255, 255, 255};
+constexpr Rgba RED{255, 0, 0, 255}, GREEN{0, 255, 0, 255}, BLUE{0, 0, 255, 255}, WHITE{255, 255, 255, 255};
 
 // Four quadrants of clear colours, so that a lossy picture still tells every turn and mirror apart.
 Rgba Quadrants(int x, int y, int width, int height)
 {
     const bool right = x >= width / 2, bottom = y >= height / 2;
-    return bottom ? (right ? kWhite : kBlue) : (right ? kGreen : kRed);
+    return bottom ? (right ? WHITE : BLUE) : (right ? GREEN : RED);
 }
 
 // Near enough for JPEG's losses well inside a quadrant.
@@ -63,14 +62,14 @@ TEST_P(ExifOrientation, TurnsTheJpegUpright)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllEight, ExifOrientation,
-                         testing::Values(OrientationCase{1, 64, 32, kRed, kGreen, kBlue, kWhite},
-                                         OrientationCase{2, 64, 32, kGreen, kRed, kWhite, kBlue},
-                                         OrientationCase{3, 64, 32, kWhite, kBlue, kGreen, kRed},
-                                         OrientationCase{4, 64, 32, kBlue, kWhite, kRed, kGreen},
-                                         OrientationCase{5, 32, 64, kRed, kBlue, kGreen, kWhite},
-                                         OrientationCase{6, 32, 64, kBlue, kRed, kWhite, kGreen},
-                                         OrientationCase{7, 32, 64, kWhite, kGreen, kBlue, kRed},
-                                         OrientationCase{8, 32, 64, kGreen, kWhite, kRed, kBlue}),
+                         testing::Values(OrientationCase{1, 64, 32, RED, GREEN, BLUE, WHITE},
+                                         OrientationCase{2, 64, 32, GREEN, RED, WHITE, BLUE},
+                                         OrientationCase{3, 64, 32, WHITE, BLUE, GREEN, RED},
+                                         OrientationCase{4, 64, 32, BLUE, WHITE, RED, GREEN},
+                                         OrientationCase{5, 32, 64, RED, BLUE, GREEN, WHITE},
+                                         OrientationCase{6, 32, 64, BLUE, RED, WHITE, GREEN},
+                                         OrientationCase{7, 32, 64, WHITE, GREEN, BLUE, RED},
+                                         OrientationCase{8, 32, 64, GREEN, WHITE, RED, BLUE}),
                          [](const auto& info) { return "Tag" + std::to_string(info.param.orientation); });
 
 TEST(Picture, DamagedOrOutOfRangeOrientationLeavesThePictureAsStored)
@@ -83,7 +82,7 @@ TEST(Picture, DamagedOrOutOfRangeOrientationLeavesThePictureAsStored)
         Picture picture;
         ASSERT_TRUE(DecodePicture(tagged.data(), tagged.size(), 0, picture)) << tag;
         EXPECT_EQ(picture.width, w) << tag;
-        EXPECT_TRUE(Near(At(picture, 4, 4), kRed)) << tag;
+        EXPECT_TRUE(Near(At(picture, 4, 4), RED)) << tag;
     }
 }
 
@@ -145,7 +144,7 @@ TEST(Picture, ReductionAveragesTheCoveredArea)
     Bytes checker = MakePng(
         400, 120,
         [](int x, int y) {
-            return (x + y) % 2 ? kWhite : Rgba{0, 0, 0, 255};
+            return (x + y) % 2 ? WHITE : Rgba{0, 0, 0, 255};
         },
         false);
     Picture picture;
@@ -156,9 +155,9 @@ TEST(Picture, ReductionAveragesTheCoveredArea)
         EXPECT_NEAR(At(picture, x, 15).r, 127.5, 1.0);
 
     Bytes halves = MakePng(
-        300, 30, [](int x, int) { return x < 150 ? kRed : kBlue; }, false);
+        300, 30, [](int x, int) { return x < 150 ? RED : BLUE; }, false);
     ASSERT_TRUE(DecodePicture(halves.data(), halves.size(), 100, picture));
-    EXPECT_EQ(At(picture, 49, 5), kRed);
-    EXPECT_EQ(At(picture, 50, 5), kBlue);
+    EXPECT_EQ(At(picture, 49, 5), RED);
+    EXPECT_EQ(At(picture, 50, 5), BLUE);
 }
 } // namespace

@@ -6,7 +6,7 @@
 
 namespace
 {
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float PI = std::numbers::pi_v<float>;
 
 struct Clip
 {
@@ -29,7 +29,7 @@ TEST(Camera, Defaults)
 {
     GL3D_CAMERA camera;
     EXPECT_EQ(camera.GetName(), nullptr);
-    EXPECT_FLOAT_EQ(camera.fov, kPi / 4);
+    EXPECT_FLOAT_EQ(camera.fov, PI / 4);
     EXPECT_FLOAT_EQ(camera.aspect, 1.3333f);
     EXPECT_EQ(camera.nearPlane, 10.0f);
     EXPECT_EQ(camera.farPlane, 10000.0f);
@@ -46,7 +46,7 @@ TEST(Camera, Defaults)
 TEST(Camera, ProjectionMapsNearAndFarToDepthZeroAndOne)
 {
     GL3D_CAMERA camera;
-    camera.fov = kPi / 2;
+    camera.fov = PI / 2;
     camera.BuildProjection();
     const CMatrix4& m = camera.projectionMatrix;
     EXPECT_NEAR(m[0], 1.0f, 1e-6f);
@@ -106,7 +106,7 @@ TEST(Camera, SphereTestAtNearAndFar)
 TEST(Camera, SphereTestAgainstTheSidePlanes)
 {
     GL3D_CAMERA camera;
-    camera.fov = kPi / 2; // a = 1, b = 0.75 with aspect 1.3333
+    camera.fov = PI / 2; // a = 1, b = 0.75 with aspect 1.3333
     camera.aspect = 4.0f / 3.0f;
     struct Case
     {
@@ -131,13 +131,13 @@ TEST(Camera, SphereTestAgainstTheSidePlanes)
 TEST(Camera, SphereTestFollowsAnAnimatedFieldOfView)
 {
     GL3D_CAMERA camera;
-    camera.fov = kPi / 2;
+    camera.fov = PI / 2;
     const CVector3 offAxis(80, 0, 100);
     EXPECT_EQ(camera.SphereVisible(offAxis, 1.0f), 1);
-    camera.fov = kPi / 4; // the plane moves to x = 0.414 z
+    camera.fov = PI / 4; // the plane moves to x = 0.414 z
     EXPECT_EQ(camera.SphereVisible(offAxis, 1.0f), 0);
     // A changed aspect moves the vertical planes as well.
-    camera.fov = kPi / 2;
+    camera.fov = PI / 2;
     camera.aspect = 1.0f;
     EXPECT_EQ(camera.SphereVisible({0, 130, 100}, 1.0f), 0);
     camera.aspect = 2.0f; // b halves, the plane widens to y = 2z

@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float PI = std::numbers::pi_v<float>;
 
 void ExpectVectorNear(const CVector3& got, const CVector3& want, float tol = 1e-5f)
 {
@@ -53,7 +53,7 @@ TEST(Matrix4, ProductAppliesLeftOperandFirst)
 {
     CMatrix4 move, turn;
     move.SetTranslation(1.0f, 2.0f, 3.0f);
-    turn.SetRotationZ(kPi / 2.0f);
+    turn.SetRotationZ(PI / 2.0f);
     // Moved to (2, 2, 3) first, then a quarter turn about z takes (x, y) to (-y, x).
     ExpectVectorNear((move * turn).TransformPoint({1.0f, 0.0f, 0.0f}), {-2.0f, 2.0f, 3.0f});
     // The other order turns (1, 0, 0) to (0, 1, 0) first, then moves it.
@@ -140,7 +140,7 @@ TEST(Matrix4, InvertAffineGivesTheInverse)
 TEST(Matrix4, Builders)
 {
     CMatrix4 m;
-    m.SetRotationZ(kPi / 2.0f);
+    m.SetRotationZ(PI / 2.0f);
     ExpectVectorNear(m.TransformPoint({1.0f, 0.0f, 0.0f}), {0.0f, 1.0f, 0.0f});
     ExpectVectorNear(m.TransformPoint({0.0f, 1.0f, 0.0f}), {-1.0f, 0.0f, 0.0f});
 
@@ -168,7 +168,7 @@ TEST(Matrix4, LookAtHandCases)
     ExpectVectorNear(m.TransformVector({0.0f, 1.0f, 0.0f}), {0.0f, 1.0f, 0.0f});
 
     // A quarter roll while looking along +z: x goes to -y, y to +x.
-    m.SetLookAt({0.0f, 0.0f, 5.0f}, {0.0f, 0.0f, 0.0f}, kPi / 2.0f);
+    m.SetLookAt({0.0f, 0.0f, 5.0f}, {0.0f, 0.0f, 0.0f}, PI / 2.0f);
     ExpectVectorNear(m.TransformVector({1.0f, 0.0f, 0.0f}), {0.0f, -1.0f, 0.0f});
     ExpectVectorNear(m.TransformVector({0.0f, 1.0f, 0.0f}), {1.0f, 0.0f, 0.0f});
 }

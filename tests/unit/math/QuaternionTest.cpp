@@ -7,8 +7,8 @@
 
 namespace
 {
-constexpr double kPiD = std::numbers::pi;
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr double PI_D = std::numbers::pi;
+constexpr float PI = std::numbers::pi_v<float>;
 
 CQuaternion AxisAngle(const CVector3& unitAxis, float angle)
 {
@@ -43,8 +43,8 @@ void ExpectQuatNear(const CQuaternion& got, const CQuaternion& want, float tol =
     EXPECT_NEAR(got.z, want.z, tol);
 }
 
-const CVector3 kTilted = Normalized({1.0f, 2.0f, -2.0f});
-const CVector3 kProbes[] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.3f, -0.7f, 2.0f}};
+const CVector3 TILTED = Normalized({1.0f, 2.0f, -2.0f});
+const CVector3 PROBES[] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.3f, -0.7f, 2.0f}};
 } // namespace
 
 TEST(Quaternion, DefaultIsZeroAndIdentityIsExplicit)
@@ -64,7 +64,7 @@ TEST(Quaternion, HamiltonProduct)
     // (1 + 2i + 3j + 4k)(5 + 6i + 7j + 8k) worked out by hand.
     EXPECT_EQ(CQuaternion(1, 2, 3, 4) * CQuaternion(5, 6, 7, 8), CQuaternion(-60, 12, 30, 24));
     // Turns about one axis add up.
-    ExpectQuatNear(AxisAngle(kTilted, 0.4f) * AxisAngle(kTilted, 1.1f), AxisAngle(kTilted, 1.5f));
+    ExpectQuatNear(AxisAngle(TILTED, 0.4f) * AxisAngle(TILTED, 1.1f), AxisAngle(TILTED, 1.5f));
 }
 
 TEST(Quaternion, MatrixMatchesRodrigues)
@@ -83,13 +83,13 @@ TEST(Quaternion, MatrixMatchesRodrigues)
         CVector3 axis;
         float angle;
     };
-    const Case cases[] = {{{0, 0, 1}, kPi / 2}, {{1, 0, 0}, 0.3f}, {kTilted, 2.5f}, {kTilted, -1.0f}};
+    const Case cases[] = {{{0, 0, 1}, PI / 2}, {{1, 0, 0}, 0.3f}, {TILTED, 2.5f}, {TILTED, -1.0f}};
     for (const Case& c : cases)
     {
         CMatrix4 m, t;
         AxisAngle(c.axis, c.angle).GetMatrix(m);
         AxisAngle(c.axis, c.angle).GetTransposedMatrix(t);
-        for (const CVector3& v : kProbes)
+        for (const CVector3& v : PROBES)
         {
             ExpectVectorNear(m.TransformPoint(v), Rotate(v, c.axis, c.angle));
             ExpectVectorNear(t.TransformPoint(v), Rotate(v, c.axis, -c.angle));
@@ -125,14 +125,14 @@ TEST(Quaternion, TransposedMatrixSharesTheAffineElements)
 
 TEST(Quaternion, SlerpEndsAndMiddle)
 {
-    const CQuaternion p = AxisAngle(kTilted, 0.2f);
-    const CQuaternion q = AxisAngle(kTilted, 1.4f);
+    const CQuaternion p = AxisAngle(TILTED, 0.2f);
+    const CQuaternion q = AxisAngle(TILTED, 1.4f);
     CQuaternion r;
     ExpectQuatNear(Slerp(r, p, q, 0.0f), p);
     ExpectQuatNear(Slerp(r, p, q, 1.0f), q);
-    ExpectQuatNear(Slerp(r, p, q, 0.25f), AxisAngle(kTilted, 0.5f));
+    ExpectQuatNear(Slerp(r, p, q, 0.25f), AxisAngle(TILTED, 0.5f));
     // t is not clamped: past the end it keeps turning along the same circle.
-    ExpectQuatNear(Slerp(r, p, q, 2.0f), AxisAngle(kTilted, 2.6f));
+    ExpectQuatNear(Slerp(r, p, q, 2.0f), AxisAngle(TILTED, 2.6f));
     // Nearly equal keys take the linear weights and still land on the ends.
     ExpectQuatNear(Slerp(r, p, p, 0.7f), p);
 }
@@ -147,12 +147,12 @@ TEST(Quaternion, SlerpDoesNotTakeTheShortArcByItself)
     CMatrix4 m;
     r.GetMatrix(m);
     // The quaternions are pi - 0.25 apart, so halfway is a turn of -(pi - 0.25) about z, not -0.25.
-    ExpectVectorNear(m.TransformPoint({1, 0, 0}), Rotate({1, 0, 0}, {0, 0, 1}, -(kPiD - 0.25)));
+    ExpectVectorNear(m.TransformPoint({1, 0, 0}), Rotate({1, 0, 0}, {0, 0, 1}, -(PI_D - 0.25)));
 }
 
 TEST(Quaternion, SlerpOfOppositeQuaternionsStaysOnTheUnitSphere)
 {
-    const CQuaternion cases[] = {CQuaternion::Identity(), AxisAngle(kTilted, 0.8f),
+    const CQuaternion cases[] = {CQuaternion::Identity(), AxisAngle(TILTED, 0.8f),
                                  CQuaternion(0.5f, -0.5f, 0.5f, 0.5f)};
     for (const CQuaternion& p : cases)
     {
@@ -164,14 +164,14 @@ TEST(Quaternion, SlerpOfOppositeQuaternionsStaysOnTheUnitSphere)
         {
             Slerp(r, p, -p, t);
             EXPECT_NEAR(Dot(r, r), 1.0f, 1e-5f) << "t " << t;
-            EXPECT_NEAR(Dot(r, p), std::cos(t * kPi / 2), 1e-5f) << "t " << t;
+            EXPECT_NEAR(Dot(r, p), std::cos(t * PI / 2), 1e-5f) << "t " << t;
         }
     }
 }
 
 TEST(Quaternion, SquadEndsAndDegenerateControls)
 {
-    const CQuaternion q1 = AxisAngle(kTilted, 0.3f), q2 = AxisAngle({0, 1, 0}, 1.2f);
+    const CQuaternion q1 = AxisAngle(TILTED, 0.3f), q2 = AxisAngle({0, 1, 0}, 1.2f);
     const CQuaternion a = AxisAngle({1, 0, 0}, 0.5f), b = AxisAngle({0, 0, 1}, -0.4f);
     CQuaternion r, s;
     ExpectQuatNear(Squad(r, q1, q2, a, b, 0.0f), q1);
@@ -182,14 +182,14 @@ TEST(Quaternion, SquadEndsAndDegenerateControls)
 
 TEST(Quaternion, RotationKeyBelowAFullTurnIsSquad)
 {
-    const CQuaternion q1 = AxisAngle(kTilted, 0.3f), q2 = AxisAngle({0, 1, 0}, 1.2f);
+    const CQuaternion q1 = AxisAngle(TILTED, 0.3f), q2 = AxisAngle({0, 1, 0}, 1.2f);
     const CQuaternion a = AxisAngle({1, 0, 0}, 0.5f), b = AxisAngle({0, 0, 1}, -0.4f);
     for (float angle : {0.0f, 1.0f, 2.0f * 3.141493f - 0.001f})
     {
         for (float t : {0.0f, 0.3f, 0.8f})
         {
             CQuaternion r, s;
-            InterpolateRotationKey(r, angle, kTilted, q1, a, b, q2, t);
+            InterpolateRotationKey(r, angle, TILTED, q1, a, b, q2, t);
             Squad(s, q1, q2, a, b, t);
             EXPECT_EQ(r, s) << "angle " << angle << " t " << t;
         }
@@ -206,9 +206,9 @@ TEST(Quaternion, RotationKeySpinningSeveralTurnsTurnsSteadily)
         CQuaternion q1;
     };
     const Case cases[] = {
-        {{0, 0, 1}, 6.0f * kPi, CQuaternion::Identity()},
-        {kTilted, 5.0f * kPi, AxisAngle({1, 0, 0}, 0.7f)},
-        {{0, 1, 0}, 9.3f, AxisAngle(kTilted, -0.4f)},
+        {{0, 0, 1}, 6.0f * PI, CQuaternion::Identity()},
+        {TILTED, 5.0f * PI, AxisAngle({1, 0, 0}, 0.7f)},
+        {{0, 1, 0}, 9.3f, AxisAngle(TILTED, -0.4f)},
     };
     for (const Case& c : cases)
     {
@@ -221,7 +221,7 @@ TEST(Quaternion, RotationKeySpinningSeveralTurnsTurnsSteadily)
             CMatrix4 m, first;
             r.GetMatrix(m);
             c.q1.GetMatrix(first);
-            for (const CVector3& v : kProbes)
+            for (const CVector3& v : PROBES)
             {
                 const CVector3 want = Rotate(first.TransformPoint(v), c.axis, double(c.angle) * t);
                 ExpectVectorNear(m.TransformPoint(v), want, 2e-4f);

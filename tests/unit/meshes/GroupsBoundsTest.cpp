@@ -13,22 +13,22 @@ void MakeStrip(GL3D_MESH& mesh)
     SetFaces(mesh, {{{0, 1, 2}, 0}, {{1, 3, 2}, 0}, {{1, 4, 3}, 0}, {{4, 5, 3}, 0}});
 }
 
-GL3D_MATERIAL* const kMaterials[3] = {reinterpret_cast<GL3D_MATERIAL*>(0x10),
-                                      reinterpret_cast<GL3D_MATERIAL*>(0x20),
-                                      reinterpret_cast<GL3D_MATERIAL*>(0x30)};
+GL3D_MATERIAL* const MATERIALS[3] = {reinterpret_cast<GL3D_MATERIAL*>(0x10),
+                                     reinterpret_cast<GL3D_MATERIAL*>(0x20),
+                                     reinterpret_cast<GL3D_MATERIAL*>(0x30)};
 
 TEST(BuildGroups, GroupsFollowTheOrderOfFirstUse)
 {
     GL3D_MESH mesh;
     MakeStrip(mesh);
     mesh.faceMaterials = {2, 0, 2, 255};
-    mesh.BuildGroups(kMaterials, 3);
+    mesh.BuildGroups(MATERIALS, 3);
     ASSERT_EQ(mesh.groups.size(), 3u);
     const GL3D_MATGROUP& first = *mesh.groups[0];
-    EXPECT_EQ(first.material, kMaterials[2]);
+    EXPECT_EQ(first.material, MATERIALS[2]);
     EXPECT_EQ(first.triangleCount, 2u);
     EXPECT_EQ(first.indices, (std::vector<uint16_t>{0, 1, 2, 1, 4, 3}));
-    EXPECT_EQ(mesh.groups[1]->material, kMaterials[0]);
+    EXPECT_EQ(mesh.groups[1]->material, MATERIALS[0]);
     EXPECT_EQ(mesh.groups[1]->indices, (std::vector<uint16_t>{1, 3, 2}));
     EXPECT_EQ(mesh.groups[2]->material, nullptr);
     EXPECT_EQ(mesh.groups[2]->indices, (std::vector<uint16_t>{4, 5, 3}));
@@ -41,16 +41,16 @@ TEST(BuildGroups, WithoutNumbersOneUnmaterialledGroupAndNumbersPastTheListHaveNo
 {
     GL3D_MESH mesh;
     MakeStrip(mesh);
-    mesh.BuildGroups(kMaterials, 3);
+    mesh.BuildGroups(MATERIALS, 3);
     ASSERT_EQ(mesh.groups.size(), 1u);
     EXPECT_EQ(mesh.groups[0]->material, nullptr);
     EXPECT_EQ(mesh.groups[0]->triangleCount, 4u);
 
     mesh.faceMaterials = {7, 7, 1, 1};
-    mesh.BuildGroups(kMaterials, 3);
+    mesh.BuildGroups(MATERIALS, 3);
     ASSERT_EQ(mesh.groups.size(), 2u);
     EXPECT_EQ(mesh.groups[0]->material, nullptr);
-    EXPECT_EQ(mesh.groups[1]->material, kMaterials[1]);
+    EXPECT_EQ(mesh.groups[1]->material, MATERIALS[1]);
 }
 
 TEST(BuildGroups, FacesOutsideTheVerticesAreLeftOut)

@@ -13,7 +13,7 @@ void MakeHinge(GL3D_MESH& mesh)
     SetFaces(mesh, {{{0, 1, 2}, 0}, {{0, 1, 3}, 0}});
 }
 
-const float kS5 = std::sqrt(5.0f);
+const float S5 = std::sqrt(5.0f);
 
 struct MaskCase
 {
@@ -40,8 +40,8 @@ TEST(ComputeNormals, SharedVerticesGetTheAreaWeightedDirectionWhateverTheGroups)
         mesh.smoothingGroups = c.masks;
         mesh.ComputeNormals();
         ASSERT_EQ(mesh.normals.size(), 4u);
-        ExpectVector(mesh.normals[0], {0, 2 / kS5, -1 / kS5});
-        ExpectVector(mesh.normals[1], {0, 2 / kS5, -1 / kS5});
+        ExpectVector(mesh.normals[0], {0, 2 / S5, -1 / S5});
+        ExpectVector(mesh.normals[1], {0, 2 / S5, -1 / S5});
         ExpectVector(mesh.normals[2], {0, 0, -1});
         ExpectVector(mesh.normals[3], {0, 1, 0});
         EXPECT_EQ(mesh.currentNormals, mesh.normals.data());
@@ -70,7 +70,7 @@ TEST(ComputeNormals, ExtraVerticesCopyTheirSourceAndFeedIt)
     mesh.extraVertexCount = 1;
     mesh.extraSources = {0};
     mesh.ComputeNormals();
-    ExpectVector(mesh.normals[0], {0, 2 / kS5, -1 / kS5});
+    ExpectVector(mesh.normals[0], {0, 2 / S5, -1 / S5});
     ExpectVector(mesh.normals[4], mesh.normals[0], 0.0f);
 }
 

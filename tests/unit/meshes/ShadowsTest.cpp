@@ -8,11 +8,11 @@
 namespace
 {
 // Stand-ins for scene lights: only their addresses are compared.
-GL3D_LIGHT* const kSun = reinterpret_cast<GL3D_LIGHT*>(0x100);
+GL3D_LIGHT* const SUN = reinterpret_cast<GL3D_LIGHT*>(0x100);
 
 GL3D_LIGHT* FindLight(const char* name)
 {
-    return std::string(name) == "Sun" ? kSun : nullptr;
+    return std::string(name) == "Sun" ? SUN : nullptr;
 }
 
 TEST(PrepareShadows, ShadowDefinitionsFindTheirLightsOrKeepNone)
@@ -25,7 +25,7 @@ TEST(PrepareShadows, ShadowDefinitionsFindTheirLightsOrKeepNone)
     mesh.shadowDefs[3].useLocalLight = 1;
     support::LogCapture log(support::LogCapture::Slot::PRIMARY);
     mesh.PrepareShadows(FindLight);
-    EXPECT_EQ(mesh.shadowDefs[0].light, kSun);
+    EXPECT_EQ(mesh.shadowDefs[0].light, SUN);
     EXPECT_EQ(mesh.shadowDefs[1].light, nullptr);
     EXPECT_EQ(mesh.shadowDefs[2].light, nullptr);
     EXPECT_EQ(mesh.shadowDefs[3].light, nullptr);
@@ -54,7 +54,7 @@ struct StencilCase
 TEST(PrepareShadows, StencilShadowNeedsAnExistingLight)
 {
     const StencilCase cases[] = {
-        {"Sun", kSun, nullptr},
+        {"Sun", SUN, nullptr},
         {"Moon", nullptr, "GL3D_MESH::PrepareShadows() -> Light not found 'Moon'"},
         {"", nullptr, "GL3D_MESH::PrepareShadows() -> Light not specified for stencil shadow volume"},
     };

@@ -6,8 +6,8 @@
 
 namespace
 {
-const float kHalfRoot2 = std::sqrt(0.5f);
-const CQuaternion kQuarterTurnZ{kHalfRoot2, 0, 0, kHalfRoot2}; // GetMatrix maps x to y
+const float HALF_ROOT2 = std::sqrt(0.5f);
+const CQuaternion QUARTER_TURN_Z{HALF_ROOT2, 0, 0, HALF_ROOT2}; // GetMatrix maps x to y
 
 GL3D_BONE& AddBone(GL3D_MESH& mesh)
 {
@@ -54,7 +54,7 @@ TEST(Skinning, TwoBoneVertexLiesOnTheLineBetweenItsBonePositions)
     a.positionKeys = {{0, {10, 0, 0}}};
     GL3D_BONE& b = AddBone(mesh);
     b.positionKeys = {{0, {0, 20, 0}}};
-    b.rotationKeys = {{0, kQuarterTurnZ}};
+    b.rotationKeys = {{0, QUARTER_TURN_Z}};
     mesh.boneWeights[0].influences.push_back({0, 0.25f, {1, 1, 0}});
     mesh.boneWeights[1].influences.push_back({0, 0.75f, {2, 0, 0}});
     GiveDeformedArrays(mesh);
@@ -76,7 +76,7 @@ TEST(Skinning, NormalsGoThroughTheMeshRotationAndTheBindMatrix)
     GL3D_MESH mesh;
     SetPositions(mesh, {{0, 0, 0}});
     mesh.normals = {{1, 0, 0}};
-    mesh.rotation = kQuarterTurnZ;                    // (1,0,0) -> (0,1,0)
+    mesh.rotation = QUARTER_TURN_Z;                   // (1,0,0) -> (0,1,0)
     AddBone(mesh).bindMatrix.SetTranslation(7, 7, 7); // translation never reaches normals
     mesh.boneWeights[0].influences.push_back({0, 1.0f, {}});
     GiveDeformedArrays(mesh);
@@ -147,10 +147,10 @@ TEST(BoneKeys, RotationsHoldASegmentFromTickZeroAndTakeTheShortArc)
     // From the half turn back to the identity: the dot product is 0, so at u = 0.5 both weights are
     // sin(pi/4) / sin(pi/2).
     const CQuaternion q = bone.RotationAt(200);
-    EXPECT_NEAR(q.w, kHalfRoot2, 1e-5f);
-    EXPECT_NEAR(q.z, kHalfRoot2, 1e-5f);
+    EXPECT_NEAR(q.w, HALF_ROOT2, 1e-5f);
+    EXPECT_NEAR(q.z, HALF_ROOT2, 1e-5f);
     // The next key on the far side of the sphere is negated first.
-    bone.rotationKeys = {{10, CQuaternion::Identity()}, {20, CQuaternion{-kHalfRoot2, 0, 0, -kHalfRoot2}}};
+    bone.rotationKeys = {{10, CQuaternion::Identity()}, {20, CQuaternion{-HALF_ROOT2, 0, 0, -HALF_ROOT2}}};
     const CQuaternion near = bone.RotationAt(20 - 1);
     EXPECT_GT(near.w, 0.0f);
     EXPECT_GT(near.z, 0.0f);
@@ -160,7 +160,7 @@ TEST(BoneKeys, RotationsHoldASegmentFromTickZeroAndTakeTheShortArc)
 TEST(BoneKeys, AnimatedMatrixIsTheTransposedRotationWithThePosition)
 {
     GL3D_BONE bone;
-    bone.rotationKeys = {{0, kQuarterTurnZ}};
+    bone.rotationKeys = {{0, QUARTER_TURN_Z}};
     bone.positionKeys = {{0, {1, 2, 3}}};
     bone.Evaluate(0);
     ExpectVector(bone.animatedMatrix.TransformVector({1, 0, 0}), {0, -1, 0});

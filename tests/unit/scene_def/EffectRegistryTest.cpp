@@ -11,18 +11,18 @@ namespace
 class EffectRegistryTest : public testing::Test
 {
 protected:
-    void SetUp() override { TestEffect::journal.clear(); }
+    void SetUp() override { TestEffect::s_journal.clear(); }
     void TearDown() override
     {
         DestroyEffects();
-        TestEffect::journal.clear();
+        TestEffect::s_journal.clear();
     }
 };
 
 int CountCalls(const char* what, const char* effect)
 {
     int n = 0;
-    for (const EffectCall& call : TestEffect::journal)
+    for (const EffectCall& call : TestEffect::s_journal)
         n += call.what == what && call.effect == effect;
     return n;
 }

@@ -38,7 +38,7 @@ class SceneDefTest : public testing::Test
 protected:
     void SetUp() override
     {
-        TestEffect::journal.clear();
+        TestEffect::s_journal.clear();
         RegisterEffect(new TestEffect("glow", 2));
         RegisterEffect(new TestEffect("dot", 1));
         AddObjects(m_scene);
@@ -47,7 +47,7 @@ protected:
     {
         m_scene.Clear();
         DestroyEffects();
-        TestEffect::journal.clear();
+        TestEffect::s_journal.clear();
     }
 
     int32_t LoadWith(const std::string& definition)
@@ -64,7 +64,7 @@ protected:
     std::vector<EffectCall> Calls(const char* what) const
     {
         std::vector<EffectCall> calls;
-        for (const EffectCall& call : TestEffect::journal)
+        for (const EffectCall& call : TestEffect::s_journal)
             if (call.what == what)
                 calls.push_back(call);
         return calls;
@@ -73,15 +73,15 @@ protected:
     GL3D_SCENE m_scene;
 };
 
-const char* ATTACH_GLOW = "effectsDefinition\n"
-                          "{\n"
-                          "    attachEffect\n"
-                          "    {\n"
-                          "        effectName \"glow\"\n"
-                          "        attachPos 1 GL3DTYPE_LIGHT \"Lamp\"\n"
-                          "        attachPos 0 GL3DTYPE_MESH \"Box\"\n"
-                          "    }\n"
-                          "}\n";
+const char* const ATTACH_GLOW = "effectsDefinition\n"
+                                "{\n"
+                                "    attachEffect\n"
+                                "    {\n"
+                                "        effectName \"glow\"\n"
+                                "        attachPos 1 GL3DTYPE_LIGHT \"Lamp\"\n"
+                                "        attachPos 0 GL3DTYPE_MESH \"Box\"\n"
+                                "    }\n"
+                                "}\n";
 } // namespace
 
 TEST_F(SceneDefTest, BlocksReachTheirObjectsAndUnquotedLightAndMeshNamesAreSkipped)
@@ -128,7 +128,7 @@ TEST_F(SceneDefTest, AttachedEffectsFollowTheirObjectsAndUpdateInOrder)
     EXPECT_EQ(second->attachPoints[0].kind, GL3DTYPE_MESH);
     EXPECT_EQ(second->attachPoints[0].object, m_scene.FindObject("Lamp", GL3DTYPE_MESH));
 
-    TestEffect::journal.clear();
+    TestEffect::s_journal.clear();
     m_scene.lastStep = 2.0f;
     m_scene.Evaluate(50.0f);
     const std::vector<EffectCall> updates = Calls("update");
@@ -146,14 +146,14 @@ TEST_F(SceneDefTest, AttachedEffectsFollowTheirObjectsAndUpdateInOrder)
     glow->enabled = 0;
     m_scene.FindMesh("Box")->nodeMatrix[12] = 9;
     m_scene.FindMesh("Lamp")->nodeMatrix[13] = 4;
-    TestEffect::journal.clear();
+    TestEffect::s_journal.clear();
     m_scene.Evaluate(100.0f);
     ASSERT_EQ(Calls("update").size(), 2u);
     EXPECT_EQ(Calls("update")[0].index, 1u);
     EXPECT_EQ(Calls("update")[0].positions[0], CVector3(0, 4, 0));
     EXPECT_EQ(glow->attachPositions[0], CVector3(5, 0, 0));
 
-    TestEffect::journal.clear();
+    TestEffect::s_journal.clear();
     m_scene.Clear();
     EXPECT_EQ(Calls("destroy").size(), 3u);
     EXPECT_TRUE(m_scene.Effects().empty());
@@ -179,7 +179,7 @@ TEST_F(SceneDefTest, AttachEffectRefusesAndDestroysWhatDoesNotFit)
     };
     for (const Case& c : cases)
     {
-        TestEffect::journal.clear();
+        TestEffect::s_journal.clear();
         EXPECT_EQ(m_scene.AttachEffect(c.effect, c.records, c.count), -1) << c.effect << c.count;
         EXPECT_EQ(int(Calls("destroy").size()), c.destroyed);
         EXPECT_TRUE(Calls("init").empty());

@@ -19,7 +19,7 @@ struct EffectCall
 class TestEffect : public GL3D_EFFECT
 {
 public:
-    static std::vector<EffectCall> journal;
+    static std::vector<EffectCall> s_journal;
 
     TestEffect(const char* name, uint32_t points) : GL3D_EFFECT(name, points) {}
     ~TestEffect() override { Record("destroy", 0.0f, 0.0f); }
@@ -38,8 +38,8 @@ public:
 private:
     void Record(const char* what, float time, float lastStep)
     {
-        journal.push_back({what, name, index, time, lastStep, attachPositions});
+        s_journal.push_back({what, name, index, time, lastStep, attachPositions});
     }
 };
 
-inline std::vector<EffectCall> TestEffect::journal;
+inline std::vector<EffectCall> TestEffect::s_journal;

@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float PI = std::numbers::pi_v<float>;
 
 struct FloatKey
 {
@@ -275,12 +275,12 @@ TEST(KFTrack, RotationTrackTurnsBetweenKeys)
         float t, wantTurn;
     };
     const Case cases[] = {
-        {kPi / 2, 150.0f, kPi / 4},
-        {kPi / 2, 100.0f, 0.0f},
-        {kPi / 2, 200.0f, kPi / 2},
+        {PI / 2, 150.0f, PI / 4},
+        {PI / 2, 100.0f, 0.0f},
+        {PI / 2, 200.0f, PI / 2},
         // Two and a quarter turns: halfway is 1 1/8 turns, i.e. an eighth of a turn past a full one.
-        {4.5f * kPi, 150.0f, kPi / 4},
-        {4.5f * kPi, 125.0f, std::remainder(4.5f * kPi * 0.25f, 2 * kPi)},
+        {4.5f * PI, 150.0f, PI / 4},
+        {4.5f * PI, 125.0f, std::remainder(4.5f * PI * 0.25f, 2 * PI)},
     };
     for (const Case& c : cases)
     {
@@ -297,7 +297,7 @@ TEST(KFTrack, RotationTrackTurnsBetweenKeys)
         track.AddKey(k1);
         track.keyCount = 2;
         track.Finish();
-        EXPECT_NEAR(std::remainder(TurnOfXAxis(track.EvaluateRotation(c.t)) - c.wantTurn, 2 * kPi), 0.0f,
+        EXPECT_NEAR(std::remainder(TurnOfXAxis(track.EvaluateRotation(c.t)) - c.wantTurn, 2 * PI), 0.0f,
                     1e-4f)
             << "angle " << c.angle << " t " << c.t;
     }
