@@ -17,7 +17,7 @@ deb=$work/musicshow_${version}_$(dpkg --print-architecture).deb
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version"
 depends=$(dpkg-deb -f "$deb" Depends)
 for needed in fonts-dejavu-core libgl1 libsdl2-2.0-0 libsdl2-image-2.0-0 libopenmpt0 libsndfile1 libphysfs1 \
-  libfftw3-single3 libzip4 libc6; do
+  libfftw3-single3 libzip4 libjpeg62-turbo libc6; do
   grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
 ! grep -qE -- '-dev|cmake|gtest|gmock|clang|ninja' <<<"$depends" || fail "Depends names the build: $depends"
