@@ -26,7 +26,7 @@ bool DecodePicture(const void* bytes, size_t size, int maxSide, Picture& picture
 {
     picture = Picture{};
     UI_Surface surface;
-    if (!surface.Load(bytes, size))
+    if (!surface.Load(bytes, size, {maxSide, false}))
         return false;
     const bool alpha = surface.HasAlpha();
     if (!surface.Convert(alpha ? UI_Surface::Layout::RGBA : UI_Surface::Layout::RGB))

@@ -1,7 +1,8 @@
 // A photo as a person has it, for showing: any TGA, JPEG or PNG file (the bytes decide which) decoded
 // into packed 8-bit RGB, or RGBA when it carries alpha, top row first, turned upright by a JPEG's EXIF
-// orientation and, when asked, scaled down so that its long side is at most a given length. Safe to
-// call from any thread: it touches nothing shared.
+// orientation and, when asked, scaled down so that its long side is at most a given length (a large
+// JPEG already as it is decoded, so that it never exists full size). Safe to call from any thread: it
+// touches nothing shared.
 #pragma once
 #include <cstddef>
 #include <cstdint>
