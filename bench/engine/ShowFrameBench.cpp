@@ -153,7 +153,7 @@ public:
         glBindTexture(GL_TEXTURE_2D, m_font.textureName);
         glEnable(GL_SCISSOR_TEST);
         glScissor(BOX_LEFT, int(SCREEN_HEIGHT) - BOX_BOTTOM, BOX_RIGHT - BOX_LEFT, BOX_BOTTOM - BOX_TOP);
-        static const float WHITE[4] = {1, 1, 1, 1};
+        static constexpr float WHITE[4] = {1, 1, 1, 1};
         const int lineHeight = std::max(m_font.lineHeight, 1);
         for (size_t k = 0; k < shownLines; ++k)
             m_font.DrawText(BOX_LEFT / SCREEN_WIDTH, float(BOX_TOP + int(k) * lineHeight) / SCREEN_HEIGHT,

@@ -16,9 +16,9 @@
 
 namespace
 {
-constexpr float kFrustumFov = 0.7853982f; // a quarter turn: 45 degrees full angle
-constexpr float kFrustumNear = 1.0f;
-constexpr float kFrustumFar = 5000.0f;
+constexpr float FRUSTUM_FOV = 0.7853982f; // a quarter turn: 45 degrees full angle
+constexpr float FRUSTUM_NEAR = 1.0f;
+constexpr float FRUSTUM_FAR = 5000.0f;
 
 float InverseOrZero(float d)
 {
@@ -147,11 +147,11 @@ void GL3D_LIGHT::LoadTexture()
 
 void GL3D_LIGHT::Apply() const
 {
-    static const float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    static constexpr float BLACK[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     const GLenum light = glLight;
-    glLightfv(light, GL_AMBIENT, kBlack);
+    glLightfv(light, GL_AMBIENT, BLACK);
     glLightfv(light, GL_DIFFUSE, colour);
-    glLightfv(light, GL_SPECULAR, kBlack);
+    glLightfv(light, GL_SPECULAR, BLACK);
     if (type == GL3D_LIGHT_SPOT)
     {
         const CVector3 d = Normalized(target - position);
@@ -190,14 +190,14 @@ void GL3D_LIGHT::UpdateViewMatrix()
 
 bool GL3D_LIGHT::IsSphereInFrustum(const CVector3& c, float r)
 {
-    if (frustumFov != kFrustumFov)
+    if (frustumFov != FRUSTUM_FOV)
     {
-        const float k = 1.0f / std::tan(kFrustumFov * 0.5f);
+        const float k = 1.0f / std::tan(FRUSTUM_FOV * 0.5f);
         frustumCotangent[0] = frustumCotangent[1] = k;
         frustumNormaliser[0] = frustumNormaliser[1] = 1.0f / std::sqrt(k * k + 1.0f);
-        frustumFov = kFrustumFov;
+        frustumFov = FRUSTUM_FOV;
     }
-    if (c.z + r < kFrustumNear || c.z - r > kFrustumFar)
+    if (c.z + r < FRUSTUM_NEAR || c.z - r > FRUSTUM_FAR)
     {
         return false;
     }

@@ -32,7 +32,7 @@ struct CombinerKey
     uint16_t GL3D_MATPASS::*field;
 };
 
-constexpr CombinerKey kCombinerKeys[] = {
+constexpr CombinerKey COMBINER_KEYS[] = {
     {"combineFuncRgb", &GL3D_MATPASS::combineFuncRgb}, {"combineFuncAlpha", &GL3D_MATPASS::combineFuncAlpha},
     {"sourceRgb0", &GL3D_MATPASS::sourceRgb0},         {"sourceRgb1", &GL3D_MATPASS::sourceRgb1},
     {"sourceRgb2", &GL3D_MATPASS::sourceRgb2},         {"sourceAlpha0", &GL3D_MATPASS::sourceAlpha0},
@@ -114,7 +114,7 @@ void GL3D_MATPASS::ReadBlendAndGenKeys(CDefFile& parser, const CLineRange& block
 
 void GL3D_MATPASS::ReadCombinerKeys(CDefFile& parser, const CLineRange& block, char* scratch)
 {
-    for (const CombinerKey& entry : kCombinerKeys)
+    for (const CombinerKey& entry : COMBINER_KEYS)
     {
         if (parser.FindKey(entry.key, &block))
             this->*entry.field = ParseGLName16(Word(parser, 0, scratch));

@@ -13,7 +13,7 @@ struct GLName
 };
 
 // Searched in this order; "GL_NONE" and "GL_ZERO" share the value 0.
-constexpr GLName kGLNames[] = {
+constexpr GLName GL_NAMES[] = {
     {"GL_NONE", 0},
     {"GL_ZERO", 0},
     {"GL_ONE", 1},
@@ -37,7 +37,7 @@ constexpr GLName kGLNames[] = {
     {"GL_PREVIOUS_EXT", 0x8578},
 };
 
-constexpr GLName kTexGenNames[] = {
+constexpr GLName TEX_GEN_NAMES[] = {
     {"GL_TEXGEN_EYE", GL3D_TCGEN_EYE},
     {"GL_TEXGEN_OBJECT", GL3D_TCGEN_OBJECT},
     {"GL_TEXGEN_SPHERE", GL3D_TCGEN_SPHERE},
@@ -53,21 +53,21 @@ template <size_t N> void Lookup(const GLName (&table)[N], const char* name, uint
 uint32_t ParseGLName(const char* name)
 {
     uint32_t value = GL3D_GLNAME_UNKNOWN;
-    Lookup(kGLNames, name, value);
+    Lookup(GL_NAMES, name, value);
     return value;
 }
 
 uint16_t ParseGLName16(const char* name)
 {
     uint32_t value = GL3D_GLNAME_UNKNOWN16;
-    Lookup(kGLNames, name, value);
+    Lookup(GL_NAMES, name, value);
     return static_cast<uint16_t>(value);
 }
 
 uint32_t ParseTexGen(const char* token)
 {
     uint32_t value = GL3D_TCGEN_NONE;
-    Lookup(kTexGenNames, token, value);
+    Lookup(TEX_GEN_NAMES, token, value);
     return value;
 }
 

@@ -12,7 +12,7 @@ struct ColourKey
     float (GL3D_MATERIAL::*colour)[4];
 };
 
-constexpr ColourKey kColourKeys[] = {
+constexpr ColourKey COLOUR_KEYS[] = {
     {"ambientColor", &GL3D_MATERIAL::ambient},
     {"diffuseColor", &GL3D_MATERIAL::diffuse},
     {"specularColor", &GL3D_MATERIAL::specular},
@@ -25,7 +25,7 @@ struct FlagKey
     uint32_t bit;
 };
 
-constexpr FlagKey kFlagKeys[] = {
+constexpr FlagKey FLAG_KEYS[] = {
     {"wireFrame", GL3D_MATERIAL_WIREFRAME},
     {"twoSide", GL3D_MATERIAL_TWOSIDED},
 };
@@ -37,13 +37,13 @@ GL3D_MATERIAL::~GL3D_MATERIAL() = default;
 bool GL3D_MATERIAL::LoadShader(CDefFile& parser, const char* definitionName, const CLineRange& block,
                                char* scratch)
 {
-    for (const ColourKey& entry : kColourKeys)
+    for (const ColourKey& entry : COLOUR_KEYS)
     {
         // A value without its angle brackets says nothing and keeps the colour.
         if (parser.FindKey(entry.key, &block) && parser.GetDelimited(0, scratch, '<', '>', GL3D_SCRATCH_SIZE))
             ParseColour255(scratch, this->*entry.colour);
     }
-    for (const FlagKey& entry : kFlagKeys)
+    for (const FlagKey& entry : FLAG_KEYS)
     {
         if (parser.FindKey(entry.key, &block))
             flags = parser.GetBool(0) ? flags | entry.bit : flags & ~entry.bit;

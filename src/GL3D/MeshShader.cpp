@@ -19,13 +19,13 @@ struct BoolKey32
 };
 
 // The spellings are the definition files' own.
-constexpr BoolKey8 kBoolKeys8[] = {
+constexpr BoolKey8 BOOL_KEYS8[] = {
     {"recieveProjectedLight", &GL3D_MESH::receiveProjectedLight},
     {"recieveShadows", &GL3D_MESH::receiveShadows},
     {"vertexLight", &GL3D_MESH::vertexLight},
 };
 
-constexpr BoolKey32 kBoolKeys32[] = {
+constexpr BoolKey32 BOOL_KEYS32[] = {
     {"castShadow", &GL3D_MESH::castShadow}, {"drawAfterShadow", &GL3D_MESH::drawAfterShadow},
     {"hidden", &GL3D_MESH::hidden},         {"updateHidden", &GL3D_MESH::updateHidden},
     {"doNotSort", &GL3D_MESH::doNotSort},
@@ -34,12 +34,12 @@ constexpr BoolKey32 kBoolKeys32[] = {
 
 bool GL3D_MESH::LoadShader(CDefFile& parser, const CLineRange& block, char* scratch)
 {
-    for (const BoolKey8& entry : kBoolKeys8)
+    for (const BoolKey8& entry : BOOL_KEYS8)
     {
         if (parser.FindKey(entry.key, &block))
             this->*entry.field = parser.GetBool(0) ? 1 : 0;
     }
-    for (const BoolKey32& entry : kBoolKeys32)
+    for (const BoolKey32& entry : BOOL_KEYS32)
     {
         if (parser.FindKey(entry.key, &block))
             this->*entry.field = parser.GetBool(0) ? 1 : 0;

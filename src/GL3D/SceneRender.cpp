@@ -21,7 +21,7 @@ using Cache = GL3D_STATECACHE;
 // The histogram of one radix pass; one table for the whole program.
 uint32_t g_radixCounts[256];
 
-constexpr int kMaxLights = 8;
+constexpr int MAX_LIGHTS = 8;
 
 uint32_t KeyOf(float value)
 {
@@ -45,12 +45,12 @@ bool SetUpLights(const GL3D_SCENE& scene, const CMatrix4& view)
 {
     if (scene.Lights().empty() || !scene.lighting)
     {
-        static const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        static constexpr float WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
         glstate::SetEnabled(glstate::LIGHTING, false);
-        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, kWhite);
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, WHITE);
         return false;
     }
-    for (int i = 0; i < kMaxLights; ++i)
+    for (int i = 0; i < MAX_LIGHTS; ++i)
         glDisable(GL_LIGHT0 + i);
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, scene.ambient);
     glstate::SetMatrixMode(GL_MODELVIEW);
@@ -60,7 +60,7 @@ bool SetUpLights(const GL3D_SCENE& scene, const CMatrix4& view)
     for (GL3D_LIGHT* light : scene.Lights())
     {
         // OpenGL has eight lights; the ones past them could take no effect.
-        if (!light->on || k == kMaxLights)
+        if (!light->on || k == MAX_LIGHTS)
             continue;
         light->glLight = GL_LIGHT0 + k++;
         light->Apply();

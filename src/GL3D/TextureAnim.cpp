@@ -5,7 +5,7 @@
 
 namespace
 {
-constexpr float kDegreesToRadians = 0.017453292f;
+constexpr float DEGREES_TO_RADIANS = 0.017453292f;
 }
 
 void GL3D_TEXTRACK::SetKeyCount(uint32_t n)
@@ -81,7 +81,7 @@ GL3D_TEXKEY ScanTexKey(GL3D_TEXTRACKKIND kind, const char* text)
     if (kind == GL3D_TEXTRACKKIND::Rotation)
     {
         std::sscanf(text, "%f %c %f", &key.time, &separator, &a);
-        key.value = a * kDegreesToRadians;
+        key.value = a * DEGREES_TO_RADIANS;
         return key;
     }
     std::sscanf(text, "%f %c %f %f", &key.time, &separator, &a, &b);

@@ -116,14 +116,14 @@ bool IKelvoInput::ReadDevice(platform::BufferedDevice* device, bool& acquired, i
         }
         return false;
     }
-    platform::ReadResult result = device->Read(m_records, platform::BufferedDevice::kBufferSize, count);
+    platform::ReadResult result = device->Read(m_records, platform::BufferedDevice::BUFFER_SIZE, count);
     if (result != platform::ReadResult::Ok)
     {
         if (!Acquire(device, acquired))
         {
             return false;
         }
-        result = device->Read(m_records, platform::BufferedDevice::kBufferSize, count);
+        result = device->Read(m_records, platform::BufferedDevice::BUFFER_SIZE, count);
     }
     return result == platform::ReadResult::Ok;
 }

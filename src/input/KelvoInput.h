@@ -83,7 +83,7 @@ private:
     int m_keyboardFailures = 0;
     int m_mouseFailures = 0;
     int m_pointerX = 0, m_pointerY = 0;
-    platform::InputRecord m_records[platform::BufferedDevice::kBufferSize];
+    platform::InputRecord m_records[platform::BufferedDevice::BUFFER_SIZE];
 };
 
 // The existing component, or a new one initialised for the window; none when that fails.

@@ -56,9 +56,9 @@ void CPlayerNote::Draw(CFont& font, uint32_t now) const
     const float left = right - float(size.width) - 2 * MARGIN * scaleX;
     const float bottom = top + float(size.height) + 2 * MARGIN * scaleY;
     DrawPlate(left, top, right, bottom, w, h);
-    static const float white[4] = {1, 1, 1, 1};
+    static constexpr float WHITE[4] = {1, 1, 1, 1};
     font.BeginText();
-    font.DrawText((left + MARGIN * scaleX) / w, (top + MARGIN * scaleY) / h, white, m_text.c_str(),
+    font.DrawText((left + MARGIN * scaleX) / w, (top + MARGIN * scaleY) / h, WHITE, m_text.c_str(),
                   CFont::TEXT_LINEAR);
     font.EndText();
 }

@@ -185,7 +185,7 @@ void CControlPanel::DrawLines()
     if (first + m_visibleLines >= lineCount)
         last = lineCount - first - 1;
 
-    static const float white[4] = {1, 1, 1, 1};
+    static constexpr float WHITE[4] = {1, 1, 1, 1};
     const COpenGLDevice& device = *GetDevice();
     m_font->BeginText();
     glEnable(GL_SCISSOR_TEST);
@@ -195,7 +195,7 @@ void CControlPanel::DrawLines()
         const float x = static_cast<float>(m_textBox.left) / static_cast<float>(device.width);
         const float y = static_cast<float>(m_textBox.top - m_scrollOffset + (first + k) * m_lineHeight) /
                         static_cast<float>(device.height);
-        m_font->DrawText(x, y, white, m_lines[first + k].c_str(), TEXT_LINEAR_FILTER);
+        m_font->DrawText(x, y, WHITE, m_lines[first + k].c_str(), TEXT_LINEAR_FILTER);
     }
     glDisable(GL_SCISSOR_TEST);
     m_font->EndText();

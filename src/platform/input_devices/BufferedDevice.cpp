@@ -50,7 +50,7 @@ ReadResult BufferedDevice::Read(InputRecord* records, uint32_t capacity, uint32_
 
 void BufferedDevice::Record(uint32_t offset, uint32_t data, uint32_t timeStamp)
 {
-    if (m_acquired && m_records.size() < kBufferSize)
+    if (m_acquired && m_records.size() < BUFFER_SIZE)
     {
         m_records.push_back(InputRecord{offset, data, timeStamp, g_sequence++});
     }

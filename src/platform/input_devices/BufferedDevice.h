@@ -25,7 +25,7 @@ enum class ReadResult
 class BufferedDevice
 {
 public:
-    static constexpr uint32_t kBufferSize = 128;
+    static constexpr uint32_t BUFFER_SIZE = 128;
 
     virtual ~BufferedDevice() = default;
 

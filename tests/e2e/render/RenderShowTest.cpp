@@ -27,7 +27,7 @@ constexpr double PAGE_DOWN_SECONDS = 5.0;
 
 const fixtures::ModuleShape MODULE{7, 16, 3};
 
-const char* CONFIGURATION = R"(parameters
+const char* const CONFIGURATION = R"(parameters
 {
     autoSecPause  2.0
     slideShowTime 30.0

@@ -31,7 +31,7 @@ public:
     support::DeviceWindow* window = nullptr;
 };
 
-DeviceEnvironment* const g_environment =
+DeviceEnvironment* g_environment =
     static_cast<DeviceEnvironment*>(::testing::AddGlobalTestEnvironment(new DeviceEnvironment));
 } // namespace
 

@@ -174,7 +174,7 @@ TEST_F(RendererTest, AfterPicturesTextAndFadeTheMirrorHoldsWhatOpenGLHolds)
     ASSERT_TRUE(font.Create("Tahoma", 8, 0, 0, 0));
     font.UploadTexture();
     CScreenFade fade;
-    static const float WHITE[4] = {1, 1, 1, 1};
+    static constexpr float WHITE[4] = {1, 1, 1, 1};
 
     std::vector<Rgb> first;
     for (int round = 0; round < 2; ++round)

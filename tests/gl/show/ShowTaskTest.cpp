@@ -70,7 +70,7 @@ public:
     platform::ManualClock clock;
 };
 
-ShowEnvironment* const g_environment =
+ShowEnvironment* g_environment =
     static_cast<ShowEnvironment*>(::testing::AddGlobalTestEnvironment(new ShowEnvironment));
 
 class ShowTaskTest : public ::testing::Test

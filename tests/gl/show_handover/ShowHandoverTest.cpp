@@ -98,7 +98,7 @@ public:
     fixtures::ShowStage stage;
 };
 
-HandoverEnvironment* const g_environment =
+HandoverEnvironment* g_environment =
     static_cast<HandoverEnvironment*>(::testing::AddGlobalTestEnvironment(new HandoverEnvironment));
 
 // A sound event as the show task received it, with what the task made of it.

@@ -121,25 +121,26 @@ TEST_P(Blending, GivesTheColourOfTheMode)
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
 }
 
-// Picture (0.8, 0.4, 0.2), alpha a = 128/255 with the mask, background 0.5.
-constexpr float a = 128.0f / 255.0f;
+// Picture (0.8, 0.4, 0.2), alpha ALPHA = 128/255 with the mask, background 0.5.
+constexpr float ALPHA = 128.0f / 255.0f;
 INSTANTIATE_TEST_SUITE_P(
     Modes, Blending,
     testing::Values(BlendCase{"AlphaOpaque", 1, false, true, 0.8f, 0.4f, 0.2f},
-                    BlendCase{"AlphaMasked", 1, true, true, 0.8f * a + 0.5f * (1 - a),
-                              0.4f * a + 0.5f * (1 - a), 0.2f * a + 0.5f * (1 - a)},
+                    BlendCase{"AlphaMasked", 1, true, true, 0.8f * ALPHA + 0.5f * (1 - ALPHA),
+                              0.4f * ALPHA + 0.5f * (1 - ALPHA), 0.2f * ALPHA + 0.5f * (1 - ALPHA)},
                     BlendCase{"AddOpaque", 2, false, true, 1.0f, 0.9f, 0.7f},
-                    BlendCase{"AddMasked", 2, true, true, 0.8f * a + 0.5f, 0.4f * a + 0.5f, 0.2f * a + 0.5f},
+                    BlendCase{"AddMasked", 2, true, true, 0.8f * ALPHA + 0.5f, 0.4f * ALPHA + 0.5f,
+                              0.2f * ALPHA + 0.5f},
                     BlendCase{"SubtractOpaque", 3, false, true, 0.0f, 0.1f, 0.3f},
-                    BlendCase{"SubtractMasked", 3, true, true, 0.5f - 0.8f * a, 0.5f - 0.4f * a,
-                              0.5f - 0.2f * a},
+                    BlendCase{"SubtractMasked", 3, true, true, 0.5f - 0.8f * ALPHA, 0.5f - 0.4f * ALPHA,
+                              0.5f - 0.2f * ALPHA},
                     BlendCase{"SubtractWithoutEquationOpaque", 3, false, false, 0.8f, 0.4f, 0.2f},
                     BlendCase{"SubtractWithoutEquationMasked", 3, true, false, 0.8f, 0.4f, 0.2f},
                     BlendCase{"ModulateOpaque", 4, false, true, 0.4f, 0.2f, 0.1f},
                     BlendCase{"ModulateMasked", 4, true, true, 0.4f, 0.2f, 0.1f},
                     BlendCase{"OtherOpaque", 0, false, true, 0.8f, 0.4f, 0.2f},
-                    BlendCase{"OtherMasked", 7, true, true, 0.8f * a + 0.5f * (1 - a),
-                              0.4f * a + 0.5f * (1 - a), 0.2f * a + 0.5f * (1 - a)}),
+                    BlendCase{"OtherMasked", 7, true, true, 0.8f * ALPHA + 0.5f * (1 - ALPHA),
+                              0.4f * ALPHA + 0.5f * (1 - ALPHA), 0.2f * ALPHA + 0.5f * (1 - ALPHA)}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(Image2D, EndRestoresFaceCullingOnlyWhenItWasOn)

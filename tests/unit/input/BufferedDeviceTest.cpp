@@ -11,9 +11,9 @@ namespace
 {
 std::vector<InputRecord> ReadAll(BufferedDevice& device, ReadResult expected = ReadResult::Ok)
 {
-    InputRecord records[BufferedDevice::kBufferSize];
+    InputRecord records[BufferedDevice::BUFFER_SIZE];
     uint32_t count = 99;
-    EXPECT_EQ(device.Read(records, BufferedDevice::kBufferSize, count), expected);
+    EXPECT_EQ(device.Read(records, BufferedDevice::BUFFER_SIZE, count), expected);
     return {records, records + count};
 }
 } // namespace

@@ -73,15 +73,15 @@ protected:
     GL3D_SCENE m_scene;
 };
 
-const char* ATTACH_GLOW = "effectsDefinition\n"
-                          "{\n"
-                          "    attachEffect\n"
-                          "    {\n"
-                          "        effectName \"glow\"\n"
-                          "        attachPos 1 GL3DTYPE_LIGHT \"Lamp\"\n"
-                          "        attachPos 0 GL3DTYPE_MESH \"Box\"\n"
-                          "    }\n"
-                          "}\n";
+const char* const ATTACH_GLOW = "effectsDefinition\n"
+                                "{\n"
+                                "    attachEffect\n"
+                                "    {\n"
+                                "        effectName \"glow\"\n"
+                                "        attachPos 1 GL3DTYPE_LIGHT \"Lamp\"\n"
+                                "        attachPos 0 GL3DTYPE_MESH \"Box\"\n"
+                                "    }\n"
+                                "}\n";
 } // namespace
 
 TEST_F(SceneDefTest, BlocksReachTheirObjectsAndUnquotedLightAndMeshNamesAreSkipped)

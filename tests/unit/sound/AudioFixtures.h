@@ -113,5 +113,5 @@ inline bool WriteTone(const std::filesystem::path& path, const ToneShape& shape)
     return written == shape.frames;
 }
 
-inline const char* TECNOBALLZ_MUSIC = "/usr/share/games/tecnoballz/musics";
+inline const char* const TECNOBALLZ_MUSIC = "/usr/share/games/tecnoballz/musics";
 } // namespace fixtures
