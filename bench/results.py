@@ -531,8 +531,8 @@ def slides_section(out):
                      f"{bench.get('fade_over_1_5x', 0):.0f} of the cross-fade frames above 1.5x. The still show's "
                      f"longest frame: {bench.get('still_max_ms', 0) / (bench.get('still_median_ms') or 1):.2f}x "
                      "its median.")
-    lines += ["", f"Pictures prepared a second by the worker's decoder: {fmt(bench.get('prepared_per_s_1024x768'), 1)}"
-              f" of 1024x768, {fmt(bench.get('prepared_per_s_4000x3000'), 1)} of 4000x3000 (to 2048x1536, then"
+    lines += ["", f"Pictures prepared a second by the worker's decoder: {fmt(bench.get('prepared_per_s_1024x768'), 2)}"
+              f" of 1024x768, {fmt(bench.get('prepared_per_s_4000x3000'), 2)} of 4000x3000 (to 2048x1536, then"
               f" 2048x2048). One upload of a prepared 1024x768 picture (a 1024x1024 texture): "
               f"{fmt(bench.get('upload_whole_ms'), 2)} ms whole, {fmt(bench.get('upload_band_ms'), 2)} ms for the"
               f" band of 256 rows the show sends a frame."]

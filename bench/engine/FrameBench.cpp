@@ -22,8 +22,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,21 +30,11 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-// Trivially destructible, so that the removal at exit can still read it.
-char g_folderName[4096];
-
 const std::filesystem::path& Folder()
 {
     static const std::filesystem::path folder = []
     {
         auto path = support::MakeScratchDir("bench_engine", support::ScratchOwner::PROCESS);
-        std::snprintf(g_folderName, sizeof g_folderName, "%s", path.c_str());
-        std::atexit(
-            []
-            {
-                std::error_code ignored;
-                std::filesystem::remove_all(g_folderName, ignored);
-            });
         VFS_Init();
         VFS_AddResourceFile(path.c_str(), 1);
         return path;

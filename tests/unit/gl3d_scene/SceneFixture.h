@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -21,12 +20,6 @@
 
 namespace fixture
 {
-inline std::filesystem::path& FolderPath()
-{
-    static std::filesystem::path path;
-    return path;
-}
-
 // The folder mounted for all fixtures of one test process, made and mounted once, removed at exit.
 inline const std::filesystem::path& Folder()
 {
@@ -36,13 +29,6 @@ inline const std::filesystem::path& Folder()
         platform::SetMessageBoxResponder(&quiet);
         std::filesystem::path path =
             support::MakeScratchDir("scene_fixtures", support::ScratchOwner::PROCESS);
-        FolderPath() = path;
-        std::atexit(
-            []
-            {
-                std::error_code ignored;
-                std::filesystem::remove_all(FolderPath(), ignored);
-            });
         VFS_Init();
         VFS_AddResourceFile(path.c_str(), 1);
         return path;
