@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr const char* kFolder = "Pictures";
+constexpr const char* FOLDER = "Pictures";
 
 enum class Kind
 {
@@ -57,7 +57,7 @@ std::vector<ListedPicture> ListPictures(int count)
     std::map<int, std::pair<Kind, std::string>> found;
     if (count <= 0)
         return {};
-    for (const std::string& file : VFS_ListFolder(kFolder))
+    for (const std::string& file : VFS_ListFolder(FOLDER))
     {
         int index;
         Kind kind;
@@ -70,7 +70,7 @@ std::vector<ListedPicture> ListPictures(int count)
     std::vector<ListedPicture> pictures;
     pictures.reserve(found.size());
     for (const auto& [index, file] : found)
-        pictures.push_back({index, std::string(kFolder) + "\\" + file.second});
+        pictures.push_back({index, std::string(FOLDER) + "\\" + file.second});
     return pictures;
 }
 
@@ -78,9 +78,9 @@ std::vector<UnusedPicture> ListUnusedPictures(int count)
 {
     const std::vector<ListedPicture> taken = ListPictures(count);
     std::vector<UnusedPicture> unused;
-    for (const std::string& file : VFS_ListFolder(kFolder))
+    for (const std::string& file : VFS_ListFolder(FOLDER))
     {
-        const std::string name = std::string(kFolder) + "\\" + file;
+        const std::string name = std::string(FOLDER) + "\\" + file;
         int index;
         Kind kind;
         if (!ParseName(file, std::numeric_limits<int>::max(), index, kind))

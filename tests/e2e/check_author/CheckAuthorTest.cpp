@@ -43,10 +43,10 @@ protected:
         for (const auto& entry : fs::directory_iterator(DEMO_SHOW))
             if (entry.path().extension() != ".vfs")
                 fs::copy(entry.path(), m_show);
-        fs::copy(DEMO_ARCHIVE, archive(), fs::copy_options::recursive);
+        fs::copy(DEMO_ARCHIVE, Archive(), fs::copy_options::recursive);
     }
     void TearDown() override { fs::remove_all(m_show); }
-    fs::path archive() const { return m_show / "Brisalta.vfs"; }
+    fs::path Archive() const { return m_show / "Brisalta.vfs"; }
 
     // showtool check's problem lines (standard output), its exit status and its whole output.
     std::vector<std::string> Check(int& exitCode, std::string& out) const
@@ -141,7 +141,7 @@ TEST_F(CheckAuthor, StageWhoseSurfaceTheCamerasCannotSee)
     } cases[] = {{false, false, true, true}, {true, true, false, false}};
     for (const auto& c : cases)
     {
-        ASSERT_TRUE(gl3dw::SaveScene(Stage(c.facing, c.uvs), (archive() / "scene.kvf").string()));
+        ASSERT_TRUE(gl3dw::SaveScene(Stage(c.facing, c.uvs), (Archive() / "scene.kvf").string()));
         int exitCode = -1;
         std::string all;
         const std::vector<std::string> lines = Check(exitCode, all);
@@ -179,11 +179,11 @@ void WithOwnAlpha(const fs::path& tga)
 
 TEST_F(CheckAuthor, PanelPicturesAndNotesThatWouldShowWrongly)
 {
-    const fs::path textures = archive() / "Textures";
+    const fs::path textures = Archive() / "Textures";
     AsImageMagickWritesIt(textures / "ui_ctrl.tga");
     AsImageMagickWritesIt(textures / "ui_ctrl_a.tga");
     WithOwnAlpha(textures / "ui_text.tga");
-    const fs::path config = archive() / "musicshow.txt";
+    const fs::path config = Archive() / "musicshow.txt";
     Bytes text = ReadBytes(config);
     const std::string groove = "soundFile \"groove.ogg\" 60";
     std::string edited(text.begin(), text.end());
@@ -192,7 +192,7 @@ TEST_F(CheckAuthor, PanelPicturesAndNotesThatWouldShowWrongly)
     edited.replace(edited.find(groove), groove.size(),
                    "soundFile \"groove.ogg\" 150\n soundFile \"groove.ogg\"");
     WriteBytes(config, Bytes(edited.begin(), edited.end()));
-    std::ofstream(archive() / "groove.txt", std::ios::binary) << "\xC3\x9C"
+    std::ofstream(Archive() / "groove.txt", std::ios::binary) << "\xC3\x9C"
                                                                  "ber\r\n5 \xE2\x82\xAC, \xE6\x97\xA5\r\n";
     ExpectWarnings(
         {"warning: Textures\\ui_ctrl.tga has a bottom-left origin flag without the TGA 2.0 footer, as "
@@ -216,7 +216,7 @@ TEST_F(CheckAuthor, PanelPicturesAndNotesThatWouldShowWrongly)
 
 TEST_F(CheckAuthor, PictureFilesTheShowNeverLoads)
 {
-    const fs::path pictures = archive() / "Pictures";
+    const fs::path pictures = Archive() / "Pictures";
     for (const char* name : {"1.jpg", "012.jpg", "003.png"})
         fs::copy_file(pictures / "000.jpg", pictures / name);
     ExpectWarnings(
@@ -232,7 +232,7 @@ TEST_F(CheckAuthor, PictureFilesTheShowNeverLoads)
 
 TEST_F(CheckAuthor, ArchivePackedInsideAFolder)
 {
-    fs::rename(archive(), m_show / "Brisalta");
+    fs::rename(Archive(), m_show / "Brisalta");
     const std::string zip =
         "cd '" + m_show.string() + "' && '" MS_CMAKE_COMMAND "' -E tar cf Brisalta.vfs --format=zip Brisalta";
     ASSERT_EQ(std::system(zip.c_str()), 0);

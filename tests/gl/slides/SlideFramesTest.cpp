@@ -46,13 +46,12 @@ Colour Classify(const uint8_t* p)
     return Colour::Other;
 }
 
-constexpr Rgba kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
-    kWhite{255, 255, 255, 255};
+constexpr Rgba RED{255, 0, 0, 255}, GREEN{0, 255, 0, 255}, BLUE{0, 0, 255, 255}, WHITE{255, 255, 255, 255};
 
 Rgba Quadrant(int x, int y, int w, int h)
 {
     const bool right = x >= w / 2, bottom = y >= h / 2;
-    return bottom ? (right ? kWhite : kBlue) : (right ? kGreen : kRed);
+    return bottom ? (right ? WHITE : BLUE) : (right ? GREEN : RED);
 }
 
 Bytes QuadrantJpeg(int w, int h)
@@ -108,7 +107,7 @@ protected:
         if (s_left <= s_right)
             return;
         const std::vector<uint8_t> white = Render(fixtures::MakePng(
-                                                      64, 48, [](int, int) { return kWhite; }, false),
+                                                      64, 48, [](int, int) { return WHITE; }, false),
                                                   "png");
         const std::vector<uint8_t> black = Render(fixtures::MakePng(
                                                       64, 48,
@@ -166,9 +165,9 @@ TEST_F(SlideFrames, APngAndEveryTurnOfAJpegShowUpright)
         int w, h;
         Rgba stored[4]; // top-left, top-right, bottom-left, bottom-right quadrant as stored
     } turns[] = {
-        {3, 64, 48, {kWhite, kBlue, kGreen, kRed}},
-        {6, 48, 64, {kGreen, kWhite, kRed, kBlue}},
-        {8, 48, 64, {kBlue, kRed, kWhite, kGreen}},
+        {3, 64, 48, {WHITE, BLUE, GREEN, RED}},
+        {6, 48, 64, {GREEN, WHITE, RED, BLUE}},
+        {8, 48, 64, {BLUE, RED, WHITE, GREEN}},
     };
     for (const Turn& turn : turns)
     {
@@ -187,7 +186,7 @@ TEST_F(SlideFrames, APortraitUnderStretchFitAndFill)
 {
     FindSurface();
     const Bytes portrait =
-        fixtures::MakeJpeg(540, 960, [](int, int y) { return y < 120 ? kRed : (y >= 840 ? kBlue : kWhite); });
+        fixtures::MakeJpeg(540, 960, [](int, int y) { return y < 120 ? RED : (y >= 840 ? BLUE : WHITE); });
     const std::vector<uint8_t> stretched = Render(portrait, "jpg", "stretch");
     const std::vector<uint8_t> fitted = Render(portrait, "jpg", "fit");
     const std::vector<uint8_t> filled = Render(portrait, "jpg", "fill");

@@ -15,7 +15,7 @@
 
 namespace
 {
-constexpr float kSlideSeconds = 5.0f;
+constexpr float SLIDE_SECONDS = 5.0f;
 
 // Pictures "0", "1", ... at once, save those told to fail or to be late; counts the users it hands out.
 class StandInSource : public IPictureSource
@@ -87,7 +87,7 @@ protected:
     }
     void Begin(int firstSlide = 0)
     {
-        m_show.Start(&m_slidePass, &m_fadePass, &m_fadeMesh, firstSlide, kSlideSeconds);
+        m_show.Start(&m_slidePass, &m_fadePass, &m_fadeMesh, firstSlide, SLIDE_SECONDS);
     }
     // Frames of one nominal frame each, 10 ms apart, until the cross-fade ends; their count.
     int FramesUntilCrossFadeEnds(float frameScale = 1.0f)
@@ -106,7 +106,7 @@ protected:
     void WaitOutSlideTime()
     {
         m_show.Step(1.0f, m_now);
-        m_now += static_cast<uint32_t>(kSlideSeconds * 1000);
+        m_now += static_cast<uint32_t>(SLIDE_SECONDS * 1000);
         m_show.Step(1.0f, m_now);
         ASSERT_LT(m_show.CrossFade(), 0.0f) << "the picture stays for more than its time, not exactly it";
         m_now += 1;
