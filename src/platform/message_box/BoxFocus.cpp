@@ -1,10 +1,10 @@
 #include "platform/message_box/BoxFocus.h"
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <set>
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include <xcb/xcb.h>
 
 namespace platform
 {
@@ -13,65 +13,104 @@ namespace
 constexpr auto POLL = std::chrono::milliseconds(20);
 constexpr int POLLS = 500; // ten seconds: a box that has not appeared by then never will
 
-bool IsDialog(Display* display, Window window)
+// The helper asks about other clients' windows, any of which may be destroyed between two questions.
+// XCB hands each request's error back with its reply, where Xlib's process-wide handler would end the
+// program, so a vanished window is only a window that is not the box.
+template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+template <typename T> Reply<T> Take(T* reply, xcb_generic_error_t* error)
 {
-    Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", True);
-    Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", True);
-    if (type == None || dialog == None)
+    std::free(error);
+    return Reply<T>(reply, &std::free);
+}
+
+xcb_atom_t ExistingAtom(xcb_connection_t* connection, const char* name)
+{
+    xcb_generic_error_t* error = nullptr;
+    const auto cookie = xcb_intern_atom(connection, 1, static_cast<uint16_t>(std::strlen(name)), name);
+    const auto reply = Take(xcb_intern_atom_reply(connection, cookie, &error), error);
+    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+}
+
+// The property's bytes, or null when the window or the property is gone; at most `longs` 32-bit units.
+Reply<xcb_get_property_reply_t> Property(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
+                                         xcb_atom_t type, uint32_t longs)
+{
+    xcb_generic_error_t* error = nullptr;
+    const auto cookie = xcb_get_property(connection, 0, window, property, type, 0, longs);
+    return Take(xcb_get_property_reply(connection, cookie, &error), error);
+}
+
+bool IsDialog(xcb_connection_t* connection, xcb_window_t window)
+{
+    const xcb_atom_t type = ExistingAtom(connection, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t dialog = ExistingAtom(connection, "_NET_WM_WINDOW_TYPE_DIALOG");
+    if (type == XCB_ATOM_NONE || dialog == XCB_ATOM_NONE)
         return false;
-    Atom actual = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* value = nullptr;
-    const bool found = XGetWindowProperty(display, window, type, 0, 1, False, XA_ATOM, &actual, &format,
-                                          &count, &after, &value) == Success &&
-                       value != nullptr && count == 1 && *reinterpret_cast<Atom*>(value) == dialog;
-    if (value != nullptr)
-        XFree(value);
-    return found;
+    const auto value = Property(connection, window, type, XCB_ATOM_ATOM, 1);
+    return value && value->format == 32 && xcb_get_property_value_length(value.get()) == 4 &&
+           *static_cast<const xcb_atom_t*>(xcb_get_property_value(value.get())) == dialog;
 }
 
-// The name as it is stored, whatever its encoding (SDL writes it in UTF-8, which XFetchName refuses).
-bool HasCaption(Display* display, Window window, const std::string& caption)
+// The name as it is stored, whatever its encoding (SDL writes it in UTF-8).
+bool HasCaption(xcb_connection_t* connection, xcb_window_t window, const std::string& caption)
 {
-    XTextProperty name = {};
-    const bool same = XGetWMName(display, window, &name) != 0 && name.value != nullptr &&
-                      std::string(reinterpret_cast<const char*>(name.value), name.nitems) == caption;
-    if (name.value != nullptr)
-        XFree(name.value);
-    return same;
+    const auto longs = static_cast<uint32_t>(caption.size() / 4 + 1);
+    const auto name = Property(connection, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, longs);
+    if (!name || name->format != 8 || name->bytes_after != 0)
+        return false;
+    const auto length = static_cast<size_t>(xcb_get_property_value_length(name.get()));
+    return length == caption.size() && std::memcmp(xcb_get_property_value(name.get()), caption.data(), length) == 0;
 }
 
-bool IsShown(Display* display, Window window)
+bool IsShown(xcb_connection_t* connection, xcb_window_t window)
 {
-    XWindowAttributes attributes;
-    return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+    xcb_generic_error_t* error = nullptr;
+    const auto cookie = xcb_get_window_attributes(connection, window);
+    const auto attributes = Take(xcb_get_window_attributes_reply(connection, cookie, &error), error);
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+// Asks for the focus and waits for the answer: false when the window went away or out of view first.
+bool GiveFocus(xcb_connection_t* connection, xcb_window_t window)
+{
+    const auto cookie = xcb_set_input_focus_checked(connection, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+    xcb_generic_error_t* error = xcb_request_check(connection, cookie);
+    std::free(error);
+    return error == nullptr;
 }
 
 // The top-level windows of the screen now.
-std::set<Window> TopLevel(Display* display)
+std::set<uint32_t> TopLevel(xcb_connection_t* connection, xcb_window_t root)
 {
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    std::set<Window> windows;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0)
-        windows.insert(children, children + count);
-    if (children != nullptr)
-        XFree(children);
-    return windows;
+    xcb_generic_error_t* error = nullptr;
+    const auto tree = Take(xcb_query_tree_reply(connection, xcb_query_tree(connection, root), &error), error);
+    if (!tree)
+        return {};
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    return std::set<uint32_t>(children, children + xcb_query_tree_children_length(tree.get()));
+}
+
+xcb_window_t RootOf(xcb_connection_t* connection, int screen)
+{
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screen && screens.rem > 0; ++i)
+        xcb_screen_next(&screens);
+    return screens.rem > 0 ? screens.data->root : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
 }
 } // namespace
 
-// The connection is made here, before SDL makes its own for the box: two threads opening displays at
-// once can deadlock inside Xlib.
 BoxFocus::BoxFocus(const char* caption) : m_caption(caption != nullptr ? caption : "")
 {
-    m_display = XOpenDisplay(nullptr);
-    if (m_display == nullptr)
+    int screen = 0;
+    m_connection = xcb_connect(nullptr, &screen);
+    if (xcb_connection_has_error(m_connection) != 0)
+        return;
+    m_root = RootOf(m_connection, screen);
+    if (m_root == XCB_WINDOW_NONE)
         return;
     // Taken here, not on the helper: the box may already stand when the helper first runs.
-    m_before = TopLevel(m_display);
+    m_before = TopLevel(m_connection, m_root);
     m_helper = std::thread([this] { Run(); });
 }
 
@@ -80,29 +119,19 @@ BoxFocus::~BoxFocus()
     m_closed = true;
     if (m_helper.joinable())
         m_helper.join();
-    if (m_display != nullptr)
-        XCloseDisplay(m_display);
+    xcb_disconnect(m_connection);
 }
 
 // Only a window that was not there before the box was asked for, so that no other program's box of the
 // same caption is taken.
 void BoxFocus::Run()
 {
-    Display* display = m_display;
     for (int poll = 0; poll < POLLS && !m_closed; ++poll)
     {
-        bool focused = false;
-        for (Window window : TopLevel(display))
-            if (!m_before.count(window) && HasCaption(display, window, m_caption) &&
-                IsDialog(display, window) && IsShown(display, window))
-            {
-                XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
-                XFlush(display);
-                focused = true;
-                break;
-            }
-        if (focused)
-            break;
+        for (uint32_t window : TopLevel(m_connection, m_root))
+            if (!m_before.count(window) && HasCaption(m_connection, window, m_caption) &&
+                IsDialog(m_connection, window) && IsShown(m_connection, window) && GiveFocus(m_connection, window))
+                return;
         std::this_thread::sleep_for(POLL);
     }
 }

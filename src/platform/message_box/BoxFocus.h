@@ -5,11 +5,12 @@
 // box is no top-level window of the root and the helper leaves the focus to the manager.
 #pragma once
 #include <atomic>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <thread>
 
-struct _XDisplay;
+struct xcb_connection_t;
 
 namespace platform
 {
@@ -25,8 +26,9 @@ private:
     void Run();
 
     std::string m_caption;
-    _XDisplay* m_display = nullptr;   // the helper's own connection to the X server
-    std::set<unsigned long> m_before; // the top-level windows before the box was asked for
+    xcb_connection_t* m_connection = nullptr; // the helper's own connection to the X server
+    uint32_t m_root = 0;                      // the screen's root window (0 when there is none)
+    std::set<uint32_t> m_before;              // the top-level windows before the box was asked for
     std::atomic<bool> m_closed{false};
     std::thread m_helper;
 };
