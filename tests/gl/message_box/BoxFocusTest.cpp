@@ -1,6 +1,7 @@
 // The message box's keyboard helper on the X server of the tests, against windows of another client:
 // windows made and destroyed while the helper looks must not end the program, and the box's window
-// still gets the focus among them.
+// still gets the focus among them. The server is shared with tests running beside this one, whose
+// windows may take the focus again at any time, so the box's own focus-in event is the proof.
 #include "platform/message_box/BoxFocus.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -35,12 +37,14 @@ public:
         return window;
     }
 
-    // A mapped top-level window as SDL's box is: the caption as its name, the dialog window type.
+    // A mapped top-level window as SDL's box is: the caption as its name, the dialog window type. It
+    // reports when it gets the focus.
     xcb_window_t MapDialog(const std::string& caption)
     {
         const xcb_window_t window = xcb_generate_id(m_connection);
+        const uint32_t events = XCB_EVENT_MASK_FOCUS_CHANGE;
         xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, m_screen->root, 0, 0, 64, 48, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, m_screen->root_visual, 0, nullptr);
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, m_screen->root_visual, XCB_CW_EVENT_MASK, &events);
         xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                             static_cast<uint32_t>(caption.size()), caption.data());
         const xcb_atom_t dialog = Atom("_NET_WM_WINDOW_TYPE_DIALOG");
@@ -57,13 +61,18 @@ public:
         xcb_flush(m_connection);
     }
 
-    xcb_window_t Focus()
+    // Whether the window has been given the focus since the last call (its focus-in events read).
+    bool GotFocus(xcb_window_t window)
     {
-        xcb_get_input_focus_reply_t* reply =
-            xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr);
-        const xcb_window_t focus = reply ? reply->focus : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
-        std::free(reply);
-        return focus;
+        bool got = false;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection))
+        {
+            if ((event->response_type & 0x7f) == XCB_FOCUS_IN &&
+                reinterpret_cast<xcb_focus_in_event_t*>(event)->event == window)
+                got = true;
+            std::free(event);
+        }
+        return got;
     }
 
 private:
@@ -92,16 +101,16 @@ TEST(BoxFocusTest, WindowsVanishingWhileItLooksLeaveTheProgramRunningAndTheBoxGe
 {
     OtherClient other;
     ASSERT_TRUE(other.Connected()) << "no X server";
-    const std::string caption = "Box focus test";
+    const std::string caption = "Box focus test " + std::to_string(::getpid());
     platform::BoxFocus focus(caption.c_str());
     ChurnWindows(other, std::chrono::milliseconds(1500));
     const xcb_window_t box = other.MapDialog(caption);
-    xcb_window_t focused = XCB_WINDOW_NONE;
-    for (const Clock::time_point end = Clock::now() + std::chrono::seconds(8); Clock::now() < end && focused != box;)
+    bool focused = false;
+    for (const Clock::time_point end = Clock::now() + std::chrono::seconds(8); Clock::now() < end && !focused;)
     {
         ChurnWindows(other, std::chrono::milliseconds(50));
-        focused = other.Focus();
+        focused = other.GotFocus(box);
     }
-    EXPECT_EQ(focused, box);
+    EXPECT_TRUE(focused) << "the box never got the focus";
     other.Destroy(box);
 }
