@@ -2,7 +2,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <memory>
+#include <mutex>
+#include <pthread.h>
 #include <set>
 #include <xcb/xcb.h>
 
@@ -91,6 +94,20 @@ std::set<uint32_t> TopLevel(xcb_connection_t* connection, xcb_window_t root)
     return std::set<uint32_t>(children, children + xcb_query_tree_children_length(tree.get()));
 }
 
+// SDL shows its box in a child process that it forks from the asking thread while the helper looks.
+// A child gets only the forking thread, and a lock the helper held at that moment stays held there for
+// good: inside the memory allocator (the address-checked build's is not fork-safe) the box's process
+// would hang before it drew anything. The helper asks only while it holds this lock, and a fork waits
+// for it, so the helper is never caught halfway.
+std::mutex g_asking;
+
+void HoldAskingAcrossForks()
+{
+    static const bool registered =
+        pthread_atfork([] { g_asking.lock(); }, [] { g_asking.unlock(); }, [] { g_asking.unlock(); }) == 0;
+    (void)registered;
+}
+
 xcb_window_t RootOf(xcb_connection_t* connection, int screen)
 {
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
@@ -102,6 +119,7 @@ xcb_window_t RootOf(xcb_connection_t* connection, int screen)
 
 BoxFocus::BoxFocus(const char* caption) : m_caption(caption != nullptr ? caption : "")
 {
+    HoldAskingAcrossForks();
     int screen = 0;
     m_connection = xcb_connect(nullptr, &screen);
     if (xcb_connection_has_error(m_connection) != 0)
@@ -111,7 +129,15 @@ BoxFocus::BoxFocus(const char* caption) : m_caption(caption != nullptr ? caption
         return;
     // Taken here, not on the helper: the box may already stand when the helper first runs.
     m_before = TopLevel(m_connection, m_root);
-    m_helper = std::thread([this] { Run(); });
+    // Returns once the helper runs: a thread still being set up may hold locks of its own, which no
+    // fork can wait for.
+    std::promise<void> running;
+    std::future<void> started = running.get_future();
+    m_helper = std::thread([this, &running] {
+        running.set_value();
+        Run();
+    });
+    started.wait();
 }
 
 BoxFocus::~BoxFocus()
@@ -128,11 +154,19 @@ void BoxFocus::Run()
 {
     for (int poll = 0; poll < POLLS && !m_closed; ++poll)
     {
-        for (uint32_t window : TopLevel(m_connection, m_root))
-            if (!m_before.count(window) && HasCaption(m_connection, window, m_caption) &&
-                IsDialog(m_connection, window) && IsShown(m_connection, window) && GiveFocus(m_connection, window))
-                return;
+        if (FocusNewBox())
+            return;
         std::this_thread::sleep_for(POLL);
     }
+}
+
+bool BoxFocus::FocusNewBox()
+{
+    const std::lock_guard<std::mutex> asking(g_asking);
+    for (uint32_t window : TopLevel(m_connection, m_root))
+        if (!m_before.count(window) && HasCaption(m_connection, window, m_caption) &&
+            IsDialog(m_connection, window) && IsShown(m_connection, window) && GiveFocus(m_connection, window))
+            return true;
+    return false;
 }
 } // namespace platform

@@ -24,6 +24,7 @@ public:
 
 private:
     void Run();
+    bool FocusNewBox(); // one look at the screen's windows: true once the box has the focus
 
     std::string m_caption;
     xcb_connection_t* m_connection = nullptr; // the helper's own connection to the X server
