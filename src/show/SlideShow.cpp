@@ -81,7 +81,10 @@ void CSlideShow::WorkOnFirst(bool wait)
 void CSlideShow::WorkOnNext(bool wait)
 {
     if (m_nextPicture == nullptr && m_names.size() >= 2)
+    {
         m_nextPicture = TakePicture(true, wait);
+        m_nextRehearsed = false;
+    }
 }
 
 // The current picture (or the next, which sets the next slide) once the source has it ready; a
@@ -111,6 +114,7 @@ void CSlideShow::Step(float frameScale, uint32_t now)
         return;
     if (m_slideStart == SLIDE_TIME_UNSET)
         m_slideStart = now;
+    EndRehearsal();
     if (m_currentPicture == nullptr)
         WorkOnFirst(false);
     if (m_currentPicture == nullptr)
@@ -123,8 +127,29 @@ void CSlideShow::Step(float frameScale, uint32_t now)
         WorkOnNext(true);
     if (due && m_nextPicture != nullptr)
         BeginCrossFade();
+    else if (m_nextPicture != nullptr && !m_nextRehearsed && m_crossFade < 0.0f)
+        Rehearse();
     if (m_crossFade >= 0.0f)
         AdvanceCrossFade(frameScale, now);
+}
+
+// The first draw of a new kind makes the driver build its program for it (llvmpipe compiles one for
+// the blended, textured fade several times as long as a frame); a draw that writes nothing builds the
+// same one. At opacity 0 the alpha test takes every fragment of the fade mesh away.
+void CSlideShow::Rehearse()
+{
+    m_fadePass->texture = m_nextPicture;
+    m_fadePass->opacity = 0.0f;
+    m_fadeMesh->hidden = 0;
+    m_rehearsing = m_nextRehearsed = true;
+}
+
+void CSlideShow::EndRehearsal()
+{
+    if (!m_rehearsing)
+        return;
+    m_fadeMesh->hidden = 1;
+    m_rehearsing = false;
 }
 
 void CSlideShow::BeginCrossFade()

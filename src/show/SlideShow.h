@@ -3,8 +3,10 @@
 // next one through the "slideshow_fade" pass on the "SlideShowFade" mesh, wrapping after the last.
 // Only the picture shown and the next one are held, and the next is made ready by a picture source
 // while the current one shows; a next picture not ready when its cross-fade is due makes the
-// cross-fade wait, never the frame. A picture that cannot be shown is skipped, with a line in the
-// log. Relies on the picture source (the real one needs the device's context) and on the scene's
+// cross-fade wait, never the frame. A next picture is rehearsed once it is ready: the fade mesh shows it
+// for one frame at opacity 0, which the alpha test draws nothing of, so that the driver has prepared
+// that draw before the cross-fade's first frame needs it. A picture that cannot be shown is skipped,
+// with a line in the log. Relies on the picture source (the real one needs the device's context) and on the scene's
 // passes and mesh.
 #pragma once
 #include "platform/image/Frame.h"
@@ -45,9 +47,10 @@ public:
     // when the source is still at work), then asks for the next; with no pictures the pass keeps its
     // own texture.
     void Start(GL3D_MATPASS* slide, GL3D_MATPASS* fade, GL3D_MESH* fadeMesh, int firstSlide, float seconds);
-    // One frame: works on the first picture until it shows, then on the next, begins a cross-fade
-    // once the picture has stayed its time (counted from the first frame, then from the end of the
-    // last cross-fade) and the next is ready, advances a running one.
+    // One frame: works on the first picture until it shows, then on the next, rehearses the next on
+    // the frame after it is ready, begins a cross-fade once the picture has stayed its time (counted
+    // from the first frame, then from the end of the last cross-fade) and the next is ready, advances
+    // a running one.
     void Step(float frameScale, uint32_t now);
     // Takes the pictures off the passes and gives them back.
     void Release();
@@ -57,6 +60,7 @@ public:
     float CrossFade() const { return m_crossFade; }
     uint32_t SlideStart() const { return m_slideStart; }
     bool NextReady() const { return m_nextPicture != nullptr; }
+    bool Rehearsing() const { return m_rehearsing; }
     const std::vector<std::string>& PictureNames() const { return m_names; }
     IOpenGLTexture* CurrentPicture() const { return m_currentPicture; }
 
@@ -66,6 +70,8 @@ private:
     IOpenGLTexture* TakePicture(bool next, bool wait);
     void WorkOnFirst(bool wait);
     void WorkOnNext(bool wait);
+    void Rehearse();
+    void EndRehearsal();
     void BeginCrossFade();
     void AdvanceCrossFade(float frameScale, uint32_t now);
 
@@ -73,6 +79,8 @@ private:
     std::unique_ptr<IPictureSource> m_source;
     IOpenGLTexture* m_currentPicture = nullptr;
     IOpenGLTexture* m_nextPicture = nullptr;
+    bool m_nextRehearsed = false;
+    bool m_rehearsing = false;
     bool m_awaitPictures = false;
     int m_currentSlide = 0;
     uint32_t m_slideStart = SLIDE_TIME_UNSET;

@@ -155,6 +155,37 @@ TEST_F(SlideShowTest, CrossFadeBeginsAfterTheSlideTimeAndLasts200Frames)
     EXPECT_EQ(m_show.SlideStart(), m_now) << "the next picture's time counts from the end of the fade";
 }
 
+// Each next picture is drawn once at opacity 0 on the frame after it is ready, before its cross-fade,
+// and hidden again on the frame after that; the timing of the cross-fades does not change.
+TEST_F(SlideShowTest, EachNextPictureIsRehearsedForOneFrameAtOpacityZero)
+{
+    Start(3);
+    for (int expectedNext : {1, 2})
+    {
+        m_now += 10;
+        m_show.Step(1.0f, m_now);
+        EXPECT_TRUE(m_show.Rehearsing());
+        EXPECT_EQ(m_fadeMesh.hidden, 0u);
+        EXPECT_EQ(m_fadePass.opacity, 0.0f);
+        EXPECT_EQ(m_fadePass.texture, Picture(expectedNext));
+        EXPECT_LT(m_show.CrossFade(), 0.0f);
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            m_now += 10;
+            m_show.Step(1.0f, m_now);
+            EXPECT_FALSE(m_show.Rehearsing());
+            EXPECT_EQ(m_fadeMesh.hidden, 1u) << "frame " << frame << " after the rehearsal";
+        }
+        m_now = m_show.SlideStart() + static_cast<uint32_t>(SLIDE_SECONDS * 1000) + 1;
+        m_show.Step(1.0f, m_now);
+        EXPECT_FLOAT_EQ(m_show.CrossFade(), CSlideShow::CROSS_FADE_STEP);
+        const int frames = FramesUntilCrossFadeEnds() + 1;
+        EXPECT_GE(frames, 200);
+        EXPECT_LE(frames, 201);
+        EXPECT_EQ(m_show.CurrentSlide(), expectedNext);
+    }
+}
+
 TEST_F(SlideShowTest, DoubleFrameScaleHalvesTheCrossFade)
 {
     Start(2);
