@@ -41,18 +41,11 @@ bool FindBoxes(const GL3D_SCENE& scene, ShowSceneObjects& objects)
 }
 } // namespace
 
-std::string EqualizerBoxName(int index)
-{
-    char name[16];
-    std::snprintf(name, sizeof(name), "Box%02d", index + 1);
-    return name;
-}
-
 bool FindShowObjects(const GL3D_SCENE& scene, ShowSceneObjects& objects)
 {
-    objects.slidePass = FindFirstPass(scene, "slideshow");
-    objects.fadePass = FindFirstPass(scene, "slideshow_fade");
-    objects.fadeMesh = scene.FindMesh("SlideShowFade");
+    objects.slidePass = FindFirstPass(scene, SLIDE_MATERIAL);
+    objects.fadePass = FindFirstPass(scene, FADE_MATERIAL);
+    objects.fadeMesh = scene.FindMesh(FADE_MESH);
     if (objects.fadeMesh == nullptr)
         GetLog()->Error("Failed to find 'slideshowfade' mesh");
     const bool boxes = FindBoxes(scene, objects);

@@ -3,14 +3,13 @@
 // look them up here, so that a scene that lacks one gets the same message from either.
 // Relies on the scene container and the log.
 #pragma once
+#include "show/SceneNames.h"
+
 #include <array>
-#include <string>
 
 class GL3D_SCENE;
 class GL3D_MATPASS;
 class GL3D_MESH;
-
-constexpr int SHOW_EQUALIZER_BOXES = 48;
 
 struct ShowSceneObjects
 {
@@ -19,9 +18,6 @@ struct ShowSceneObjects
     GL3D_MESH* fadeMesh = nullptr;     // "SlideShowFade"
     std::array<GL3D_MESH*, SHOW_EQUALIZER_BOXES> boxes{};
 };
-
-// "Box01" to "Box48" for index 0 to 47.
-std::string EqualizerBoxName(int index);
 
 // Reports every missing object through the log's Error, which ends the program unless the log has been
 // told otherwise; then the search goes on, so that a checking caller hears of all of them. True when

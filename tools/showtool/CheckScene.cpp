@@ -14,9 +14,6 @@
 
 namespace
 {
-constexpr const char* SLIDE_MATERIAL = "slideshow";
-constexpr const char* FADE_MESH = "SlideShowFade";
-
 struct ClipPoint
 {
     float x, y, w;

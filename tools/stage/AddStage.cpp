@@ -2,6 +2,7 @@
 
 #include "SceneBounds.h"
 #include "StageScene.h"
+#include "show/SceneNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,10 +12,6 @@ namespace stage
 {
 namespace
 {
-constexpr const char* SLIDE_MATERIAL = "slideshow";
-constexpr const char* FADE_MATERIAL = "slideshow_fade";
-constexpr const char* FADE_MESH = "SlideShowFade";
-
 std::string Number(float value)
 {
     char text[32];
@@ -107,7 +104,7 @@ StageLayout LayoutAround(const Bounds& b)
     StageLayout layout = LayoutFor({centre, width, height}, b.low.y);
     // The row bends back towards its ends: even its last boxes stand in front of the model.
     const EqualizerRow& row = layout.boxes;
-    const float halfRow = row.spacing * (EQUALIZER_BOXES - 1) * 0.5f;
+    const float halfRow = row.spacing * (SHOW_EQUALIZER_BOXES - 1) * 0.5f;
     layout.boxes.z = b.low.z - 0.1f * largest - row.boxWidth - row.curve * halfRow * halfRow;
     return layout;
 }

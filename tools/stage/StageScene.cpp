@@ -2,6 +2,7 @@
 
 #include "SceneGeometry.h"
 #include "SceneTracks.h"
+#include "show/SceneNames.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -107,8 +108,8 @@ StageMaterials AddStageMaterials(gl3dw::Scene& scene)
     m.floor = EnsureMaterial(scene, "floor", FLOOR_TEXTURE);
     m.backdrop = EnsureMaterial(scene, "backdrop", SKY_TEXTURE);
     m.frame = EnsureMaterial(scene, "screen_frame", FRAME_TEXTURE);
-    m.slide = EnsureMaterial(scene, "slideshow", FRAME_TEXTURE);
-    m.fade = EnsureMaterial(scene, "slideshow_fade", FRAME_TEXTURE);
+    m.slide = EnsureMaterial(scene, SLIDE_MATERIAL, FRAME_TEXTURE);
+    m.fade = EnsureMaterial(scene, FADE_MATERIAL, FRAME_TEXTURE);
     m.box = EnsureMaterial(scene, "equalizer", BOX_TEXTURE);
     return m;
 }
@@ -154,7 +155,7 @@ void AddSlideSurface(gl3dw::Scene& scene, const StageLayout& layout, uint8_t mat
 // Half a stage unit in front of the surface: the next picture fades in on it.
 void AddFadeMesh(gl3dw::Scene& scene, const StageLayout& layout, uint8_t material)
 {
-    gl3dw::Mesh& fade = scene.AddMesh("SlideShowFade");
+    gl3dw::Mesh& fade = scene.AddMesh(FADE_MESH);
     MakeQuadXY(fade, layout.screen.width, layout.screen.height, 1, material);
     Place(fade, Offset(layout.screen.centre, layout.scale, {0, 0, -0.5f}));
 }
@@ -164,16 +165,15 @@ int AddEqualizer(gl3dw::Scene& scene, const EqualizerRow& row, uint8_t material)
 {
     int added = 0;
     const float half = row.boxWidth * 0.5f;
-    for (int i = 0; i < EQUALIZER_BOXES; ++i)
+    for (int i = 0; i < SHOW_EQUALIZER_BOXES; ++i)
     {
-        char name[24]; // room for any int, so the compiler can prove no cut
-        std::snprintf(name, sizeof name, "Box%02d", i + 1);
+        const std::string name = EqualizerBoxName(i);
         if (HasMesh(scene, name))
             continue;
         gl3dw::Mesh& box = scene.AddMesh(name);
         MakeBox(box, {-half, 0, -half}, {half, row.boxHeight, half}, material);
         ColourByHeight(box, {40, 60, 200}, {255, 170, 40});
-        const float dx = row.spacing * (i - (EQUALIZER_BOXES - 1) * 0.5f);
+        const float dx = row.spacing * (i - (SHOW_EQUALIZER_BOXES - 1) * 0.5f);
         Place(box, {row.centreX + dx, row.floorY, row.z + dx * dx * row.curve});
         ++added;
     }

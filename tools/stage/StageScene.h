@@ -32,8 +32,6 @@ struct CameraPath
     float fov = 1.0f;
 };
 
-constexpr int EQUALIZER_BOXES = 48; // Box01 to Box48
-
 struct EqualizerRow
 {
     float centreX = 0, floorY = 0;
