@@ -485,6 +485,50 @@ def median_keyvalues(out, prefix):
     return medians
 
 
+def frame_work(out):
+    """The frames of slides.frame_work.txt as (kind, instructions) pairs, in order."""
+    path = os.path.join(out, "slides.frame_work.txt")
+    if not os.path.exists(path):
+        return []
+    with open(path) as f:
+        return [(kind, int(count)) for kind, count in (line.split() for line in f if len(line.split()) == 2)]
+
+
+def frame_work_lines(out):
+    """The cross-fade target on the instructions of each frame (bench/show/slide_frame_work.sh)."""
+    frames = frame_work(out)
+    lines = ["", "The same target on the work of each frame, which the machine's load does not change: the",
+             "instructions of the main thread in each frame under callgrind (bench/show/slide_frame_work.sh),",
+             "llvmpipe drawing on that thread, the show on a clock of 30 frames a second, frame scale 2,",
+             "slideShowTime 1, 12 pictures streamed, 260 frames; then 260 frames of the show with one picture.",
+             "The first frame counted is the first after the fade-in.", "",
+             "| frames | count | median | longest | longest against the median (still: its own) |",
+             "|---|---|---|---|---|"]
+    kinds = {kind: [count for k, count in frames if k == kind] for kind in ("idle", "fade", "still")}
+    if not kinds["idle"] or not kinds["fade"]:
+        return lines + ["| not run | | | | |"]
+    base = median(kinds["idle"])
+    labels = {"idle": "between cross-fades", "fade": "during cross-fades", "still": "one still picture"}
+    for kind, label in labels.items():
+        counts = kinds[kind]
+        if not counts:
+            continue
+        reference = base if kind != "still" else median(counts)
+        lines.append(f"| {label} | {len(counts)} | {median(counts) / 1e6:.1f} M | {max(counts) / 1e6:.1f} M | "
+                     f"{max(counts) / reference:.2f}x |")
+    ratio = max(kinds["fade"]) / base
+    over = sum(1 for count in kinds["fade"] if count > 1.5 * base)
+    first_fades = [count for i, (kind, count) in enumerate(frames)
+                   if kind == "fade" and i > 0 and frames[i - 1][0] == "idle"]
+    lines += ["", f"Longest cross-fade frame: {ratio:.2f}x the median frame between cross-fades "
+              f"{verdict(ratio, 1.5)}; {over} of the cross-fade frames above 1.5x. The first frames of the "
+              "cross-fades: " + ", ".join(f"{count / base:.2f}x" for count in first_fades) + ". Frames "
+              "between cross-fades above 1.5x: " +
+              (", ".join(f"frame {i + 1} {count / base:.2f}x" for i, (kind, count) in enumerate(frames)
+                         if kind == "idle" and count > 1.5 * base) or "none") + "."]
+    return lines
+
+
 def slides_section(out):
     """The slide show: start-up and peak memory by the number of pictures, frames during cross-fades,
     pictures prepared a second (bench/show/slide_figures.sh and bench_slides)."""
@@ -531,6 +575,7 @@ def slides_section(out):
                      f"{bench.get('fade_over_1_5x', 0):.0f} of the cross-fade frames above 1.5x. The still show's "
                      f"longest frame: {bench.get('still_max_ms', 0) / (bench.get('still_median_ms') or 1):.2f}x "
                      "its median.")
+    lines += frame_work_lines(out)
     lines += ["", f"Pictures prepared a second by the worker's decoder: {fmt(bench.get('prepared_per_s_1024x768'), 2)}"
               f" of 1024x768, {fmt(bench.get('prepared_per_s_4000x3000'), 2)} of 4000x3000 (to 2048x1536, then"
               f" 2048x2048). One upload of a prepared 1024x768 picture (a 1024x1024 texture): "

@@ -4,6 +4,9 @@
 // time one upload of a prepared picture takes whole and in the bands the show sends a frame, and the
 // frame times of the real show task on the demo scene while it cross-fades through streamed pictures
 // against its frames between cross-fades, and those of the same show with one still picture.
+// bench_slides --frame-work, under callgrind: the same shows on a clock that moves a thirtieth of a
+// second a frame, each frame's instructions dumped under the name of its kind ("fade", "idle",
+// "still"), for bench/show/slide_frame_work.sh to count on the main thread.
 #include "gl/ShowStage.h"
 #include "OpenGL/Texture.h"
 #include "platform/clock/Clock.h"
@@ -13,11 +16,16 @@
 #include "sound/SoundSystem.h"
 
 #include <GL/gl.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define HAVE_CALLGRIND 1
+#endif
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -70,37 +78,58 @@ void UploadTimes(const std::string& name)
     std::printf("upload_whole_ms %.2f\nupload_band_ms %.2f\n", Percentile(whole, 0.5), Percentile(band, 0.5));
 }
 
-// Frames of the show task's Update on the real clock, 20 s of them past the fade-in, with this many
-// pictures a slideShowTime of 0.5 s apart: those that began while a cross-fade ran, and the others.
+// The show's frames: those in which a cross-fade ran (began, went on or ended), and the others.
 struct Frames
 {
     std::vector<double> fading, idle;
 };
 
-Frames ShowFrames(fixtures::ShowStage& stage, int pictures)
+void WriteShowConfig(fixtures::ShowStage& stage, int pictures, float slideSeconds)
 {
     std::ofstream(stage.Archive() / "musicshow.txt")
-        << "parameters\n{\n    slideShowTime 0.5\n    numSlidePics " << pictures << "\n"
+        << "parameters\n{\n    slideShowTime " << slideSeconds << "\n    numSlidePics " << pictures << "\n"
         << "    audioFiles\n    {\n        soundFile \"none.ogg\"\n    }\n}\n";
+}
+
+// One whole frame of the show, drawn to the end; whether a cross-fade ran in it.
+bool DrawFrame(CShowTask& task, float frameScale)
+{
+    const bool wasFading = task.Slides().CrossFade() >= 0.0f;
+    task.Update(frameScale);
+    glFinish();
+    return wasFading || task.Slides().CrossFade() >= 0.0f;
+}
+
+// Runs the show on the stage past its fade-in, then hands it to frames(task).
+template <typename FrameLoop>
+void RunShow(FrameLoop frames)
+{
     CreateSoundSystem();
-    Frames frames;
     {
         CShowTask task;
         task.LoadConfig();
         GetServer()->AddTask(&task, "slideshow", -1);
         task.Update(400.0f); // past the fade-in
+        frames(task);
+        GetServer()->RemoveTask(&task);
+    }
+    DestroySoundSystem();
+}
+
+// 20 s of the show task's frames on the real clock, with this many pictures 0.5 s apart.
+Frames ShowFrames(fixtures::ShowStage& stage, int pictures)
+{
+    WriteShowConfig(stage, pictures, 0.5f);
+    Frames frames;
+    RunShow([&](CShowTask& task) {
         const Clock::time_point end = Clock::now() + std::chrono::seconds(20);
         while (Clock::now() < end)
         {
             const Clock::time_point start = Clock::now();
-            const bool wasFading = task.Slides().CrossFade() >= 0.0f;
-            task.Update(1.0f);
-            glFinish();
-            (wasFading ? frames.fading : frames.idle).push_back(Seconds(start) * 1000.0);
+            const bool fading = DrawFrame(task, 1.0f);
+            (fading ? frames.fading : frames.idle).push_back(Seconds(start) * 1000.0);
         }
-        GetServer()->RemoveTask(&task);
-    }
-    DestroySoundSystem();
+    });
     return frames;
 }
 
@@ -124,13 +153,60 @@ void CrossFadeFrames(fixtures::ShowStage& stage)
                 still.idle.size(), Percentile(still.idle, 0.5), Percentile(still.idle, 0.99),
                 Percentile(still.idle, 1.0));
 }
+
+#ifdef HAVE_CALLGRIND
+// Frames of the show on a clock of 30 frames a second, each dumped by callgrind under its kind: two
+// rounds of a picture's second and its cross-fade (100 frames at frame scale 2) with this many
+// pictures; with one, as many frames of the still picture.
+void CountFrameWork(fixtures::ShowStage& stage, int pictures)
+{
+    constexpr int FRAMES = 260;
+    WriteShowConfig(stage, pictures, 1.0f);
+    platform::ManualClock clock;
+    platform::SetClock(&clock);
+    RunShow([&](CShowTask& task) {
+        CALLGRIND_ZERO_STATS;
+        for (int frame = 0; frame < FRAMES; ++frame)
+        {
+            clock.AdvanceSeconds(1.0 / 30.0);
+            const bool fading = DrawFrame(task, 2.0f);
+            if (pictures == 1)
+                CALLGRIND_DUMP_STATS_AT("still");
+            else if (fading)
+                CALLGRIND_DUMP_STATS_AT("fade");
+            else
+                CALLGRIND_DUMP_STATS_AT("idle");
+        }
+    });
+    platform::SetClock(nullptr);
+}
+#endif
+
+int FrameWork(fixtures::ShowStage& stage)
+{
+#ifdef HAVE_CALLGRIND
+    CountFrameWork(stage, 12);
+    CountFrameWork(stage, 1);
+    return 0;
+#else
+    (void)stage;
+    std::fprintf(stderr, "bench_slides: built without valgrind's headers; --frame-work needs them\n");
+    return 1;
+#endif
+}
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     platform::GiveLargeBuffersBack(); // as the program does
     fixtures::ShowStage stage;
     stage.Open("bench-slides");
+    if (argc > 1 && std::strcmp(argv[1], "--frame-work") == 0)
+    {
+        const int status = FrameWork(stage);
+        stage.Close();
+        return status;
+    }
     const std::string photo = (stage.Archive() / "Pictures" / "photo.jpg").string();
     if (std::system(("convert -size 4000x3000 plasma:fractal -quality 90 '" + photo + "'").c_str()) != 0)
         return 1;
