@@ -156,6 +156,7 @@ bool ProbeJpeg(const uint8_t* bytes, size_t size, ImageProbe& probe)
                 return false;
             probe.height = int(Be16(bytes + pos + 3));
             probe.width = int(Be16(bytes + pos + 5));
+            probe.components = bytes[pos + 7];
             if (!SizeAcceptable(probe.width, probe.height))
                 return false;
             haveFrame = true;

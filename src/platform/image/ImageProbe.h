@@ -21,6 +21,7 @@ struct ImageProbe
     ImageKind kind = ImageKind::Unknown;
     int width = 0;
     int height = 0;
+    int components = 0; // of a JPEG's frame: 1 grey, 3 colour, 4 CMYK (or YCCK); 0 for the others
 };
 
 // Largest picture accepted: a side of 16384 texels and 64 million texels in all.

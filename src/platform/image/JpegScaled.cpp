@@ -32,6 +32,11 @@ bool TurnsIntoRgb(J_COLOR_SPACE space)
     return space == JCS_GRAYSCALE || space == JCS_YCbCr || space == JCS_RGB;
 }
 
+bool IsInk(J_COLOR_SPACE space)
+{
+    return space == JCS_CMYK || space == JCS_YCCK;
+}
+
 void ReadRows(jpeg_decompress_struct& info, SDL_Surface& surface)
 {
     auto* pixels = static_cast<uint8_t*>(surface.pixels);
@@ -39,6 +44,32 @@ void ReadRows(jpeg_decompress_struct& info, SDL_Surface& surface)
     {
         JSAMPROW row = pixels + size_t(info.output_scanline) * size_t(surface.pitch);
         jpeg_read_scanlines(&info, &row, 1);
+    }
+}
+
+// What is left of white under each ink, times what black leaves: the naive conversion every viewer
+// uses without a profile. Inverted files store what is left already.
+void InkRowToRgb(const uint8_t* ink, uint32_t width, bool inverted, uint8_t* rgb)
+{
+    for (uint32_t x = 0; x < width; ++x, ink += 4, rgb += 3)
+    {
+        const int k = inverted ? ink[3] : 255 - ink[3];
+        for (int c = 0; c < 3; ++c)
+            rgb[c] = uint8_t(((inverted ? ink[c] : 255 - ink[c]) * k + 127) / 255);
+    }
+}
+
+// The ink rows go through a row of libjpeg's own, which jpeg_destroy_decompress frees.
+void ReadInkRows(jpeg_decompress_struct& info, SDL_Surface& surface)
+{
+    JSAMPARRAY ink = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                                info.output_width * 4, 1);
+    auto* pixels = static_cast<uint8_t*>(surface.pixels);
+    while (info.output_scanline < info.output_height)
+    {
+        uint8_t* row = pixels + size_t(info.output_scanline) * size_t(surface.pitch);
+        jpeg_read_scanlines(&info, ink, 1);
+        InkRowToRgb(ink[0], info.output_width, info.saw_Adobe_marker, row);
     }
 }
 } // namespace
@@ -76,9 +107,11 @@ SDL_Surface* DecodeJpegScaled(const uint8_t* bytes, size_t size, int eighths)
     }
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, bytes, static_cast<unsigned long>(size));
-    if (jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK && TurnsIntoRgb(info.jpeg_color_space))
+    if (jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK &&
+        (TurnsIntoRgb(info.jpeg_color_space) || IsInk(info.jpeg_color_space)))
     {
-        info.out_color_space = JCS_RGB;
+        const bool ink = IsInk(info.jpeg_color_space);
+        info.out_color_space = ink ? JCS_CMYK : JCS_RGB;
         info.scale_num = unsigned(eighths);
         info.scale_denom = 8;
         jpeg_start_decompress(&info);
@@ -86,7 +119,10 @@ SDL_Surface* DecodeJpegScaled(const uint8_t* bytes, size_t size, int eighths)
                                                  SDL_PIXELFORMAT_RGB24);
         if (surface)
         {
-            ReadRows(info, *surface);
+            if (ink)
+                ReadInkRows(info, *surface);
+            else
+                ReadRows(info, *surface);
             jpeg_finish_decompress(&info);
         }
     }

@@ -1,7 +1,8 @@
-// Decoding a large JPEG straight to a fraction of its size: libjpeg scales by eighths in its inverse
-// DCT, so a photo that is to be shown smaller anyway never exists in memory at full size, and takes a
-// fraction of the time. Only for what libjpeg turns into RGB (grey and YCbCr files); CMYK files and
-// anything libjpeg refuses are left to the ordinary decoder. Touches nothing shared.
+// Decoding a JPEG with libjpeg into RGB: a large one straight to a fraction of its size (libjpeg
+// scales by eighths in its inverse DCT, so a photo that is to be shown smaller anyway never exists in
+// memory at full size, and takes a fraction of the time), and a CMYK one (print and scanner software
+// write them) at any size, turned into RGB as an image viewer shows it without a colour profile, which
+// the ordinary decoder cannot do. Touches nothing shared.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +20,8 @@ int JpegScaleEighths(int width, int height, int side, bool shortSide);
 int JpegScaledSide(int side, int eighths);
 
 // The picture decoded at eighths/8 of its size into a packed RGB24 surface, rows top first; nullptr
-// when libjpeg cannot turn it into RGB or the data is damaged.
+// when libjpeg cannot turn it into RGB or the data is damaged. CMYK and YCCK files are taken as the
+// Adobe applications write them (inverted) when they carry Adobe's marker, as plain ink amounts when
+// not.
 SDL_Surface* DecodeJpegScaled(const uint8_t* bytes, size_t size, int eighths);
 } // namespace platform

@@ -69,7 +69,7 @@ SDL_Surface* DecodeAsStored(const void* bytes, size_t size, ImageKind kind)
 }
 
 // The content decides the decoder, never the name: TGA has no signature, so it is what is left. A JPEG
-// larger than needed is decoded scaled down; what that decoder leaves (CMYK) is decoded as stored.
+// larger than needed is decoded scaled down, a CMYK one by libjpeg too, at the scale it needs.
 SDL_Surface* Decode(const void* bytes, size_t size, DecodeNeed need)
 {
     ImageProbe probe;
@@ -79,7 +79,8 @@ SDL_Surface* Decode(const void* bytes, size_t size, DecodeNeed need)
     const int eighths = probe.kind == ImageKind::Jpeg
                             ? JpegScaleEighths(probe.width, probe.height, need.side, need.shortSide)
                             : 8;
-    SDL_Surface* surface = eighths < 8 ? DecodeJpegScaled(data, size, eighths) : nullptr;
+    const bool ownJpegDecoder = eighths < 8 || (probe.kind == ImageKind::Jpeg && probe.components == 4);
+    SDL_Surface* surface = ownJpegDecoder ? DecodeJpegScaled(data, size, eighths) : nullptr;
     if (surface)
     {
         probe.width = JpegScaledSide(probe.width, eighths);

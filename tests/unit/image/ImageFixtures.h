@@ -1,14 +1,18 @@
 // Picture files made by code for the image and texture tests: TGA files in every layout the loader
 // meets (24/32-bit true colour, 8-bit grey, top-down or bottom-up rows, run-length packets) and JPEG
-// and PNG files written by SDL2_image, JPEGs with an EXIF orientation written by libexif. Pixel
-// functions take (x, y) with y = 0 the top row of the picture.
+// and PNG files written by SDL2_image, JPEGs with an EXIF orientation written by libexif, CMYK JPEGs
+// written by libjpeg. Pixel functions take (x, y) with y = 0 the top row of the picture.
 #pragma once
 #include <libexif/exif-data.h>
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <array>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <jpeglib.h>
 #include <stdexcept>
 #include <vector>
 
@@ -160,6 +164,60 @@ inline Bytes WithExifOrientation(const Bytes& jpeg, int orientation)
     out.insert(out.begin() + 2, segment, segment + length);
     out.insert(out.begin() + 2, marker.begin(), marker.end());
     free(segment);
+    return out;
+}
+
+// The ink of a pure colour: none where the colour has its full component, full ink where it has none;
+// black ink for black only.
+inline std::array<uint8_t, 4> InkOf(Rgba colour)
+{
+    if (colour.r == 0 && colour.g == 0 && colour.b == 0)
+        return {0, 0, 0, 255};
+    return {uint8_t(255 - colour.r), uint8_t(255 - colour.g), uint8_t(255 - colour.b), 0};
+}
+
+enum class InkFile
+{
+    AdobeCmyk, // inverted ink, Adobe's marker (how Photoshop and ImageMagick write them)
+    AdobeYcck, // the same, stored as YCCK
+    PlainCmyk, // ink as amounts, no Adobe marker
+};
+
+// A CMYK JPEG of the picture's colours (pure ones: see InkOf).
+inline Bytes MakeCmykJpeg(int width, int height, const PixelFn& pixel, InkFile kind)
+{
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_colorspace(&info, kind == InkFile::AdobeYcck ? JCS_YCCK : JCS_CMYK);
+    info.write_Adobe_marker = kind != InkFile::PlainCmyk;
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(size_t(width) * 4);
+    while (info.next_scanline < info.image_height)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            const std::array<uint8_t, 4> ink = InkOf(pixel(x, int(info.next_scanline)));
+            for (int c = 0; c < 4; ++c)
+                row[size_t(x) * 4 + c] = kind == InkFile::PlainCmyk ? ink[c] : uint8_t(255 - ink[c]);
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    Bytes out(buffer, buffer + size);
+    free(buffer);
     return out;
 }
 

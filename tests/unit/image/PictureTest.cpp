@@ -103,6 +103,35 @@ TEST(Picture, PngDecodesWithOrWithoutAlpha)
     }
 }
 
+// CMYK JPEGs as print and scanner software write them show in their colours, at full size and
+// decoded scaled down: inverted ink under Adobe's marker (as CMYK and as YCCK), plain ink without it.
+TEST(Picture, CmykJpegShowsInItsColours)
+{
+    const int w = 128, h = 64;
+    struct Case
+    {
+        InkFile kind;
+        const char* name;
+    } cases[] = {{InkFile::AdobeCmyk, "Adobe CMYK"}, {InkFile::AdobeYcck, "Adobe YCCK"},
+                 {InkFile::PlainCmyk, "plain CMYK"}};
+    for (const Case& c : cases)
+    {
+        const Bytes jpeg = MakeCmykJpeg(w, h, [](int x, int y) { return Quadrants(x, y, w, h); }, c.kind);
+        for (int maxSide : {0, 32})
+        {
+            Picture picture;
+            ASSERT_TRUE(DecodePicture(jpeg.data(), jpeg.size(), maxSide, picture)) << c.name;
+            ASSERT_EQ(picture.width, maxSide ? 32 : w) << c.name;
+            ASSERT_EQ(picture.components, 3);
+            const int inset = 4, r = picture.width - 1 - inset, b = picture.height - 1 - inset;
+            EXPECT_TRUE(Near(At(picture, inset, inset), RED)) << c.name << " " << maxSide;
+            EXPECT_TRUE(Near(At(picture, r, inset), GREEN)) << c.name << " " << maxSide;
+            EXPECT_TRUE(Near(At(picture, inset, b), BLUE)) << c.name << " " << maxSide;
+            EXPECT_TRUE(Near(At(picture, r, b), WHITE)) << c.name << " " << maxSide;
+        }
+    }
+}
+
 // A PNG that is cut short, or whose few bytes claim a picture of millions of texels, is refused before
 // the decoder allocates for it.
 TEST(Picture, DamagedPngIsRefused)
