@@ -4,6 +4,7 @@
 #include "core/VFS.h"
 #include "core/WordTable.h"
 #include "OpenGL/ImageScale.h"
+#include "platform/image/Flatten.h"
 #include "platform/image/Reduce.h"
 #include "platform/image/Surface.h"
 
@@ -265,12 +266,24 @@ bool IOpenGLTexture::DecodeToPixels(const char* fileName, const char* alphaFileN
         surface.UploadAlpha();
         internalFormat = AlphaInternalFormat(requestedFormat);
     }
+    const bool flatten = shape.opaque && dataFormat == GL_RGBA;
+    if (flatten)
+    {
+        dataFormat = GL_RGB;
+        internalFormat = requestedFormat;
+    }
     sourceWidth = width = uint32_t(surface.Width());
     sourceHeight = height = uint32_t(surface.Height());
     size_t rowBytes = width * BytesPerTexel(dataFormat);
     pixels.resize(rowBytes * height);
     for (uint32_t y = 0; y < height; ++y)
-        std::memcpy(pixels.data() + y * rowBytes, surface.Pixels() + size_t(y) * surface.Pitch(), rowBytes);
+    {
+        const uint8_t* row = surface.Pixels() + size_t(y) * surface.Pitch();
+        if (flatten)
+            platform::FlattenOnBlack(row, width, pixels.data() + y * rowBytes);
+        else
+            std::memcpy(pixels.data() + y * rowBytes, row, rowBytes);
+    }
     return true;
 }
 

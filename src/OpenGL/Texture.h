@@ -45,12 +45,14 @@ bool ScalePixelsToPowerOfTwo(GLenum dataFormat, uint32_t& width, uint32_t& heigh
 uint32_t MaxTextureSize(); // of the current context
 
 // How a picture is shaped before the power-of-two step: framed to a surface's aspect (platform/image/
-// Frame.h) and brought down so that its long side is at most maxSide (0: any).
+// Frame.h) and brought down so that its long side is at most maxSide (0: any); made opaque, when asked,
+// as it looks on black (platform/image/Flatten.h).
 struct PictureShape
 {
     int maxSide = 0;
     platform::FrameMode frame = platform::FrameMode::Stretch;
     double aspect = 0.0; // the surface's width over its height
+    bool opaque = false;
 };
 
 class IOpenGLTexture

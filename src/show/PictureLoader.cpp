@@ -12,6 +12,7 @@ PictureDecoder SlidePictureDecoder(uint32_t maxTextureSize, platform::FrameMode 
     shape.maxSide = int(std::min<uint32_t>(SLIDE_MAX_SIDE, maxTextureSize));
     shape.frame = frame;
     shape.aspect = surfaceAspect;
+    shape.opaque = true; // nothing behind a slide is meant to show through it
     return [maxTextureSize, shape](const std::string& name) -> std::unique_ptr<IOpenGLTexture>
     {
         auto picture = std::make_unique<IOpenGLTexture>();

@@ -1,5 +1,6 @@
 #include "ShowPictures.h"
 
+#include "platform/image/Flatten.h"
 #include "platform/image/Picture.h"
 #include "stage/ImageFiles.h"
 
@@ -28,15 +29,13 @@ std::vector<std::string> FilesIn(const fs::path& folder)
     return files;
 }
 
-// Packed RGB: alpha, when the picture has it, is dropped (a slide is opaque).
+// Packed RGB: a picture with alpha as it looks on black (a slide is opaque).
 std::vector<uint8_t> RgbOf(const platform::Picture& picture)
 {
     if (picture.components == 3)
         return picture.pixels;
-    std::vector<uint8_t> rgb;
-    rgb.reserve(size_t(picture.width) * picture.height * 3);
-    for (size_t i = 0; i + 3 < picture.pixels.size(); i += 4)
-        rgb.insert(rgb.end(), picture.pixels.begin() + i, picture.pixels.begin() + i + 3);
+    std::vector<uint8_t> rgb(size_t(picture.width) * picture.height * 3);
+    platform::FlattenOnBlack(picture.pixels.data(), rgb.size() / 3, rgb.data());
     return rgb;
 }
 } // namespace

@@ -1,5 +1,6 @@
 // The slide show's pictures as they appear in the show's rendered frames, on the demo scene: a PNG,
-// JPEGs turned upright by their EXIF orientation, and a portrait under stretch, fit and fill. Where
+// JPEGs turned upright by their EXIF orientation, a portrait under stretch, fit and fill, a PNG with
+// clear and translucent parts, and a CMYK JPEG. Where
 // the slide surface lies on the screen, and which way up it shows a picture, is found from the frames
 // themselves: a white and a black picture tell the surface apart, a picture of four coloured
 // quadrants tells where each quarter of a picture lands.
@@ -201,5 +202,34 @@ TEST_F(SlideFrames, APortraitUnderStretchFitAndFill)
     EXPECT_TRUE(At(fitted, 0.5, 0.04) == Colour::Red || At(fitted, 0.5, 0.96) == Colour::Red);
     EXPECT_EQ(At(filled, 0.5, 0.04), Colour::White) << "fill cuts the top off";
     EXPECT_EQ(At(filled, 0.5, 0.96), Colour::White) << "and the bottom";
+}
+// A slide is opaque: the clear half of a PNG shows black, not the red its texels store, and the
+// translucent quarter is its green laid on black; a CMYK JPEG shows its quadrants as the RGB one.
+TEST_F(SlideFrames, ATranslucentPngShowsOnBlackAndACmykJpegInItsColours)
+{
+    FindSurface();
+    const Bytes translucent = fixtures::MakePng(
+        64, 48,
+        [](int x, int y) {
+            if (x < 32)
+                return Rgba{255, 0, 0, 0};
+            return y < 24 ? GREEN : Rgba{0, 255, 0, 64};
+        },
+        true);
+    const std::vector<uint8_t> frame = Render(translucent, "png");
+    EXPECT_EQ(At(frame, 0.25, 0.25), Colour::Black) << "the clear half";
+    EXPECT_EQ(At(frame, 0.25, 0.75), Colour::Black) << "the clear half";
+    EXPECT_EQ(At(frame, 0.75, 0.25), Colour::Green) << "the opaque quarter";
+    const auto dim = [&](double fx, double fy) {
+        const int x = s_left + int(fx * (s_right - s_left)), y = s_top - int(fy * (s_top - s_bottom));
+        return frame[(size_t(y) * 1024 + x) * 4 + 1];
+    };
+    EXPECT_LT(dim(0.75, 0.75), dim(0.75, 0.25) / 2) << "the translucent quarter is darker";
+    EXPECT_GT(dim(0.75, 0.75), dim(0.25, 0.75) + 10) << "but not black";
+
+    const std::array<Colour, 4> upright = Corners(Render(QuadrantJpeg(64, 48), "jpg"));
+    const Bytes cmyk = fixtures::MakeCmykJpeg(
+        64, 48, [](int x, int y) { return Quadrant(x, y, 64, 48); }, fixtures::InkFile::AdobeCmyk);
+    EXPECT_EQ(Corners(Render(cmyk, "jpg")), upright);
 }
 } // namespace

@@ -1,0 +1,12 @@
+// A picture with alpha made opaque as it looks laid on black: each colour scaled by its alpha, so that
+// what a transparent texel happens to store never shows. For pictures shown where nothing is meant to
+// show through them (the slides). Works on packed 8-bit components; needs nothing else.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace platform
+{
+// texels RGBA texels into texels packed RGB texels; rgb may be rgba itself (the rows close up).
+void FlattenOnBlack(const uint8_t* rgba, size_t texels, uint8_t* rgb);
+} // namespace platform
