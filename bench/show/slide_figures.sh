@@ -30,7 +30,7 @@ run() {
         SDL_AUDIODRIVER=dummy exec "$build/src/show/musicshow" 2>"$work/stderr") &
     pid=$!
     sleep "$seconds"
-    kill -TERM "$pid"
+    kill -TERM "$pid" 2>/dev/null || true # a show that ended early is reported by the wait
     for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     wait "$pid" || { echo "slide_figures: the show failed; its messages:" >&2; cat "$work/stderr" >&2; exit 1; }
     pid=
