@@ -24,8 +24,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -101,8 +101,7 @@ bool DrawFrame(CShowTask& task, float frameScale)
 }
 
 // Runs the show on the stage past its fade-in, then hands it to frames(task).
-template <typename FrameLoop>
-void RunShow(FrameLoop frames)
+template <typename FrameLoop> void RunShow(FrameLoop frames)
 {
     CreateSoundSystem();
     {
@@ -121,15 +120,17 @@ Frames ShowFrames(fixtures::ShowStage& stage, int pictures)
 {
     WriteShowConfig(stage, pictures, 0.5f);
     Frames frames;
-    RunShow([&](CShowTask& task) {
-        const Clock::time_point end = Clock::now() + std::chrono::seconds(20);
-        while (Clock::now() < end)
+    RunShow(
+        [&](CShowTask& task)
         {
-            const Clock::time_point start = Clock::now();
-            const bool fading = DrawFrame(task, 1.0f);
-            (fading ? frames.fading : frames.idle).push_back(Seconds(start) * 1000.0);
-        }
-    });
+            const Clock::time_point end = Clock::now() + std::chrono::seconds(20);
+            while (Clock::now() < end)
+            {
+                const Clock::time_point start = Clock::now();
+                const bool fading = DrawFrame(task, 1.0f);
+                (fading ? frames.fading : frames.idle).push_back(Seconds(start) * 1000.0);
+            }
+        });
     return frames;
 }
 
@@ -164,20 +165,22 @@ void CountFrameWork(fixtures::ShowStage& stage, int pictures)
     WriteShowConfig(stage, pictures, 1.0f);
     platform::ManualClock clock;
     platform::SetClock(&clock);
-    RunShow([&](CShowTask& task) {
-        CALLGRIND_ZERO_STATS;
-        for (int frame = 0; frame < FRAMES; ++frame)
+    RunShow(
+        [&](CShowTask& task)
         {
-            clock.AdvanceSeconds(1.0 / 30.0);
-            const bool fading = DrawFrame(task, 2.0f);
-            if (pictures == 1)
-                CALLGRIND_DUMP_STATS_AT("still");
-            else if (fading)
-                CALLGRIND_DUMP_STATS_AT("fade");
-            else
-                CALLGRIND_DUMP_STATS_AT("idle");
-        }
-    });
+            CALLGRIND_ZERO_STATS;
+            for (int frame = 0; frame < FRAMES; ++frame)
+            {
+                clock.AdvanceSeconds(1.0 / 30.0);
+                const bool fading = DrawFrame(task, 2.0f);
+                if (pictures == 1)
+                    CALLGRIND_DUMP_STATS_AT("still");
+                else if (fading)
+                    CALLGRIND_DUMP_STATS_AT("fade");
+                else
+                    CALLGRIND_DUMP_STATS_AT("idle");
+            }
+        });
     platform::SetClock(nullptr);
 }
 #endif

@@ -1,8 +1,8 @@
 #include "AddStage.h"
 
 #include "SceneBounds.h"
-#include "StageScene.h"
 #include "show/SceneNames.h"
+#include "StageScene.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,6 +7,6 @@
 
 namespace platform
 {
-// texels RGBA texels into texels packed RGB texels; rgb may be rgba itself (the rows close up).
+// Writes texels packed RGB texels from as many RGBA ones; rgb may be rgba itself (the row closes up).
 void FlattenOnBlack(const uint8_t* rgba, size_t texels, uint8_t* rgb);
 } // namespace platform

@@ -63,7 +63,7 @@ void InkRowToRgb(const uint8_t* ink, uint32_t width, bool inverted, uint8_t* rgb
 void ReadInkRows(jpeg_decompress_struct& info, SDL_Surface& surface)
 {
     JSAMPARRAY ink = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
-                                                info.output_width * 4, 1);
+                                               info.output_width * 4, 1);
     auto* pixels = static_cast<uint8_t*>(surface.pixels);
     while (info.output_scanline < info.output_height)
     {

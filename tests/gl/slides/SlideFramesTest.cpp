@@ -210,7 +210,8 @@ TEST_F(SlideFrames, ATranslucentPngShowsOnBlackAndACmykJpegInItsColours)
     FindSurface();
     const Bytes translucent = fixtures::MakePng(
         64, 48,
-        [](int x, int y) {
+        [](int x, int y)
+        {
             if (x < 32)
                 return Rgba{255, 0, 0, 0};
             return y < 24 ? GREEN : Rgba{0, 255, 0, 64};
@@ -220,7 +221,8 @@ TEST_F(SlideFrames, ATranslucentPngShowsOnBlackAndACmykJpegInItsColours)
     EXPECT_EQ(At(frame, 0.25, 0.25), Colour::Black) << "the clear half";
     EXPECT_EQ(At(frame, 0.25, 0.75), Colour::Black) << "the clear half";
     EXPECT_EQ(At(frame, 0.75, 0.25), Colour::Green) << "the opaque quarter";
-    const auto dim = [&](double fx, double fy) {
+    const auto dim = [&](double fx, double fy)
+    {
         const int x = s_left + int(fx * (s_right - s_left)), y = s_top - int(fy * (s_top - s_bottom));
         return frame[(size_t(y) * 1024 + x) * 4 + 1];
     };

@@ -112,11 +112,13 @@ TEST(Picture, CmykJpegShowsInItsColours)
     {
         InkFile kind;
         const char* name;
-    } cases[] = {{InkFile::AdobeCmyk, "Adobe CMYK"}, {InkFile::AdobeYcck, "Adobe YCCK"},
+    } cases[] = {{InkFile::AdobeCmyk, "Adobe CMYK"},
+                 {InkFile::AdobeYcck, "Adobe YCCK"},
                  {InkFile::PlainCmyk, "plain CMYK"}};
     for (const Case& c : cases)
     {
-        const Bytes jpeg = MakeCmykJpeg(w, h, [](int x, int y) { return Quadrants(x, y, w, h); }, c.kind);
+        const Bytes jpeg = MakeCmykJpeg(
+            w, h, [](int x, int y) { return Quadrants(x, y, w, h); }, c.kind);
         for (int maxSide : {0, 32})
         {
             Picture picture;
