@@ -109,6 +109,11 @@ void ImageSeeds(const fs::path& out)
                  fixtures::MakeTga(5, 3, layout));
         }
     Save(out, "photo.jpg", fixtures::MakeJpeg(8, 8, fixtures::Gradient, 80));
+    const auto primaries = [](int x, int) {
+        return x < 4 ? fixtures::Rgba{255, 0, 0, 255} : fixtures::Rgba{0, 0, 255, 255};
+    };
+    Save(out, "cmyk.jpg", fixtures::MakeCmykJpeg(8, 8, primaries, fixtures::InkFile::AdobeCmyk));
+    Save(out, "ycck.jpg", fixtures::MakeCmykJpeg(8, 8, primaries, fixtures::InkFile::AdobeYcck));
 }
 
 void AddEntry(zip_t* archive, const char* name, const std::string& text, bool store)
