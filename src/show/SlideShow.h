@@ -3,11 +3,11 @@
 // next one through the "slideshow_fade" pass on the "SlideShowFade" mesh, wrapping after the last.
 // Only the picture shown and the next one are held, and the next is made ready by a picture source
 // while the current one shows; a next picture not ready when its cross-fade is due makes the
-// cross-fade wait, never the frame. A next picture is rehearsed once it is ready: the fade mesh shows it
-// for one frame at opacity 0, which the alpha test draws nothing of, so that the driver has prepared
-// that draw before the cross-fade's first frame needs it. A picture that cannot be shown is skipped,
-// with a line in the log. Relies on the picture source (the real one needs the device's context) and on the
-// scene's passes and mesh.
+// cross-fade wait, never the frame. A next picture is rehearsed once it is ready: the fade mesh shows
+// it for one frame at opacity 0, which the alpha test draws nothing of, so that the driver has
+// prepared that draw before the cross-fade's first frame needs it. A picture that cannot be shown is
+// skipped, with a line in the log. Relies on the picture source (the real one needs the device's
+// context) and on the scene's passes and mesh.
 #pragma once
 #include "platform/image/Frame.h"
 #include "show/PictureList.h"
