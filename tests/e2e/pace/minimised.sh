@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# minimised.sh MUSICSHOW SWAP_LOG DEMO_ARCHIVE: the demo show with a playlist of three short tones, in a
+# minimised.sh MUSICSHOW SWAP_LOG DEMO_SHOW DEMO_ARCHIVE: the demo show with a playlist of three short tones, in a
 # window under a window manager (openbox) on the current (virtual) screen, its sound written to a file
 # by SDL's disk driver. Minimised, it must draw nothing while its music goes on through the playlist;
 # brought back, it draws again.
 set -euo pipefail
-program=$1 module=$2 demo_archive=$3
+program=$1 module=$2 demo_archive=$4
 work=$(mktemp -d)
 pid= wm=
 trap '[ -n "$pid" ] && kill $pid 2>/dev/null; [ -n "$wm" ] && kill $wm 2>/dev/null; rm -rf "$work"' EXIT

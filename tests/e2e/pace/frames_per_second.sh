@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# pace.sh MUSICSHOW SWAP_LOG DEMO_SHOW: runs the demo show in a small window on the current (virtual)
+# frames_per_second.sh MUSICSHOW SWAP_LOG DEMO_SHOW DEMO_ARCHIVE: runs the demo show in a small window on the current (virtual)
 # screen, which has no vertical blank, with the swap-counting module loaded, at its default pace, at
 # --fps 30 and at --fps 0, and checks how many frames a second each draws and what CPU time it takes.
 set -euo pipefail
