@@ -14,6 +14,7 @@
 #include "core/VFS.h"
 #include "GL3D/File.h"
 #include "GL3D/Scene.h"
+#include "platform/audio/NativePath.h"
 #include "platform/image/Surface.h"
 #include "show/ShowConfig.h"
 #include "show/ShowObjects.h"
@@ -145,13 +146,24 @@ void CheckPictures(const ShowParameters& parameters, CProblemRecorder& recorder)
         recorder.Warning(warning);
 }
 
-void CheckArchiveContent(CProblemRecorder& recorder)
+// The music files beside the archive that the playlist names, as the player finds them.
+std::vector<std::filesystem::path> TrackFiles(const SoundSystem& sound)
+{
+    std::vector<std::filesystem::path> files;
+    for (uint32_t i = 0; i < sound.GetTrackCount(); ++i)
+        files.push_back(std::filesystem::absolute(platform::NativePath(sound.GetTrack(i).fileName.c_str())));
+    return files;
+}
+
+void CheckArchiveContent(CProblemRecorder& recorder, std::vector<std::filesystem::path>* tracks)
 {
     ShowParameters parameters;
     SoundSystem sound;
     LoadConfig(parameters, sound);
     tool::NoteRead("musicshow.txt: " + std::to_string(sound.GetTrackCount()) + " tracks, " +
                    std::to_string(parameters.numSlidePics) + " pictures");
+    if (tracks != nullptr)
+        *tracks = TrackFiles(sound);
     CheckMusic(sound);
     CheckScene(recorder);
     CheckPictures(parameters, recorder);
@@ -162,7 +174,9 @@ void CheckArchiveContent(CProblemRecorder& recorder)
 }
 
 // The problems of the show in the folder, which becomes the working directory; false when it cannot.
-bool FindProblems(const std::string& folder, CheckReport& report, const std::string& command)
+// `tracks`, when given, receives the music files the playlist names.
+bool FindProblems(const std::string& folder, CheckReport& report, const std::string& command,
+                  std::vector<std::filesystem::path>* tracks = nullptr)
 {
     std::error_code error;
     std::filesystem::current_path(folder, error);
@@ -181,7 +195,7 @@ bool FindProblems(const std::string& folder, CheckReport& report, const std::str
         {
             tool::NoteRead("Brisalta.vfs");
             if (!ReportTopFolder())
-                CheckArchiveContent(recorder);
+                CheckArchiveContent(recorder, tracks);
         }
         VFS_Shutdown();
     }
@@ -202,10 +216,11 @@ int RunCheck(const CheckOptions& options)
 }
 } // namespace
 
-int CheckShowFolder(const std::string& folder, const std::string& command)
+int CheckShowFolder(const std::string& folder, const std::string& command,
+                    std::vector<std::filesystem::path>* tracks)
 {
     CheckReport report;
-    if (!FindProblems(folder, report, command))
+    if (!FindProblems(folder, report, command, tracks))
         return tool::EXIT_FAILED;
     for (const CheckProblem& problem : report.problems)
         if (problem.error || !tool::Quiet())

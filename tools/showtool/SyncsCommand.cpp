@@ -5,10 +5,10 @@
 // names it), and its sync file is looked for under the track's path from the archive's folder.
 #include "Commands.h"
 #include "core/VFS.h"
-#include "sound/Mixer.h"
 #include "platform/audio/MusicFile.h"
 #include "platform/audio/NativePath.h"
 #include "platform/vfs/FileSystem.h"
+#include "sound/Mixer.h"
 #include "sound/SyncFile.h"
 #include "ToolCommandLine.h"
 #include <cstdio>
