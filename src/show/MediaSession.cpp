@@ -123,7 +123,7 @@ int64_t CMediaSession::PlayingPosition(void*)
     SoundSystem* sound = GetSoundSystem();
     if (!sound || !(sound->IsPlaying() || sound->IsPaused()))
         return 0;
-    platform::Mixer& mixer = sound->GetMixer();
+    sound::Mixer& mixer = sound->GetMixer();
     return static_cast<int64_t>(mixer.PlayedFrames(sound->GetChannel()) * 1000000 / mixer.Frequency());
 }
 
