@@ -39,12 +39,15 @@ ordinary_window() {
   window=$(wait_for_window "$caption") || fail "no show window"
   wait_until 300 test "$(wm_state "$window")" = Normal || fail "the show window was never mapped"
   ! has_above "$window" || fail "$* window is kept above the others"
-  xterm -title other-window &
+  xterm -title other-window 2>"$work/xterm.log" &
   xterm_pid=$!
   desktop_pids+=($xterm_pid)
   local other
   other=$(wait_for_window other-window) || fail "no xterm"
-  wait_until 300 test "$(focused_window)" = "$other" || fail "the xterm never got the focus"
+  # As a user clicks it (the window manager may keep a new window from taking the focus).
+  xterm_focused() { xdotool windowactivate "$other" 2>/dev/null; test "$(focused_window)" = "$other"; }
+  wait_until 300 xterm_focused ||
+    fail "the xterm never got the focus: it is $(wm_state "$other"), the focus is on $(focused_window)"
   # The old show minimised itself as soon as the focus left it; give it three seconds to do so.
   for _ in $(seq 30); do
     [ "$(wm_state "$window")" = Normal ] || fail "$* window became $(wm_state "$window") when it lost the focus"
@@ -124,13 +127,16 @@ screen_changed() {
   xrandr --addmode screen 800x600_test
   local changed_at=$SECONDS
   xrandr --output screen --mode 800x600_test
+  local size difference
   fitted() {
     shot "$work/now.png"
     convert "$work/now.png" -crop 78x66+19+516 +repage "$work/panel-now.png"
-    [ "$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')" = 800x600 ] &&
-      ! above "$(compare -metric RMSE "$work/panel-small.png" "$work/panel-now.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')" 0.12
+    size=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+    difference=$(compare -metric RMSE "$work/panel-small.png" "$work/panel-now.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')
+    [ "$size" = 800x600 ] && ! above "$difference" 0.12
   }
-  wait_until 100 fitted || fail "the picture did not fit the 800x600 screen"
+  wait_until 100 fitted ||
+    fail "the picture did not fit the 800x600 screen: the window is $size, the panel differs by $difference"
   echo "fitted within $((SECONDS - changed_at)) s of the change"
   xdotool key Escape
   expect_exit 0
