@@ -13,6 +13,7 @@
 #include "show/TrackNotes.h"
 #include "sound/SoundSystem.h"
 #include "ui/ControlPanel.h"
+#include "ui/PanelLayout.h"
 #include <cstdlib>
 #include <GL/gl.h>
 #include <string>
@@ -51,6 +52,16 @@ PlayerCommand PanelButtonCommand(int id)
     }
 }
 
+// The player buttons (not the scroll arrows) are reported in the log as the player's keys are.
+std::string PlayerButtonName(int id)
+{
+    if (id < UI_BUTTON_STOP || id > UI_BUTTON_NEXT)
+        return {};
+    for (const ui::ButtonLayout& button : ui::PANEL_BUTTONS)
+        if (button.id == id)
+            return std::string("button '") + button.name + "'";
+    return {};
+}
 } // namespace
 
 CShowTask::CShowTask() = default;
@@ -235,9 +246,12 @@ void CShowTask::OnEvent(int id, int a, int b, int c)
     {
     case INPUT_LBUTTONUP:
         m_scrollSpeed = 0.0f;
+        m_panel->FindHover();
         OnButtonReleased();
         break;
     case INPUT_LBUTTONDOWN:
+        // The button under the pointer now, not the one under it when the last frame was drawn.
+        m_panel->FindHover();
         if (m_panel->GetClickedButton() == UI_BUTTON_SCROLL_UP)
             m_scrollSpeed = -SCROLL_SPEED;
         else if (m_panel->GetClickedButton() == UI_BUTTON_SCROLL_DOWN)
@@ -257,7 +271,8 @@ void CShowTask::OnEvent(int id, int a, int b, int c)
 
 void CShowTask::OnButtonReleased()
 {
-    OnPlayerCommand(PanelButtonCommand(m_panel->GetClickedButton()));
+    const int id = m_panel->GetClickedButton();
+    OnPlayerCommand(PanelButtonCommand(id), 0, PlayerButtonName(id).c_str());
 }
 
 void CShowTask::OnKey(int key)
@@ -283,8 +298,9 @@ void CShowTask::Play()
     sound.Play(0, 0, -1);
 }
 
-void CShowTask::OnPlayerCommand(PlayerCommand command, int value)
+void CShowTask::OnPlayerCommand(PlayerCommand command, int value, const char* origin)
 {
+    const char* reported = nullptr; // the command's name in the log line after it
     if (!m_scene)
         return;
     SoundSystem& sound = *GetSoundSystem();
@@ -304,43 +320,44 @@ void CShowTask::OnPlayerCommand(PlayerCommand command, int value)
         break;
     case PlayerCommand::Play:
         Play();
-        ReportPlayerState("play");
+        reported = "play";
         break;
     case PlayerCommand::Pause:
         if (sound.IsPlaying() && !sound.IsPaused())
             sound.Pause();
-        ReportPlayerState("pause");
+        reported = "pause";
         break;
     case PlayerCommand::PauseOrPlay:
         if (sound.IsPlaying())
             sound.Pause();
         else
             Play();
-        ReportPlayerState("pause or play");
+        reported = "pause or play";
         break;
     case PlayerCommand::Stop:
         ResetEqualizer(m_objects.boxes);
         sound.Stop();
         m_autoPlay = false;
-        ReportPlayerState("stop");
+        reported = "stop";
         break;
     case PlayerCommand::NextTrack:
         sound.PlayNext();
         m_waiting = false;
         m_autoPlay = true;
-        ReportPlayerState("next");
+        reported = "next";
         break;
     case PlayerCommand::PreviousTrack:
         sound.PlayPrev();
         m_waiting = false;
         m_autoPlay = true;
-        ReportPlayerState("previous");
+        reported = "previous";
         break;
     case PlayerCommand::VolumeUp:
     case PlayerCommand::VolumeDown:
     case PlayerCommand::SetVolume:
     case PlayerCommand::Mute:
         ChangeVolume(command, value);
+        reported = command == PlayerCommand::Mute ? "mute" : "volume";
         break;
     case PlayerCommand::ToggleFullscreen:
         GetDevice()->ToggleDesktopFullscreen();
@@ -352,6 +369,8 @@ void CShowTask::OnPlayerCommand(PlayerCommand command, int value)
     case PlayerCommand::None:
         break;
     }
+    if (reported)
+        ReportPlayerState(origin && *origin ? origin : reported);
     m_media.Publish(sound, m_volume);
 }
 
@@ -369,7 +388,6 @@ void CShowTask::ChangeVolume(PlayerCommand command, int level)
     if (m_fade.GetDirection() != CScreenFade::FADING_OUT)
         GetSoundSystem()->SetGlobalVolume(m_volume.Audible());
     m_note.Show(m_volume.Muted() ? "Muted" : "Volume " + std::to_string(m_volume.Level()), Now());
-    ReportPlayerState(command == PlayerCommand::Mute ? "mute" : "volume");
 }
 
 void CShowTask::OpenMediaSession()

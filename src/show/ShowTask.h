@@ -47,8 +47,9 @@ public:
     void OnEvent(int id, int a, int b, int c) override;
     static void OnSoundEvent(uint32_t event, void* task);
     // The player's one entry point for commands, whether they come from a key, a button of the panel
-    // or the desktop; value is the level of SetVolume (0..100).
-    void OnPlayerCommand(PlayerCommand command, int value = 0);
+    // or the desktop; value is the level of SetVolume (0..100). The log line after a player command names
+    // the origin when one is given (a panel button), else the command.
+    void OnPlayerCommand(PlayerCommand command, int value = 0, const char* origin = nullptr);
     // Offers the player to the desktop's media controls (the player does; a renderer does not).
     void OpenMediaSession();
 
