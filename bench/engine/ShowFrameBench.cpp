@@ -46,7 +46,8 @@ struct ShowWorld
         if (chdir(MS_BINARY_DIR "/demo-show") != 0)
             return;
         MountShow();
-        OpenShowDisplay({ShowDisplay::WINDOW});
+        // Unpaced: the frames are timed, not shown.
+        OpenShowDisplay({ShowDisplay::WINDOW, 1024, 768, platform::PACE_UNPACED});
         OpenShowSound();
         show = StartShow();
         // Past the fade-in (400 nominal frames), as the show runs nearly all of its time.

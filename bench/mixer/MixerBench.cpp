@@ -1,7 +1,7 @@
 // Mixing a module through our mixer (64-frame slices, position syncs watched, notices delivered)
 // against libopenmpt rendering the same module on its own, both over the module's whole length.
 // The mixer should cost no more than 1.1 times what libopenmpt costs.
-#include "platform/audio/Mixer.h"
+#include "sound/Mixer.h"
 #include "support/ScratchDir.h"
 #include "unit/sound/AudioFixtures.h"
 #include <algorithm>
@@ -44,12 +44,12 @@ int64_t RenderWithLibopenmpt(openmpt_module* module, std::vector<float>& buffer)
     return frames;
 }
 
-void CountSync(const platform::SyncEvent&, void* user)
+void CountSync(const sound::SyncEvent&, void* user)
 {
     ++*static_cast<int*>(user);
 }
 
-void MarkEnd(const platform::SyncEvent&, void* user)
+void MarkEnd(const sound::SyncEvent&, void* user)
 {
     *static_cast<bool*>(user) = true;
 }
@@ -58,18 +58,18 @@ void MarkEnd(const platform::SyncEvent&, void* user)
 // delivered after every device-sized buffer.
 struct MixerPlay
 {
-    platform::Mixer mixer;
-    platform::ChannelHandle module = 0;
+    sound::Mixer mixer;
+    sound::ChannelHandle module = 0;
     int syncs = 0;
     bool ended = false;
 
     MixerPlay()
     {
         module = mixer.LoadModule(ModulePath().c_str());
-        for (uint32_t position : {platform::MakePosition(platform::POSITION_ANY, 0),
-                                  platform::MakePosition(1, 16), platform::MakePosition(2, 32)})
-            mixer.SetSync(module, platform::SyncKind::Position, position, CountSync, &syncs);
-        mixer.SetSync(module, platform::SyncKind::End, 0, MarkEnd, &ended);
+        for (uint32_t position : {sound::MakePosition(sound::POSITION_ANY, 0),
+                                  sound::MakePosition(1, 16), sound::MakePosition(2, 32)})
+            mixer.SetSync(module, sound::SyncKind::Position, position, CountSync, &syncs);
+        mixer.SetSync(module, sound::SyncKind::End, 0, MarkEnd, &ended);
     }
 
     int64_t Render(std::vector<float>& buffer)

@@ -36,7 +36,7 @@ void CutProbe::Update(float)
 void CutProbe::WatchModule()
 {
     SoundSystem& sound = *GetSoundSystem();
-    const platform::ChannelHandle module = sound.IsLoaded() && !sound.IsStream() ? sound.GetModule() : 0;
+    const sound::ChannelHandle module = sound.IsLoaded() && !sound.IsStream() ? sound.GetModule() : 0;
     if (module == m_module)
         return;
     m_module = module;
@@ -46,10 +46,10 @@ void CutProbe::WatchModule()
     std::set<uint32_t> positions;
     for (const SoundSync& sync : sound.GetSyncs())
         if (positions.insert(sync.position).second)
-            sound.GetMixer().SetSync(module, platform::SyncKind::Position, sync.position, OnPoint, this);
+            sound.GetMixer().SetSync(module, sound::SyncKind::Position, sync.position, OnPoint, this);
 }
 
-void CutProbe::OnPoint(const platform::SyncEvent& event, void* user)
+void CutProbe::OnPoint(const sound::SyncEvent& event, void* user)
 {
     auto* probe = static_cast<CutProbe*>(user);
     probe->m_pending.push_back({probe->m_track, event.frame, event.outputFrame, event.position, NowNs()});

@@ -5,7 +5,7 @@
 // delivered in the frame. It asks the server to quit after the given time.
 #pragma once
 #include "core/Server.h"
-#include "platform/audio/Mixer.h"
+#include "sound/Mixer.h"
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -45,12 +45,12 @@ public:
     int UnshownPoints() const { return m_unshownPoints; }
 
 private:
-    static void OnPoint(const platform::SyncEvent& event, void* user);
+    static void OnPoint(const sound::SyncEvent& event, void* user);
     void WatchModule();
 
     const CShowTask& m_show;
     int64_t m_endNs;
-    platform::ChannelHandle m_module = 0;
+    sound::ChannelHandle m_module = 0;
     std::string m_track;
     const GL3D_CAMERA* m_camera = nullptr;
     std::vector<SyncPoint> m_pending;

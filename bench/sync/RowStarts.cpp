@@ -1,5 +1,5 @@
 #include "sync/RowStarts.h"
-#include "platform/audio/Mixer.h"
+#include "sound/Mixer.h"
 #include "platform/audio/ModuleDecoder.h"
 #include <algorithm>
 #include <fstream>
@@ -24,7 +24,7 @@ RowStarts RowStarts::Decode(const std::string& path, int frequency)
     {
         const platform::ModulePosition now = module->Position();
         if (!(now == last))
-            starts.m_rows.push_back({frame, platform::MakePosition(static_cast<uint32_t>(now.order),
+            starts.m_rows.push_back({frame, sound::MakePosition(static_cast<uint32_t>(now.order),
                                                                    static_cast<uint32_t>(now.row))});
         last = now;
         frame += got;

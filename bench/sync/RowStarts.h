@@ -12,7 +12,7 @@ namespace bench
 struct RowStart
 {
     uint64_t frame;    // from the module's start at order 0, row 0
-    uint32_t position; // platform::MakePosition
+    uint32_t position; // sound::MakePosition
 };
 
 class RowStarts

@@ -5,7 +5,7 @@
 // return of the buffer swap that first showed the new camera (sync/CutProbe). Writes "key value"
 // lines to OUT and one line per point to OUT.points. Meant for SDL_AUDIODRIVER=dummy (or disk).
 #include "core/Server.h"
-#include "platform/audio/Mixer.h"
+#include "sound/Mixer.h"
 #include "show/ShowStartup.h"
 #include "sync/CutProbe.h"
 #include "sync/DeviceClock.h"
@@ -65,7 +65,7 @@ Analysis Analyse(const bench::CutProbe& probe)
                 known =
                     rows.emplace(point.track, bench::RowStarts::Decode(point.track, bench::DeviceFrequency()))
                         .first;
-            const uint64_t slice = platform::Mixer::MODULE_SLICE_FRAMES;
+            const uint64_t slice = sound::Mixer::MODULE_SLICE_FRAMES;
             const uint64_t from = point.channelFrame > slice ? point.channelFrame - slice : 0;
             const std::optional<uint64_t> start =
                 known->second.Find(point.position, from, point.channelFrame);

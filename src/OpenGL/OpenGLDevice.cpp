@@ -434,6 +434,33 @@ void COpenGLDevice::SwapFrame()
     }
 }
 
+void COpenGLDevice::SetFramePace(int framesPerSecond)
+{
+    DisplayWindow* handle = window ? window->GetHandle() : nullptr;
+    if (!handle)
+    {
+        return;
+    }
+    SetSwapPace(*handle, framesPerSecond);
+    const int refresh = RefreshRateOf(*handle);
+    if (framesPerSecond == PACE_DISPLAY)
+    {
+        GetLog()->Message("Frames at the display's pace: %d a second%s, swap interval %d",
+                          refresh > 0 ? refresh : REFRESH_RATE_UNKNOWN,
+                          refresh > 0 ? "" : " (the display does not say its rate)", GrantedSwapInterval());
+    }
+    else if (framesPerSecond > 0)
+    {
+        GetLog()->Message("Frames at most %d a second (the display's rate: %d), swap interval %d",
+                          framesPerSecond, refresh, GrantedSwapInterval());
+    }
+    else if (framesPerSecond == PACE_UNPACED)
+    {
+        GetLog()->Message("Frames unpaced: as many as the machine draws, swap interval %d",
+                          GrantedSwapInterval());
+    }
+}
+
 bool COpenGLDevice::HasExtension(const char* name) const
 {
     return name &&

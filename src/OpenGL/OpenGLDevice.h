@@ -53,8 +53,12 @@ public:
     void SetDefaultState();
     void OnActiveChange(bool active);
     void EnumerateModes();
-    // Shows the frame drawn into the back buffer.
+    // Shows the frame drawn into the back buffer, at the pace that SetFramePace asked for.
     void SwapFrame();
+    // The pace of the window's frames (platform::SetSwapPace): platform::PACE_DISPLAY, the display's
+    // refresh rate; 0, as fast as the machine allows; N, at most N frames a second. Without a call the
+    // swaps keep the driver's own pace. Needs the window.
+    void SetFramePace(int framesPerSecond);
 
     // Exact, case-sensitive; false for an empty list.
     bool HasExtension(const char* name) const;

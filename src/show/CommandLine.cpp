@@ -99,6 +99,19 @@ bool ParseValueOption(const std::vector<std::string>& args, size_t& i, CommandLi
         result.volume = *volume;
         return true;
     }
+    if (TakeValue(args, i, "--fps", value, missing))
+    {
+        const std::optional<int> rate = WholeNumber(value, 0, CommandLine::HIGHEST_FPS);
+        if (missing || !rate)
+        {
+            result =
+                Failure("the frame rate must be a whole number from 0 to " +
+                        std::to_string(CommandLine::HIGHEST_FPS) + " frames a second (not '" + value + "')");
+            return false;
+        }
+        result.framesPerSecond = *rate;
+        return true;
+    }
     if (TakeValue(args, i, "--log", value, missing))
     {
         if (value.empty())
@@ -180,6 +193,9 @@ std::string CommandLineUsage()
            "  --size WxH            show the show in a window of W x H pixels (with\n"
            "                        --fullscreen-desktop: the window that F switches to)\n"
            "  --volume N            start at volume N, from 0 to 100 (default 100)\n"
+           "  --fps N               draw at most N frames a second (default: as many as the\n"
+           "                        display shows, 60 where it does not say); 0 draws as\n"
+           "                        fast as the machine allows\n"
            "  --log FILE            keep the log in FILE instead of\n"
            "                        ~/.local/state/musicshow/musicshow.log\n"
            "  -h, --help            print this help and exit\n"

@@ -1,8 +1,8 @@
 // The player's command line: `musicshow [--windowed | --fullscreen-desktop] [--size WxH] [--volume N]
-// [--log FILE] [SHOW-FOLDER]`, with --help and --version. A show folder is made the working folder before
-// anything is opened, so that the archive and the music beside it are found as when the program is started
-// inside the folder. With no argument nothing changes: full screen in the 1024x768 mode, at full volume. It
-// relies on the C++ library and POSIX chdir only; the version comes from the build (MS_VERSION).
+// [--fps N] [--log FILE] [SHOW-FOLDER]`, with --help and --version. A show folder is made the working folder
+// before anything is opened, so that the archive and the music beside it are found as when the program is
+// started inside the folder. With no argument nothing changes: full screen in the 1024x768 mode, at full
+// volume. It relies on the C++ library and POSIX chdir only; the version comes from the build (MS_VERSION).
 #pragma once
 #include <optional>
 #include <string>
@@ -25,11 +25,14 @@ struct CommandLine
     };
     static constexpr int DEFAULT_WIDTH = 1024, DEFAULT_HEIGHT = 768;
     static constexpr int FULL_VOLUME = 100;
+    static constexpr int DISPLAY_RATE = -1; // --fps not given: as many frames as the display shows
+    static constexpr int HIGHEST_FPS = 1000;
 
     Action action = Action::Run;
     Display display = Display::Fullscreen;
     int windowWidth = DEFAULT_WIDTH, windowHeight = DEFAULT_HEIGHT; // --size
     int volume = FULL_VOLUME;                                       // --volume, 0..100
+    int framesPerSecond = DISPLAY_RATE;                             // --fps, 0 (unpaced)..HIGHEST_FPS
     std::string showFolder;                                         // empty: the working folder
     std::string logFile; // empty: the log file in the user's state folder
     std::string error;   // for Action::Error, without the program's name

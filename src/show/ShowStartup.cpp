@@ -69,6 +69,7 @@ void OpenShowDisplay(const ShowDisplay& display)
         return;
     }
     device->GetWindow()->GetHandle()->SetTitle(CAPTION);
+    device->SetFramePace(display.framesPerSecond);
     CreateInput(nullptr, device->GetWindow()->GetHandle());
 }
 

@@ -4,6 +4,7 @@
 // and StartShow (as the player does with OpenShowDisplay and OpenShowSound, or in its own way), and may
 // register tasks of its own around the show's: they run in the order they were added.
 #pragma once
+#include "platform/display/SwapPacing.h"
 #include <string>
 
 class CShowTask;
@@ -30,6 +31,8 @@ struct ShowDisplay
     };
     Mode mode = FULLSCREEN;
     int windowWidth = 1024, windowHeight = 768; // also the window that leaving full screen gives
+    // The pace of the frames (COpenGLDevice::SetFramePace): by default the display's refresh rate.
+    int framesPerSecond = platform::PACE_DISPLAY;
 };
 
 // The display with the input component on its window; no window is a fatal error ("The display could

@@ -21,6 +21,8 @@ ShowDisplay DisplayOf(const CommandLine& options)
                        : ShowDisplay::FULLSCREEN;
     display.windowWidth = options.windowWidth;
     display.windowHeight = options.windowHeight;
+    if (options.framesPerSecond != CommandLine::DISPLAY_RATE)
+        display.framesPerSecond = options.framesPerSecond;
     return display;
 }
 } // namespace

@@ -32,7 +32,7 @@ std::string PreferredTrackName(const char* fileName)
 }
 } // namespace
 
-SoundSystem::SoundSystem() : m_mixer(std::make_unique<platform::Mixer>()) {}
+SoundSystem::SoundSystem() : m_mixer(std::make_unique<sound::Mixer>()) {}
 
 SoundSystem::~SoundSystem()
 {
@@ -43,7 +43,7 @@ SoundSystem::~SoundSystem()
 void SoundSystem::Create(void* window, uint32_t flags, int device, int frequency)
 {
     if (frequency > 0 && frequency != m_mixer->Frequency() && !m_loaded)
-        m_mixer = std::make_unique<platform::Mixer>(frequency);
+        m_mixer = std::make_unique<sound::Mixer>(frequency);
     m_output = std::make_unique<platform::AudioOutput>(*m_mixer);
     if (!m_output->Open(device))
         GetLog()->Error("SoundSystem::Create()::BASS_Init()");
@@ -110,7 +110,7 @@ bool SoundSystem::LoadMusic(uint32_t index)
     }
     m_currentIndex = index;
     m_paused = false;
-    m_endSync = m_mixer->SetSync(GetChannel(), platform::SyncKind::End, 0, OnTrackEnd, this);
+    m_endSync = m_mixer->SetSync(GetChannel(), sound::SyncKind::End, 0, OnTrackEnd, this);
     if (m_endSync == 0)
         GetLog()->Error("SoundSystem::LoadMusic(%s) -> Can't set sync", track.fileName.c_str());
     return true;
@@ -268,12 +268,12 @@ bool SoundSystem::GetSpectrum(float* magnitudes)
     return m_loaded && m_mixer->GetSpectrum(GetChannel(), magnitudes, played);
 }
 
-void SoundSystem::OnTrackEnd(const platform::SyncEvent&, void* user)
+void SoundSystem::OnTrackEnd(const sound::SyncEvent&, void* user)
 {
     static_cast<SoundSystem*>(user)->PlayNext();
 }
 
-void SoundSystem::OnSyncPoint(const platform::SyncEvent&, void* user)
+void SoundSystem::OnSyncPoint(const sound::SyncEvent&, void* user)
 {
     auto* sound = static_cast<SoundSystem*>(user);
     if (sound->m_callback != nullptr)
@@ -300,8 +300,7 @@ void SoundSystem::SetSyncs()
     if (m_module == 0)
         return;
     for (SoundSync& entry : m_syncs)
-        entry.sync =
-            m_mixer->SetSync(m_module, platform::SyncKind::Position, entry.position, OnSyncPoint, this);
+        entry.sync = m_mixer->SetSync(m_module, sound::SyncKind::Position, entry.position, OnSyncPoint, this);
 }
 
 void SoundSystem::RemoveSyncs()

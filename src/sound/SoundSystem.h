@@ -2,13 +2,13 @@
 // loaded at a time, played, paused, resumed, stopped and stepped through, moving on to the next track
 // by itself when one ends, with the sync points of a module read from its sync file. Everything that
 // happens to playback goes to one callback (the show task's).
-// Relies on platform/audio for all audio work. The end of a track and a reached sync point are found
-// on the audio thread but acted on only in DeliverNotices, which the main loop calls once per frame,
-// so PlayNext, LoadMusic and the callback always run on the main thread.
+// Relies on its mixer (sound/Mixer) for all audio work and on platform/audio for the device. The end of a
+// track and a reached sync point are found on the audio thread but acted on only in DeliverNotices, which the
+// main loop calls once per frame, so PlayNext, LoadMusic and the callback always run on the main thread.
 #pragma once
 #include "platform/audio/AudioOutput.h"
-#include "platform/audio/Mixer.h"
 #include "sound/FramePace.h"
+#include "sound/Mixer.h"
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,7 +36,7 @@ struct SoundTrack
 struct SoundSync
 {
     uint32_t position; // order in the low 16 bits, row in the high 16 bits
-    platform::SyncHandle sync;
+    sound::SyncHandle sync;
 };
 
 class SoundSystem
@@ -95,18 +95,18 @@ public:
     uint32_t GetTrackCount() const { return static_cast<uint32_t>(m_playlist.size()); }
     const SoundTrack& GetTrack(uint32_t index) const { return m_playlist[index]; } // index < track count
     const std::vector<SoundSync>& GetSyncs() const { return m_syncs; }
-    platform::ChannelHandle GetModule() const { return m_module; }
-    platform::ChannelHandle GetStream() const { return m_stream; }
-    platform::ChannelHandle GetChannel() const { return m_isStream ? m_stream : m_module; }
+    sound::ChannelHandle GetModule() const { return m_module; }
+    sound::ChannelHandle GetStream() const { return m_stream; }
+    sound::ChannelHandle GetChannel() const { return m_isStream ? m_stream : m_module; }
     // The loaded track's spectrum (SPECTRUM_BINS magnitudes) as it is heard now: with an audio device
     // the samples the device plays, else the last mixed ones. False when nothing is loaded.
     bool GetSpectrum(float* magnitudes);
     // For the music volume of the show, and for pulling audio without a device.
-    platform::Mixer& GetMixer() { return *m_mixer; }
+    sound::Mixer& GetMixer() { return *m_mixer; }
 
 private:
-    static void OnTrackEnd(const platform::SyncEvent& event, void* user);
-    static void OnSyncPoint(const platform::SyncEvent& event, void* user);
+    static void OnTrackEnd(const sound::SyncEvent& event, void* user);
+    static void OnSyncPoint(const sound::SyncEvent& event, void* user);
     void Raise(uint32_t event);
     void FreeTrack();
     bool Step(uint32_t index);
@@ -120,9 +120,9 @@ private:
     bool m_playing = false;
     bool m_paused = false;
     uint32_t m_currentIndex = SOUND_NO_TRACK;
-    platform::ChannelHandle m_module = 0;
-    platform::ChannelHandle m_stream = 0;
-    platform::SyncHandle m_endSync = 0;
+    sound::ChannelHandle m_module = 0;
+    sound::ChannelHandle m_stream = 0;
+    sound::SyncHandle m_endSync = 0;
     bool m_isStream = false;
     bool m_notify = true;
     std::string m_loadProblem;
@@ -132,7 +132,7 @@ private:
     uint32_t m_skippedInARow = 0;
     SoundCallback m_callback = nullptr;
     void* m_callbackUser = nullptr;
-    std::unique_ptr<platform::Mixer> m_mixer;
+    std::unique_ptr<sound::Mixer> m_mixer;
     std::unique_ptr<platform::AudioOutput> m_output;
     FramePace m_pace;
 };

@@ -58,6 +58,34 @@ std::string FrameFileName(const std::string& pattern, uint64_t frame)
     return name;
 }
 
+bool MakesFrameFile(const std::string& pattern, const std::string& fileName)
+{
+    // The pattern's name as a regular expression: its own characters literally, the number as digits
+    // (printf pads with zeros or spaces to the width, and writes more digits when the number needs them).
+    const std::string name = std::filesystem::path(pattern).filename().string();
+    std::string expression;
+    for (size_t i = 0; i < name.size(); ++i)
+    {
+        std::smatch directive;
+        const std::string rest = name.substr(i);
+        if (rest.rfind("%%", 0) == 0)
+        {
+            expression += "%";
+            ++i;
+        }
+        else if (std::regex_search(rest, directive, NUMBER_DIRECTIVE, std::regex_constants::match_continuous))
+        {
+            expression += " *[0-9]+";
+            i += size_t(directive.length()) - 1;
+        }
+        else if (std::string(".^$|()[]{}*+?\\").find(name[i]) != std::string::npos)
+            expression += std::string("\\") + name[i];
+        else
+            expression += name[i];
+    }
+    return std::regex_match(fileName, std::regex(expression));
+}
+
 std::unique_ptr<FrameSink> OpenOutput(const OutputNames& names, int width, int height, FrameRate rate,
                                       std::string& error)
 {

@@ -44,6 +44,8 @@ struct OutputNames
 bool NameOutputs(const std::string& output, OutputNames& names, std::string& error);
 // The frame's file name from the pattern.
 std::string FrameFileName(const std::string& pattern, uint64_t frame);
+// Whether a file of this name (without its folder) is one of the frames the pattern makes.
+bool MakesFrameFile(const std::string& pattern, const std::string& fileName);
 
 // None, with the reason in error, when the output cannot be started.
 std::unique_ptr<FrameSink> OpenOutput(const OutputNames& names, int width, int height, FrameRate rate,

@@ -12,6 +12,7 @@
 #include "core/VFS.h"
 #include "GL3D/File.h"
 #include "GL3D/Scene.h"
+#include "platform/audio/NativePath.h"
 #include "platform/image/Surface.h"
 #include "show/ShowConfig.h"
 #include "show/ShowObjects.h"
@@ -138,11 +139,22 @@ void CheckPictures(const ShowParameters& parameters, CProblemRecorder& recorder)
         recorder.Warning(warning);
 }
 
-void CheckArchiveContent(CProblemRecorder& recorder)
+// The music files beside the archive that the playlist names, as the player finds them.
+std::vector<std::filesystem::path> TrackFiles(const SoundSystem& sound)
+{
+    std::vector<std::filesystem::path> files;
+    for (uint32_t i = 0; i < sound.GetTrackCount(); ++i)
+        files.push_back(std::filesystem::absolute(platform::NativePath(sound.GetTrack(i).fileName.c_str())));
+    return files;
+}
+
+void CheckArchiveContent(CProblemRecorder& recorder, std::vector<std::filesystem::path>* tracks)
 {
     ShowParameters parameters;
     SoundSystem sound;
     LoadConfig(parameters, sound);
+    if (tracks != nullptr)
+        *tracks = TrackFiles(sound);
     CheckMusic(sound);
     CheckScene(recorder);
     CheckPictures(parameters, recorder);
@@ -152,7 +164,7 @@ void CheckArchiveContent(CProblemRecorder& recorder)
     CheckUnusedPictures(parameters);
 }
 
-int RunCheck(const CheckOptions& options)
+int RunCheck(const CheckOptions& options, std::vector<std::filesystem::path>* tracks = nullptr)
 {
     std::error_code error;
     std::filesystem::current_path(options.folder, error);
@@ -169,7 +181,7 @@ int RunCheck(const CheckOptions& options)
         if (!VFS_AddResourceFile("Brisalta.vfs", 1))
             GetLog()->Error("Failed to open resource file");
         else if (!ReportTopFolder())
-            CheckArchiveContent(recorder);
+            CheckArchiveContent(recorder, tracks);
         VFS_Shutdown();
     }
     for (const std::string& line : recorder.problems)
@@ -181,9 +193,9 @@ int RunCheck(const CheckOptions& options)
 }
 } // namespace
 
-int CheckShowFolder(const std::string& folder)
+int CheckShowFolder(const std::string& folder, std::vector<std::filesystem::path>* tracks)
 {
-    return RunCheck({folder});
+    return RunCheck({folder}, tracks);
 }
 
 void AddCheckCommand(CLI::App& app, int& exitCode)

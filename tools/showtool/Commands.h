@@ -3,6 +3,10 @@
 #pragma once
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 void AddSyncsCommand(CLI::App& app, int& exitCode);
 void AddPackCommand(CLI::App& app, int& exitCode);
 void AddSceneCommand(CLI::App& app, int& exitCode);
@@ -13,7 +17,8 @@ void AddNewCommand(CLI::App& app, int& exitCode);
 
 // "showtool check" on a folder, for the commands that need a show there: prints its lines and returns
 // its exit code (0: a show without errors). The folder becomes the working directory when it exists.
-int CheckShowFolder(const std::string& folder);
+// `tracks`, when given, receives the music files the playlist names, as the player finds them.
+int CheckShowFolder(const std::string& folder, std::vector<std::filesystem::path>* tracks = nullptr);
 
 // "showtool pack": packs a folder into a ZIP archive; returns its exit code (0: packed). With `report`,
 // says on standard output how many files went in.

@@ -1,13 +1,18 @@
 // showtool convert: makes a GL3D scene file from a file that Assimp reads (glTF, FBX, Collada, 3DS,
 // OBJ and more), copying its texture maps into a textures folder. Prints what could not be
 // converted; a file that cannot be read or written ends with a message and exit code 1. With
-// --add-stage the model becomes a show's stage: what the show needs and it lacks is added.
+// --add-stage the model becomes a show's stage: what the show needs and it lacks is added. Neither the
+// scene nor a texture is written over the model, nor, when the scene goes into a show's content, over
+// the files of the show that do not come from its scene.
 #include "Commands.h"
 
 #include "converter/Convert.h"
 #include "gl3d_writer/Writer.h"
+#include "outputs/OutputGuard.h"
+#include "platform/audio/NativePath.h"
 #include "stage/AddStage.h"
 #include "stage/SceneTextures.h"
+#include "ui/PanelLayout.h"
 
 #include <filesystem>
 #include <iostream>
@@ -39,12 +44,43 @@ bool AddStage(gl3dw::Scene& scene, const std::string& textures, std::ostream& ou
     return true;
 }
 
+std::filesystem::path InFolder(const std::filesystem::path& folder, const char* name)
+{
+    return platform::NativePath((folder / name).string().c_str());
+}
+
+// A scene written beside a musicshow.txt replaces a show's scene: the show's other files stay as they are.
+void AddShowContent(outputs::OutputGuard& guard, const std::filesystem::path& content)
+{
+    std::error_code error;
+    const std::filesystem::path configuration = InFolder(content, "musicshow.txt");
+    if (!std::filesystem::is_regular_file(configuration, error))
+        return;
+    guard.AddInput(configuration, "the show's configuration");
+    guard.AddInput(InFolder(content, "Pictures"), "the folder of the show's pictures", true);
+    for (const ui::PanelPicture& picture : ui::PANEL_PICTURES)
+    {
+        guard.AddInput(InFolder(content, picture.file), "a picture of the show's control panel", true);
+        if (picture.mask != nullptr)
+            guard.AddInput(InFolder(content, picture.mask), "the mask of a control panel picture", true);
+    }
+}
+
 int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ostream& err)
 {
     converter::ConvertOptions convert;
-    convert.texturesDir = options.textures.empty()
-                              ? (std::filesystem::path(options.output).parent_path() / "Textures").string()
-                              : options.textures;
+    const std::filesystem::path content = std::filesystem::absolute(options.output).parent_path();
+    convert.texturesDir = options.textures.empty() ? (content / "Textures").string() : options.textures;
+    outputs::OutputGuard guard;
+    guard.AddInput(options.input, "the model being converted");
+    AddShowContent(guard, content);
+    std::string refusal;
+    if (!guard.Allows(options.output, refusal) || !guard.Allows(convert.texturesDir, refusal))
+    {
+        err << "showtool convert: " << refusal << "\n";
+        return 1;
+    }
+    convert.guard = &guard;
     converter::ConvertResult result = converter::ConvertFile(options.input, convert);
     if (!result.ok)
     {

@@ -5,6 +5,7 @@
 // it. The show is built beside FOLDER and takes its name only when it is complete.
 #include "Commands.h"
 
+#include "show_maker/MadeFolder.h"
 #include "show_maker/ShowMaker.h"
 #include "show_maker/StagingFolder.h"
 
@@ -28,9 +29,20 @@ int Fail(const std::string& why)
     return showmaker::StagingFolder::Interrupted() ? INTERRUPTED_EXIT : 1;
 }
 
+std::vector<std::string> Inputs(const showmaker::NewShowRequest& request)
+{
+    std::vector<std::string> inputs = request.music;
+    inputs.insert(inputs.end(), request.pictures.begin(), request.pictures.end());
+    if (!request.stageModel.empty())
+        inputs.push_back(request.stageModel);
+    return inputs;
+}
+
 int RunNew(const NewOptions& options)
 {
     std::string error;
+    if (options.force && !showmaker::MayReplaceMadeFolder(options.folder, Inputs(options.request), error))
+        return Fail(error);
     std::unique_ptr<showmaker::StagingFolder> staging =
         showmaker::StagingFolder::Create(options.folder, options.force, error);
     if (!staging)
@@ -44,7 +56,7 @@ int RunNew(const NewOptions& options)
         return Fail("the archive could not be packed");
     if (showmaker::StagingFolder::Interrupted())
         return Fail("interrupted");
-    if (!staging->Commit(error))
+    if (!showmaker::MarkMadeFolder(built, error) || !staging->Commit(error))
         return Fail(error);
     std::cout << "showtool new: the show is ready: musicshow " << options.folder << "\n";
     return 0;
@@ -70,6 +82,8 @@ void AddNewCommand(CLI::App& app, int& exitCode)
     command->add_option("--stage", options->request.stageModel,
                         "a 3D model (glTF, FBX, Collada, 3DS, OBJ ...) to use as the stage; what the show "
                         "needs and it lacks is added");
-    command->add_flag("--force", options->force, "replace what FOLDER holds");
+    command->add_flag("--force", options->force,
+                      "replace the show an earlier 'showtool new' made in FOLDER, when it holds nothing "
+                      "else and none of the inputs");
     command->callback([options, &exitCode] { exitCode = RunNew(*options); });
 }

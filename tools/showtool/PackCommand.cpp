@@ -5,6 +5,7 @@
 // SIGTERM) stops writing and removes what it wrote; a file-size limit is a failed write like any other;
 // the temporaries of an earlier pack that was killed outright are removed by the next one.
 #include "Commands.h"
+#include "outputs/OutputGuard.h"
 #include "render/Interruption.h"
 #include "render/TemporaryFiles.h"
 
@@ -31,13 +32,12 @@ struct PackOptions
 };
 
 // Every regular file below the folder, in name order so that archives are reproducible.
-std::vector<fs::path> FilesBelow(const fs::path& folder, const fs::path& skip)
+std::vector<fs::path> FilesBelow(const fs::path& folder)
 {
     std::vector<fs::path> files;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
     {
-        std::error_code error;
-        if (entry.is_regular_file() && !fs::equivalent(entry.path(), skip, error))
+        if (entry.is_regular_file())
             files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());
@@ -87,6 +87,14 @@ int PackFolder(const std::string& folderName, const std::string& archiveName, bo
         return 1;
     }
     const fs::path target = archiveName;
+    outputs::OutputGuard guard;
+    guard.AddInput(folder, "the folder being packed");
+    std::string refusal;
+    if (!guard.Allows(target, refusal))
+    {
+        std::fprintf(stderr, "showtool pack: %s\n", refusal.c_str());
+        return 1;
+    }
     render::RemoveStaleTemporaries(target.string(), render::TemporaryMarker::Partial, "showtool pack");
     const fs::path partial =
         render::TemporaryPrefix(target.string(), render::TemporaryMarker::Partial) + std::to_string(getpid());
@@ -98,7 +106,7 @@ int PackFolder(const std::string& folderName, const std::string& archiveName, bo
     if (archive == nullptr)
         return Fail(nullptr, partial, "cannot create " + partial.string());
     zip_register_cancel_callback_with_state(archive, StopWhenInterrupted, nullptr, nullptr);
-    const std::vector<fs::path> files = FilesBelow(folder, target);
+    const std::vector<fs::path> files = FilesBelow(folder);
     for (const fs::path& file : files)
     {
         const std::string name = file.lexically_relative(folder).generic_string();

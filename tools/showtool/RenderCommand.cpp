@@ -2,6 +2,7 @@
 // as an MP4 video or as numbered PNG frames with a WAV (see tools/render). A folder that is not a show
 // gets the messages of "showtool check" and no render.
 #include "Commands.h"
+#include "outputs/OutputGuard.h"
 #include "render/ShowRenderer.h"
 #include <filesystem>
 #include <regex>
@@ -63,13 +64,41 @@ int Settle(const RenderOptions& options, render::RenderSettings& settings)
     return 0;
 }
 
+// Nothing of the show (its archive, its tracks) and not the script is written over, by the frames of a
+// pattern, the sound file beside them, or the video. Asked in the show's folder, with absolute outputs.
+int GuardOutputs(const render::OutputNames& names, const std::string& script,
+                 const std::vector<std::filesystem::path>& tracks)
+{
+    outputs::OutputGuard guard;
+    guard.AddInput(std::filesystem::absolute("Brisalta.vfs"), "the show's archive");
+    for (const std::filesystem::path& track : tracks)
+        guard.AddInput(track, "a track of the show");
+    if (!script.empty())
+        guard.AddInput(script, "the script of the render");
+    std::string error;
+    const std::filesystem::path frames = names.frames;
+    const bool allowed =
+        names.png ? guard.AllowsEach(
+                        frames.parent_path(),
+                        [&](const std::string& name) { return render::MakesFrameFile(names.frames, name); },
+                        "the frames " + names.frames, error) &&
+                        guard.Allows(names.wav, error)
+                  : guard.Allows(frames, error);
+    return allowed ? 0 : Refuse(error);
+}
+
 int RunRender(const RenderOptions& options)
 {
     render::RenderSettings settings;
     if (int refused = Settle(options, settings))
         return refused;
-    if (int problems = CheckShowFolder(options.folder))
+    const std::string script =
+        options.script.empty() ? "" : std::filesystem::absolute(options.script).string();
+    std::vector<std::filesystem::path> tracks;
+    if (int problems = CheckShowFolder(options.folder, &tracks))
         return problems;
+    if (int refused = GuardOutputs(settings.output, script, tracks))
+        return refused;
     return render::RenderShow(settings);
 }
 } // namespace

@@ -3,7 +3,7 @@
 // one the show would use: from the archive when one is given, else from beside the track.
 #include "Commands.h"
 #include "core/VFS.h"
-#include "platform/audio/Mixer.h"
+#include "sound/Mixer.h"
 #include "platform/audio/MusicFile.h"
 #include "platform/audio/NativePath.h"
 #include "platform/vfs/FileSystem.h"
@@ -26,7 +26,7 @@ struct SyncsOptions
 
 struct Run
 {
-    platform::Mixer mixer;
+    sound::Mixer mixer;
     bool ended = false;
     uint64_t length = 0;
 };
@@ -36,13 +36,13 @@ double Seconds(const Run& run, uint64_t frames)
     return static_cast<double>(frames) / run.mixer.Frequency();
 }
 
-void PrintSync(const platform::SyncEvent& event, void* user)
+void PrintSync(const sound::SyncEvent& event, void* user)
 {
     const Run& run = *static_cast<Run*>(user);
     std::printf("%u %u %.3f\n", event.position & 0xFFFF, event.position >> 16, Seconds(run, event.frame));
 }
 
-void MarkEnd(const platform::SyncEvent& event, void* user)
+void MarkEnd(const sound::SyncEvent& event, void* user)
 {
     Run& run = *static_cast<Run*>(user);
     run.ended = true;
@@ -94,7 +94,7 @@ int RunSyncs(const SyncsOptions& options)
         return 1;
     }
     Run run;
-    platform::ChannelHandle channel = run.mixer.LoadModule(track);
+    sound::ChannelHandle channel = run.mixer.LoadModule(track);
     const bool isModule = channel != 0;
     if (!isModule)
         channel = run.mixer.LoadStream(track);
@@ -119,12 +119,12 @@ int RunSyncs(const SyncsOptions& options)
                          name.c_str(),
                          options.archive.empty() ? "beside the track" : ("in " + options.archive).c_str());
         for (uint32_t position : ParseSyncFile(text->data(), text->size()))
-            run.mixer.SetSync(channel, platform::SyncKind::Position, position, PrintSync, &run);
+            run.mixer.SetSync(channel, sound::SyncKind::Position, position, PrintSync, &run);
         run.mixer.PlayModule(channel, 0, 0);
     }
     else
         run.mixer.PlayStream(channel);
-    run.mixer.SetSync(channel, platform::SyncKind::End, 0, MarkEnd, &run);
+    run.mixer.SetSync(channel, sound::SyncKind::End, 0, MarkEnd, &run);
     std::vector<float> buffer(2 * 4096);
     while (!run.ended)
     {

@@ -20,7 +20,7 @@ bool AudioOutput::Open(int device)
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
     SDL_AudioSpec wanted = {};
-    wanted.freq = m_mixer.Frequency();
+    wanted.freq = m_source.Frequency();
     wanted.format = AUDIO_F32SYS;
     wanted.channels = 2;
     wanted.samples = BUFFER_FRAMES;
@@ -61,15 +61,15 @@ void AudioOutput::Pull(void* user, uint8_t* stream, int length)
     std::vector<float>& ahead = output->m_ahead;
     uint64_t first;
     if (2 * frames != ahead.size())
-        first = output->m_mixer.Mix(out, frames);
+        first = output->m_source.Mix(out, frames);
     else
     {
         if (!output->m_primed)
-            output->m_aheadFirst = output->m_mixer.Mix(ahead.data(), frames);
+            output->m_aheadFirst = output->m_source.Mix(ahead.data(), frames);
         output->m_primed = true;
         std::memcpy(out, ahead.data(), ahead.size() * sizeof(float));
         first = output->m_aheadFirst;
-        output->m_aheadFirst = output->m_mixer.Mix(ahead.data(), frames);
+        output->m_aheadFirst = output->m_source.Mix(ahead.data(), frames);
     }
     // SDL hands the buffer to the driver as soon as this returns.
     output->m_clock.Handed(first, frames, PlaybackClock::TimePoint::clock::now());

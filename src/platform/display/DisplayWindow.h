@@ -4,6 +4,7 @@
 // A window made with a pixel format carries an OpenGL surface of that format: on this platform the
 // format is fixed when the window is made, so it is asked for then (see GLContext.h).
 #pragma once
+#include "platform/display/SwapPacing.h"
 #include <cstdint>
 
 struct SDL_Window;
@@ -67,6 +68,11 @@ public:
     // Follows a change of the temporary full-screen mode (or of the style): enters it or leaves it.
     static void ApplyFullscreenModeToAll();
 
+    // The pace of its buffer swaps, as SetSwapPace (GLContext.h) asked for it, and its pacer.
+    int SwapPace() const { return m_swapPace; }
+    void SetSwapPaceAsked(int pace) { m_swapPace = pace; }
+    SwapPacer& Pacer() { return m_pacer; }
+
 private:
     DisplayWindow(SDL_Window* window, unsigned style, bool openGL);
     void ApplyFullscreenMode();
@@ -75,5 +81,7 @@ private:
     unsigned m_style;
     bool m_openGL;
     bool m_minimiseAsked = false;
+    int m_swapPace = PACE_DRIVER;
+    SwapPacer m_pacer;
 };
 } // namespace platform

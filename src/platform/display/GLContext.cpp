@@ -7,6 +7,33 @@
 
 namespace platform
 {
+namespace
+{
+// Adaptive vsync first (a late frame is shown at once instead of waiting a whole refresh), then plain
+// vsync; none at all for the unpaced swaps.
+void AskForSwapInterval(int pace)
+{
+    if (pace == PACE_DRIVER)
+        return;
+    if (pace == PACE_UNPACED)
+    {
+        SDL_GL_SetSwapInterval(0);
+        return;
+    }
+    if (SDL_GL_SetSwapInterval(-1) != 0)
+        SDL_GL_SetSwapInterval(1);
+}
+
+double PaceRate(DisplayWindow& window)
+{
+    const int pace = window.SwapPace();
+    if (pace != PACE_DISPLAY)
+        return pace > 0 ? pace : 0.0;
+    const int refresh = RefreshRateOf(window);
+    return refresh > 0 ? refresh : REFRESH_RATE_UNKNOWN;
+}
+} // namespace
+
 GLContext CreateGLContext(DisplayWindow& window)
 {
     if (!window.HasOpenGL())
@@ -22,7 +49,10 @@ bool MakeGLContextCurrent(DisplayWindow* window, GLContext context)
     {
         return SDL_GL_MakeCurrent(nullptr, nullptr) == 0;
     }
-    return SDL_GL_MakeCurrent(window->Sdl(), context) == 0;
+    if (SDL_GL_MakeCurrent(window->Sdl(), context) != 0)
+        return false;
+    AskForSwapInterval(window->SwapPace());
+    return true;
 }
 
 void DeleteGLContext(GLContext context)
@@ -36,6 +66,42 @@ void DeleteGLContext(GLContext context)
 void SwapWindowBuffers(DisplayWindow& window)
 {
     SDL_GL_SwapWindow(window.Sdl());
+    if (window.SwapPace() == PACE_DRIVER)
+        return;
+    SwapPacer& pacer = window.Pacer();
+    // The display may change under the window (another screen, another mode).
+    const double rate = PaceRate(window);
+    if (rate != pacer.Rate())
+        pacer.SetRate(rate);
+    int64_t now = MonotonicNanoseconds();
+    if (const int64_t deadline = pacer.DeadlineAfterSwap(now))
+    {
+        WaitUntilDeadline(deadline);
+        now = MonotonicNanoseconds();
+    }
+    pacer.FrameBegan(now);
+}
+
+void SetSwapPace(DisplayWindow& window, int framesPerSecond)
+{
+    window.SetSwapPaceAsked(framesPerSecond < PACE_DRIVER ? PACE_DRIVER : framesPerSecond);
+    window.Pacer().SetRate(0.0);
+    if (SDL_GL_GetCurrentWindow() == window.Sdl() && SDL_GL_GetCurrentContext())
+        AskForSwapInterval(window.SwapPace());
+}
+
+int GrantedSwapInterval()
+{
+    return SDL_GL_GetCurrentContext() ? SDL_GL_GetSwapInterval() : 0;
+}
+
+int RefreshRateOf(DisplayWindow& window)
+{
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window.Sdl());
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0)
+        return 0;
+    return mode.refresh_rate;
 }
 
 GLSurfaceBits ReadGLSurfaceBits()

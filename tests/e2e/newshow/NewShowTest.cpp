@@ -291,10 +291,11 @@ TEST(NewShow, RefusesWhatItCannotMakeAndLeavesNothingBehind)
         EXPECT_EQ(Entries(dir), before) << c.arguments;
     }
     EXPECT_EQ(ReadText(dir / "taken" / "notes.txt"), "mine");
-    // With --force the folder's old content goes and the show takes its place.
-    ASSERT_EQ(Showtool(dir, "showtool new taken --force --music intro.mod --pictures photos").exitCode, 0);
-    EXPECT_FALSE(fs::exists(dir / "taken" / "notes.txt"));
-    EXPECT_TRUE(fs::is_regular_file(dir / "taken" / "Brisalta.vfs"));
+    // --force replaces only a show that new made: the author's own folder stays as it is.
+    const auto forced = Showtool(dir, "showtool new taken --force --music intro.mod --pictures photos");
+    EXPECT_EQ(forced.exitCode, 1);
+    EXPECT_NE(forced.output.find("taken was not made by showtool new"), std::string::npos) << forced.output;
+    EXPECT_EQ(ReadText(dir / "taken" / "notes.txt"), "mine");
     EXPECT_EQ(Entries(dir), before);
     if (!HasFailure())
         fs::remove_all(dir);

@@ -31,6 +31,11 @@ cases=(
   "2||the volume must be a whole number from 0 to 100 (not '101')|--volume 101"
   "2||the volume must be a whole number from 0 to 100 (not '-5')|--volume -5"
   "2||the volume must be a whole number from 0 to 100 (not '')|--volume"
+  "0|Usage: musicshow||--fps 30 --fps=0 --help"
+  "0|--fps N||-h"
+  "2||the frame rate must be a whole number from 0 to 1000 frames a second (not '1001')|--fps 1001"
+  "2||the frame rate must be a whole number from 0 to 1000 frames a second (not '-1')|--fps=-1"
+  "2||the frame rate must be a whole number from 0 to 1000 frames a second (not '')|--fps"
   "2||--windowed and --fullscreen-desktop cannot be given together|--windowed --fullscreen-desktop"
 )
 touch "$work/file"

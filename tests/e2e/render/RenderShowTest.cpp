@@ -1,7 +1,7 @@
 // "showtool render" run as a user runs it, on a test show: the demo show's scene and panel with two
 // plain-coloured pictures, a test module with a sync point, and a script. Its frames and audio are
 // checked at the frames where the show's timing puts things.
-#include "platform/audio/Mixer.h"
+#include "sound/Mixer.h"
 #include "ProcessOutput.h"
 #include "support/ScratchDir.h"
 #include "unit/sound/AudioFixtures.h"
@@ -102,12 +102,12 @@ std::vector<short> ReadWav(const fs::path& path, SF_INFO& info)
 // it, one frame's samples at a time.
 int FramesUntilSync(const fs::path& module)
 {
-    platform::Mixer mixer;
-    const platform::ChannelHandle channel = mixer.LoadModule(module.c_str());
+    sound::Mixer mixer;
+    const sound::ChannelHandle channel = mixer.LoadModule(module.c_str());
     bool fired = false;
     mixer.SetSync(
-        channel, platform::SyncKind::Position, platform::MakePosition(SYNC_ORDER, 0),
-        [](const platform::SyncEvent&, void* user) { *static_cast<bool*>(user) = true; }, &fired);
+        channel, sound::SyncKind::Position, sound::MakePosition(SYNC_ORDER, 0),
+        [](const sound::SyncEvent&, void* user) { *static_cast<bool*>(user) = true; }, &fired);
     mixer.PlayModule(channel, 0, 0);
     std::vector<float> buffer(SAMPLES_PER_FRAME * 2);
     for (int frame = 0; frame < 10 * FPS; ++frame)

@@ -1,12 +1,12 @@
 // The mixer pulled directly, with no device: module and stream playback, syncs and their timing,
 // pause, stop, volumes, amplification and bad files.
-#include "platform/audio/Mixer.h"
+#include "sound/Mixer.h"
 #include "support/ScratchDir.h"
 #include "unit/sound/AudioFixtures.h"
 #include <algorithm>
 #include <gtest/gtest.h>
 
-using namespace platform;
+using namespace sound;
 
 namespace
 {

@@ -1,9 +1,9 @@
 // The mixed samples kept for the spectrum, and taken from as far back as the sound is heard.
-#include "platform/audio/Spectrum.h"
+#include "sound/SampleHistory.h"
 #include <gtest/gtest.h>
 #include <vector>
 
-using namespace platform;
+using namespace sound;
 
 TEST(SampleHistory, GivesTheWindowEndingAGivenNumberOfFramesBeforeTheNewest)
 {

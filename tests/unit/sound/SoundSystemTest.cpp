@@ -162,7 +162,7 @@ TEST_F(SoundSystemTest, ModulesRaiseTheirSyncPointsStreamsHaveNone)
         m_sound.AddTrack(name, 50);
     ASSERT_TRUE(m_sound.PlayNext());
     ASSERT_EQ(m_sound.GetSyncs().size(), 4u);
-    EXPECT_EQ(m_sound.GetSyncs()[1].position, platform::MakePosition(1, 4));
+    EXPECT_EQ(m_sound.GetSyncs()[1].position, sound::MakePosition(1, 4));
     Pull(fixtures::ModuleFrames(m_shape) - 1500);
     EXPECT_EQ(m_events, (std::vector<uint32_t>{SOUND_PLAY, SOUND_SYNC, SOUND_SYNC, SOUND_SYNC, SOUND_SYNC}));
 

@@ -1,11 +1,11 @@
 // Sync file text and names: line ends of both platforms, garbage, long lines, numbers cut to 16 bits.
 #include "sound/SyncFile.h"
-#include "platform/audio/Mixer.h"
+#include "sound/Mixer.h"
 #include <gtest/gtest.h>
 
 namespace
 {
-using platform::MakePosition;
+using sound::MakePosition;
 
 std::vector<uint32_t> Parse(const std::string& text)
 {

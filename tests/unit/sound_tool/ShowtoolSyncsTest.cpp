@@ -1,5 +1,5 @@
 // showtool syncs run as its author runs it, in a folder with a track, its sync file and an archive.
-#include "platform/audio/Mixer.h"
+#include "sound/Mixer.h"
 #include "support/ScratchDir.h"
 #include "unit/sound/AudioFixtures.h"
 #include <array>
@@ -55,7 +55,7 @@ protected:
 // A row of the test module is seen at the end of the mixer slice it begins in.
 std::string SyncLine(int order, int row)
 {
-    const uint64_t slice = platform::Mixer::MODULE_SLICE_FRAMES;
+    const uint64_t slice = sound::Mixer::MODULE_SLICE_FRAMES;
     const uint64_t start = static_cast<uint64_t>(order * 16 + row) * 2646;
     char line[64];
     std::snprintf(line, sizeof line, "%d %d %.3f\n", order, row,

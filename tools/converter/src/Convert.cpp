@@ -36,8 +36,14 @@ ConvertResult ConvertScene(const aiScene& source, const std::string& sourceFolde
 {
     ConvertResult result;
     Notes notes;
-    for (gl3dw::Material& material : BuildMaterials(source, sourceFolder, options.texturesDir, notes))
+    TextureFolder textures{options.texturesDir, options.guard, {}};
+    for (gl3dw::Material& material : BuildMaterials(source, sourceFolder, textures, notes))
         result.scene.AddMaterial(material.name) = std::move(material);
+    if (!textures.refusal.empty())
+    {
+        result.error = "a texture map " + textures.refusal;
+        return result;
+    }
     if (result.scene.materialLibraries.empty())
         result.scene.AddMaterial("Default");
     SceneBuilder(source, result.scene, notes).Build();

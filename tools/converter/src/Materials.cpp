@@ -47,9 +47,8 @@ std::string UniqueName(std::string name, const std::string& fallback, std::set<s
 class MapCopier
 {
 public:
-    MapCopier(const aiScene& scene, const std::string& sourceFolder, const std::string& texturesDir,
-              Notes& notes)
-        : m_scene(scene), m_sourceFolder(sourceFolder), m_texturesDir(texturesDir), m_notes(notes)
+    MapCopier(const aiScene& scene, const std::string& sourceFolder, TextureFolder& textures, Notes& notes)
+        : m_scene(scene), m_sourceFolder(sourceFolder), m_textures(textures), m_notes(notes)
     {
     }
 
@@ -62,14 +61,14 @@ public:
         if (material.GetTextureCount(type) > 1)
             m_notes.Add("material " + owner + ": only the first of its layered maps of one kind is kept");
         const std::string source = path.C_Str();
-        if (m_texturesDir.empty())
+        if (m_textures.path.empty())
             return fs::path(source).filename().string();
         std::string error, name;
         if (const aiTexture* embedded = m_scene.GetEmbeddedTexture(source.c_str()))
-            name = WriteEmbeddedTexture(*embedded, owner + "_" + std::to_string(m_embedded++), m_texturesDir,
+            name = WriteEmbeddedTexture(*embedded, owner + "_" + std::to_string(m_embedded++), m_textures,
                                         error);
         else
-            name = CopyTextureFile(Resolve(source), m_texturesDir, error);
+            name = CopyTextureFile(Resolve(source), m_textures, error);
         if (name.empty())
         {
             m_notes.Add("material " + owner + ": the map " + source + " is left out: " + error);
@@ -90,7 +89,8 @@ private:
     }
 
     const aiScene& m_scene;
-    std::string m_sourceFolder, m_texturesDir;
+    std::string m_sourceFolder;
+    TextureFolder& m_textures;
     Notes& m_notes;
     int m_embedded = 0;
 };
@@ -123,9 +123,9 @@ gl3dw::Material BuildMaterial(const aiMaterial& source, const std::string& name,
 } // namespace
 
 std::vector<gl3dw::Material> BuildMaterials(const aiScene& scene, const std::string& sourceFolder,
-                                            const std::string& texturesDir, Notes& notes)
+                                            TextureFolder& textures, Notes& notes)
 {
-    MapCopier maps(scene, sourceFolder, texturesDir, notes);
+    MapCopier maps(scene, sourceFolder, textures, notes);
     std::set<std::string> used;
     std::vector<gl3dw::Material> materials;
     for (unsigned m = 0; m < scene.mNumMaterials; ++m)

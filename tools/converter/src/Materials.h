@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Notes.h"
+#include "TextureFiles.h"
 
 #include "gl3d_writer/Model.h"
 
@@ -16,7 +17,8 @@
 namespace converter
 {
 
+// With an empty textures folder path, maps are named, not copied.
 std::vector<gl3dw::Material> BuildMaterials(const aiScene& scene, const std::string& sourceFolder,
-                                            const std::string& texturesDir, Notes& notes);
+                                            TextureFolder& textures, Notes& notes);
 
 } // namespace converter

@@ -52,28 +52,32 @@ bool SaveTga(const platform::RgbaImage& image, const fs::path& path)
     return bool(out);
 }
 
-std::string SaveImage(const platform::RgbaImage& image, const std::string& stem, const fs::path& folder,
+bool MayWrite(TextureFolder& folder, const std::string& name, std::string& error)
+{
+    if (folder.guard == nullptr || folder.guard->Allows(fs::path(folder.path) / name, error))
+        return true;
+    if (folder.refusal.empty())
+        folder.refusal = error;
+    return false;
+}
+
+std::string SaveImage(const platform::RgbaImage& image, const std::string& stem, TextureFolder& target,
                       std::string& error)
 {
+    const fs::path folder(target.path);
     if (image.width > 0xFFFF || image.height > 0xFFFF)
     {
         error = "it is too large";
         return {};
     }
-    if (image.hasAlpha)
-    {
-        const std::string name = stem + ".tga";
-        if (SaveTga(image, folder / name))
-            return name;
-    }
-    else
-    {
-        const std::string name = stem + ".jpg";
-        std::string reason;
-        if (platform::SaveJpeg((folder / name).string(), image.rgb.data(), image.width, image.height,
-                               image.width * 3, 90, reason))
-            return name;
-    }
+    const std::string name = stem + (image.hasAlpha ? ".tga" : ".jpg");
+    if (!MayWrite(target, name, error))
+        return {};
+    std::string reason;
+    if (image.hasAlpha ? SaveTga(image, folder / name)
+                       : platform::SaveJpeg((folder / name).string(), image.rgb.data(), image.width,
+                                            image.height, image.width * 3, 90, reason))
+        return name;
     error = "it cannot be written to " + folder.string();
     return {};
 }
@@ -89,10 +93,10 @@ bool MakeFolder(const fs::path& folder, std::string& error)
 }
 } // namespace
 
-std::string CopyTextureFile(const std::string& sourcePath, const std::string& texturesDir, std::string& error)
+std::string CopyTextureFile(const std::string& sourcePath, TextureFolder& target, std::string& error)
 {
     const fs::path source(sourcePath);
-    const fs::path folder(texturesDir);
+    const fs::path folder(target.path);
     if (!MakeFolder(folder, error))
         return {};
     std::error_code code;
@@ -104,6 +108,8 @@ std::string CopyTextureFile(const std::string& sourcePath, const std::string& te
     if (EngineLoads(source))
     {
         const std::string name = source.filename().string();
+        if (!MayWrite(target, name, error))
+            return {};
         fs::copy_file(source, folder / name, fs::copy_options::overwrite_existing, code);
         if (code)
             error = "it cannot be copied: " + code.message();
@@ -116,13 +122,13 @@ std::string CopyTextureFile(const std::string& sourcePath, const std::string& te
         error = "it cannot be read: " + reason;
         return {};
     }
-    return SaveImage(image, source.stem().string(), folder, error);
+    return SaveImage(image, source.stem().string(), target, error);
 }
 
-std::string WriteEmbeddedTexture(const aiTexture& texture, const std::string& name,
-                                 const std::string& texturesDir, std::string& error)
+std::string WriteEmbeddedTexture(const aiTexture& texture, const std::string& name, TextureFolder& target,
+                                 std::string& error)
 {
-    const fs::path folder(texturesDir);
+    const fs::path folder(target.path);
     if (!MakeFolder(folder, error))
         return {};
     platform::RgbaImage image;
@@ -142,7 +148,7 @@ std::string WriteEmbeddedTexture(const aiTexture& texture, const std::string& na
         platform::ImageFromBgra(reinterpret_cast<const uint8_t*>(texture.pcData), int(texture.mWidth),
                                 int(texture.mHeight), image);
     }
-    return SaveImage(image, name, folder, error);
+    return SaveImage(image, name, target, error);
 }
 
 } // namespace converter

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "gl3d_writer/Model.h"
+#include "outputs/OutputGuard.h"
 
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
@@ -25,6 +26,8 @@ struct ConvertOptions
 {
     // Folder the texture files are copied into (made when missing); empty: maps are named, not copied.
     std::string texturesDir;
+    // When given, asked before each texture file is written; a refusal ends the conversion with it.
+    const outputs::OutputGuard* guard = nullptr;
 };
 
 struct ConvertResult

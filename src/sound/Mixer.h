@@ -1,18 +1,21 @@
-// The audio library: loads tracker modules and sampled-audio streams as channels, plays, pauses and
+// The sound engine's mixer: loads tracker modules and sampled-audio streams as channels, plays, pauses and
 // stops them, mixes every playing channel into 44100 Hz interleaved stereo float, applies the music and
 // stream volumes, and watches for the syncs set on a channel (its end, or a module's order and row).
 // Mix runs on whichever thread pulls the audio (SDL's, or a test's); a sync that fires there is only
 // queued, and DeliverNotices hands it to its procedure later on the main thread, so procedures may load,
 // play and free channels. Everything except Mix and DeliverNotices belongs to the main thread.
+// Relies on platform/audio for the decoders and the spectrum's transform; the output device pulls it.
 #pragma once
+#include "platform/audio/AudioOutput.h"
 #include "platform/audio/Spectrum.h"
+#include "sound/SampleHistory.h"
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
 
-namespace platform
+namespace sound
 {
 using ChannelHandle = uint32_t; // 0: none
 using SyncHandle = uint32_t;    // 0: none
@@ -41,7 +44,7 @@ struct SyncEvent
 };
 using SyncProcedure = void (*)(const SyncEvent& event, void* user);
 
-class Mixer
+class Mixer final : public platform::AudioSource
 {
 public:
     static constexpr int DEFAULT_FREQUENCY = 44100;
@@ -55,7 +58,7 @@ public:
     ~Mixer();
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
-    int Frequency() const { return m_frequency; }
+    int Frequency() const override { return m_frequency; }
 
     // 0 when the file cannot be read or is not of that kind.
     ChannelHandle LoadModule(const char* path);
@@ -88,7 +91,7 @@ public:
 
     // Overwrites `frames` stereo frames with the mix of every playing channel; returns where in the
     // output they begin.
-    uint64_t Mix(float* interleaved, size_t frames);
+    uint64_t Mix(float* interleaved, size_t frames) override;
     // Calls the procedures of the syncs that fired, in firing order: all of them, or those that fired
     // by the output frame `played` (a position sync counts from the start of the slice it was found
     // after, since its row began somewhere in that slice); the others wait.
@@ -122,6 +125,6 @@ private:
     int m_musicVolume = 100;
     int m_sampleVolume = 100;
     int m_streamVolume = 100;
-    Spectrum m_spectrum;
+    platform::Spectrum m_spectrum;
 };
-} // namespace platform
+} // namespace sound

@@ -1,12 +1,16 @@
-#include "platform/audio/Mixer.h"
+#include "sound/Mixer.h"
 #include "platform/audio/ModuleDecoder.h"
 #include "platform/audio/MusicFile.h"
 #include "platform/audio/StreamDecoder.h"
 #include <algorithm>
 #include <cstring>
 
-namespace platform
+namespace sound
 {
+using platform::ModuleDecoder;
+using platform::ModulePosition;
+using platform::StreamDecoder;
+
 namespace
 {
 constexpr size_t SCRATCH_FRAMES = 1024;
@@ -77,7 +81,7 @@ Mixer::Channel* Mixer::Find(ChannelHandle handle)
 ChannelHandle Mixer::LoadModule(const char* path)
 {
     std::vector<unsigned char> bytes;
-    if (!ReadModuleFile(path, bytes))
+    if (!platform::ReadModuleFile(path, bytes))
         return 0;
     auto channel = std::make_unique<Channel>();
     channel->module = ModuleDecoder::Open(bytes.data(), bytes.size(), m_frequency);
@@ -88,7 +92,7 @@ ChannelHandle Mixer::LoadStream(const char* path)
 {
     // libsndfile would wait on a FIFO and read a device for ever: it gets the regular file only.
     std::string refusal;
-    const int file = OpenMusicFile(path, refusal);
+    const int file = platform::OpenMusicFile(path, refusal);
     if (file < 0)
         return 0;
     auto channel = std::make_unique<Channel>();
@@ -370,4 +374,4 @@ void Mixer::DeliverNotices(uint64_t played)
     }
     m_delivering.clear();
 }
-} // namespace platform
+} // namespace sound

@@ -1,0 +1,25 @@
+// The files under a folder, walked recursively in the order a file manager lists them: in each folder
+// its files in natural order (core/NaturalOrder.h), then its sub-folders, each walked in turn. Links are
+// followed; a link that leads to nothing, a folder that leads back to one being walked, and a folder
+// that cannot be read are skipped and named, never fatal. Relies on std::filesystem and POSIX stat.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+struct FolderWalk
+{
+    struct Skipped
+    {
+        std::string path;
+        std::string reason; // "it is a link to nothing", "it leads back to '...'", the system's error
+    };
+    std::vector<std::string> files; // paths as the folder was named, with '/' and each name added
+    std::vector<Skipped> skipped;
+    bool folderRead = false; // false: the folder itself could not be read (skipped says why)
+};
+
+// wanted(name) picks the files to keep by their name (the folder's other files are not counted); an
+// empty function keeps every file.
+FolderWalk WalkFolder(const std::string& folder,
+                      const std::function<bool(const std::string& name)>& wanted = {});

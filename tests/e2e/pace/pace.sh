@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# pace.sh MUSICSHOW SWAP_LOG DEMO_SHOW: runs the demo show in a small window on the current (virtual)
+# screen, which has no vertical blank, with the swap-counting module loaded, at its default pace, at
+# --fps 30 and at --fps 0, and checks how many frames a second each draws and what CPU time it takes.
+set -euo pipefail
+program=$1 module=$2 show=$3
+work=$(mktemp -d)
+pid=
+trap '[ -n "$pid" ] && kill $pid 2>/dev/null; rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; cat "$work/stderr" >&2 2>/dev/null || true; exit 1; }
+above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+
+# A program built with AddressSanitizer needs its runtime loaded before anything else.
+preload=$module
+asan=$(ldd "$program" | awk '/libasan/ { print $3 }')
+[ -z "$asan" ] || preload="$asan $module"
+
+settle=3 measured=4
+ticks=$(getconf CLK_TCK)
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+# run NAME ARGS...: the show for $settle s (loading, the first frames), then $measured s measured; ended
+# as the window system ends it. Prints the frames a second and the CPU seconds a second of the
+# measured part.
+run() {
+  local name=$1 start end code=0
+  shift
+  SWAP_LOG=$work/$name.swaps LD_PRELOAD=$preload "$program" --windowed --size 320x240 "$@" "$show" \
+    2>"$work/stderr" &
+  pid=$!
+  sleep "$settle"
+  kill -0 "$pid" 2>/dev/null || fail "$name: the show ended early"
+  start=$(cpu_ticks "$pid")
+  sleep "$measured"
+  end=$(cpu_ticks "$pid")
+  kill -TERM "$pid"
+  wait "$pid" || code=$?
+  pid=
+  [ "$code" = 0 ] || fail "$name: exit code $code"
+  [ -s "$work/$name.swaps" ] || fail "$name: no swap was logged"
+  # The swaps of the last $measured seconds before the show ended.
+  awk -v span="$measured" '{ t[NR] = $1 } END { n = 0; for (i = NR; i > 0 && t[i] > t[NR] - span; --i) ++n;
+                           printf "%.1f ", n / span }' "$work/$name.swaps"
+  awk -v t="$((end - start))" -v hz="$ticks" -v span="$measured" 'BEGIN { printf "%.3f\n", t / hz / span }'
+}
+
+read -r paced paced_cpu < <(run default)
+read -r capped capped_cpu < <(run capped --fps 30)
+read -r unpaced unpaced_cpu < <(run unpaced --fps 0)
+echo "default: $paced frames/s, $paced_cpu CPU s/s; --fps 30: $capped frames/s, $capped_cpu CPU s/s;" \
+  "--fps 0: $unpaced frames/s, $unpaced_cpu CPU s/s"
+
+# Xvfb does not say its refresh rate, and its swaps do not wait: the show paces them to 60.
+above "$paced" 55 && above 65 "$paced" || fail "the default pace drew $paced frames a second, not 55 to 65"
+above "$capped" 27 && above 33 "$capped" || fail "--fps 30 drew $capped frames a second, not 27 to 33"
+# Half the frames: clearly less CPU time (the sound and the rest of the process do not halve).
+above "$(awk -v a="$paced_cpu" 'BEGIN { print a * 0.8 }')" "$capped_cpu" ||
+  fail "--fps 30 took $capped_cpu CPU s a second, not clearly less than the default's $paced_cpu"
+# A window this small draws in a millisecond or two even in software: unpaced, far more than 60.
+above "$unpaced" 90 || fail "--fps 0 drew $unpaced frames a second: still paced?"
