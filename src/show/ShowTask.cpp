@@ -12,6 +12,7 @@
 #include "show/TrackNotes.h"
 #include "sound/SoundSystem.h"
 #include "ui/ControlPanel.h"
+#include "ui/PanelLayout.h"
 #include <cstdlib>
 #include <GL/gl.h>
 #include <string>
@@ -29,6 +30,17 @@ uint32_t Now()
 float SecondsSince(uint32_t start, uint32_t now)
 {
     return static_cast<float>(now - start) * 0.001f;
+}
+
+// The player buttons (not the scroll arrows) are reported in the log as the player's keys are.
+std::string PlayerButtonName(int id)
+{
+    if (id < UI_BUTTON_STOP || id > UI_BUTTON_NEXT)
+        return {};
+    for (const ui::ButtonLayout& button : ui::PANEL_BUTTONS)
+        if (button.id == id)
+            return std::string("button '") + button.name + "'";
+    return {};
 }
 } // namespace
 
@@ -213,9 +225,12 @@ void CShowTask::OnEvent(int id, int a, int b, int c)
     {
     case INPUT_LBUTTONUP:
         m_scrollSpeed = 0.0f;
+        m_panel->FindHover();
         OnButtonReleased();
         break;
     case INPUT_LBUTTONDOWN:
+        // The button under the pointer now, not the one under it when the last frame was drawn.
+        m_panel->FindHover();
         if (m_panel->GetClickedButton() == UI_BUTTON_SCROLL_UP)
             m_scrollSpeed = -SCROLL_SPEED;
         else if (m_panel->GetClickedButton() == UI_BUTTON_SCROLL_DOWN)
@@ -235,7 +250,11 @@ void CShowTask::OnEvent(int id, int a, int b, int c)
 
 void CShowTask::OnButtonReleased()
 {
-    OnPlayerButton(m_panel->GetClickedButton());
+    const int id = m_panel->GetClickedButton();
+    OnPlayerButton(id);
+    const std::string name = PlayerButtonName(id);
+    if (!name.empty())
+        ReportPlayerState(name.c_str());
 }
 
 void CShowTask::OnPlayerButton(int id)

@@ -3,6 +3,7 @@
 #include "core/VFS.h"
 #include "sound/SoundSystem.h"
 #include "sound/SyncFile.h"
+#include "ToolCommandLine.h"
 
 namespace
 {
@@ -18,6 +19,7 @@ bool HasText(const std::string& name)
 void CheckSyncFile(const SoundSystem& sound, const char* track)
 {
     const std::string name = SyncFileName(track);
+    tool::NoteRead(name + ": " + std::to_string(sound.GetSyncs().size()) + " sync points");
     if (sound.GetSyncs().empty() && HasText(name))
         GetLog()->Warning("%s holds no sync point (a line of two numbers: order and row)", name.c_str());
 }
@@ -35,6 +37,7 @@ void CheckMusic(SoundSystem& sound)
             continue;
         }
         ++playable;
+        tool::NoteRead(std::string(track) + (sound.IsStream() ? " (a stream)" : " (a module)"));
         if (!sound.IsStream())
             CheckSyncFile(sound, track);
     }

@@ -295,7 +295,7 @@ scene_without_box17)
 check_demo)
   make_show
   "$showtool" check "$work/show" >"$work/out" 2>"$work/stderr" || fail "check failed: $(cat "$work/out")"
-  [ ! -s "$work/out" ] || fail "problems in the demo show: $(cat "$work/out")"
+  [ "$(cat "$work/out")" = "0 error(s), 0 warning(s)" ] || fail "problems in the demo show: $(cat "$work/out")"
   ;;
 check_broken_show)
   make_show
@@ -312,7 +312,8 @@ check_broken_show)
     "warning: picture 'Pictures\\005.jpg' is missing or does not decode; the show skips it"; do
     grep -qxF "$line" "$work/out" || fail "no line '$line' in: $(cat "$work/out")"
   done
-  grep -qv '^\(error\|warning\): ' "$work/out" && fail "a line that is not a problem: $(cat "$work/out")"
+  [ "$(tail -n 1 "$work/out")" = "3 error(s), 2 warning(s)" ] || fail "no count at the end: $(cat "$work/out")"
+  head -n -1 "$work/out" | grep -qv '^\(error\|warning\): ' && fail "a line that is not a problem: $(cat "$work/out")"
   ;;
 esac
 echo "PASS: $case"
