@@ -20,9 +20,9 @@ bool HasText(const std::string& name)
 void CheckSyncFile(const SoundSystem& sound, const char* track)
 {
     const std::string name = SyncFileName(track);
-    tool::NoteRead(name + ": " + std::to_string(sound.GetSyncs().size()) + " sync points");
     const SyncPoints points = LoadSyncFile(track);
     const bool stream = sound.IsStream();
+    tool::NoteRead(name + ": " + std::to_string(sound.GetSyncs().size()) + " sync points");
     const size_t unused = stream ? points.positions.size() : points.times.size();
     if (unused > 0)
         GetLog()->Warning(stream ? "%s holds %zu \"order row\" line(s), which a stream does not use: a "
