@@ -9,6 +9,7 @@
 #include "platform/vfs/FileSystem.h"
 #include "sound/Mixer.h"
 #include "sound/SyncFile.h"
+#include "SyncsDetect.h"
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,8 @@ struct SyncsOptions
 {
     std::string track;
     std::string archive;
+    bool detect = false;
+    size_t every = 1;
 };
 
 struct Run
@@ -158,5 +161,16 @@ void AddSyncsCommand(CLI::App& app, int& exitCode)
     command->add_option("--archive", options->archive,
                         "the show's archive (ZIP file or folder) to read the sync file from; "
                         "without it, the sync file beside the track is read");
-    command->callback([options, &exitCode] { exitCode = RunSyncs(*options); });
+    CLI::Option* detect = command->add_flag(
+        "--detect", options->detect,
+        "track the beats of TRACK (any music file) and print one \"at SECONDS\" line a beat, "
+        "a sync file for it");
+    command
+        ->add_option("--every", options->every,
+                     "with --detect: every N-th beat only, from a downbeat where one is found")
+        ->needs(detect)
+        ->check(CLI::PositiveNumber);
+    command->callback(
+        [options, &exitCode]
+        { exitCode = options->detect ? DetectSyncs(options->track, options->every) : RunSyncs(*options); });
 }
