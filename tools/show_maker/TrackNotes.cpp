@@ -1,7 +1,10 @@
 #include "TrackNotes.h"
 
+#include "platform/audio/EmbeddedTags.h"
+#include "platform/audio/MusicFile.h"
+#include "platform/audio/StreamDecoder.h"
+
 #include <libopenmpt/libopenmpt.h>
-#include <sndfile.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +15,8 @@ namespace showmaker
 {
 namespace
 {
+constexpr int PROBE_RATE = 44100; // any rate serves to see that the file decodes
+
 std::vector<char> ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -86,22 +91,17 @@ bool ReadModuleNotes(const std::string& path, std::vector<std::string>& lines)
     return true;
 }
 
+// A sound file the player decodes, with the tags TagLib reads of it (none for a kind it does not know).
 bool ReadStreamNotes(const std::string& path, std::vector<std::string>& lines)
 {
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr)
+    std::string refusal;
+    const int fd = platform::OpenMusicFile(path.c_str(), refusal);
+    if (fd < 0 || !platform::StreamDecoder::Open(fd, PROBE_RATE))
         return false;
-    auto tag = [&](int which) -> std::string
-    {
-        const char* value = sf_get_string(file, which);
-        return value != nullptr ? value : "";
-    };
-    const std::string title = tag(SF_STR_TITLE), artist = tag(SF_STR_ARTIST), album = tag(SF_STR_ALBUM);
-    const std::string date = tag(SF_STR_DATE), comment = tag(SF_STR_COMMENT);
-    sf_close(file);
-    lines =
-        NotesLines(title, artist, date.empty() || album.empty() ? album : album + " (" + date + ")", comment);
+    const platform::EmbeddedTags tags = platform::ReadEmbeddedTags(path);
+    const std::string from =
+        tags.date.empty() || tags.album.empty() ? tags.album : tags.album + " (" + tags.date + ")";
+    lines = NotesLines(tags.title, tags.artist, from, tags.comment);
     return true;
 }
 
