@@ -1,13 +1,17 @@
 // showtool syncs: plays a track offline, as fast as the machine allows and with no audio device, and
-// lists its sync points as they fire (order, row, seconds), then its length. The sync file is the
-// one the show would use: from the archive when one is given, else from beside the track.
+// lists its sync points as they fire (a module's order, row and seconds; a stream's "at SECONDS"),
+// then its length. The sync file is the one the show would use: from the archive when one is given,
+// else from beside the track. With an archive, the track is found from any working folder (as given,
+// or beside the archive as the show names it), and its sync file is looked for under the track's path
+// from the archive's folder.
 #include "Commands.h"
 #include "core/VFS.h"
-#include "sound/Mixer.h"
 #include "platform/audio/MusicFile.h"
 #include "platform/audio/NativePath.h"
 #include "platform/vfs/FileSystem.h"
+#include "sound/Mixer.h"
 #include "sound/SyncFile.h"
+#include "ToolCommandLine.h"
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +22,8 @@
 
 namespace
 {
+namespace fs = std::filesystem;
+
 struct SyncsOptions
 {
     std::string track;
@@ -40,6 +46,11 @@ void PrintSync(const sound::SyncEvent& event, void* user)
 {
     const Run& run = *static_cast<Run*>(user);
     std::printf("%u %u %.3f\n", event.position & 0xFFFF, event.position >> 16, Seconds(run, event.frame));
+}
+
+void PrintTime(const sound::SyncEvent& event, void* user)
+{
+    std::printf("at %.3f\n", Seconds(*static_cast<Run*>(user), event.frame));
 }
 
 void MarkEnd(const sound::SyncEvent& event, void* user)
@@ -72,6 +83,39 @@ std::optional<std::vector<char>> ReadFromArchive(const std::string& archive, con
     return bytes;
 }
 
+fs::path ShowFolderOf(const std::string& archive)
+{
+    fs::path path = fs::absolute(archive).lexically_normal();
+    if (!path.has_filename())
+        path = path.parent_path(); // "show.vfs/"
+    return path.parent_path();
+}
+
+// The track as given when it is there, else the file of that name in the archive's folder.
+std::string FindTrack(const std::string& track, const std::string& archive)
+{
+    std::error_code error;
+    const std::string native = platform::NativePath(track.c_str());
+    if (archive.empty() || fs::exists(native, error))
+        return native;
+    const fs::path beside = ShowFolderOf(archive) / native;
+    return fs::exists(beside, error) ? beside.string() : native;
+}
+
+// The track's path from the archive's folder, as the show names it, with backslashes; its file name when
+// it lies outside that folder.
+std::string NameInShow(const std::string& track, const std::string& archive)
+{
+    const fs::path relative =
+        fs::absolute(track).lexically_normal().lexically_relative(ShowFolderOf(archive));
+    std::string name = relative.empty() || *relative.begin() == ".." ? fs::path(track).filename().string()
+                                                                     : relative.generic_string();
+    for (char& c : name)
+        if (c == '/')
+            c = '\\';
+    return name;
+}
+
 // A sync file that is no regular file (a FIFO, a device) is taken as none, as the archive takes it.
 std::vector<char> ReadFromDisk(const std::string& name, bool& found)
 {
@@ -87,7 +131,8 @@ std::vector<char> ReadFromDisk(const std::string& name, bool& found)
 
 int RunSyncs(const SyncsOptions& options)
 {
-    const char* track = options.track.c_str();
+    const std::string found = FindTrack(options.track, options.archive);
+    const char* track = found.c_str();
     if (const std::string refusal = platform::MusicFileRefusal(track); !refusal.empty())
     {
         std::fprintf(stderr, "showtool syncs: %s %s\n", track, refusal.c_str());
@@ -104,24 +149,32 @@ int RunSyncs(const SyncsOptions& options)
                      track);
         return 1;
     }
-    // Streams get no sync points in the show, so their sync files are not read.
-    if (isModule)
     {
-        const std::string name = SyncFileName(track);
-        bool found = false;
+        const std::string name = SyncFileName(
+            options.archive.empty() ? options.track.c_str() : NameInShow(found, options.archive).c_str());
+        bool present = false;
         std::optional<std::vector<char>> text = options.archive.empty()
-                                                    ? ReadFromDisk(name, found)
-                                                    : ReadFromArchive(options.archive, name, found);
+                                                    ? ReadFromDisk(name, present)
+                                                    : ReadFromArchive(options.archive, name, present);
         if (!text)
             return 1;
-        if (!found)
+        if (!present)
             std::fprintf(stderr, "showtool syncs: no sync file %s %s; the track has no sync points\n",
                          name.c_str(),
                          options.archive.empty() ? "beside the track" : ("in " + options.archive).c_str());
-        for (uint32_t position : ParseSyncFile(text->data(), text->size()))
-            run.mixer.SetSync(channel, sound::SyncKind::Position, position, PrintSync, &run);
-        run.mixer.PlayModule(channel, 0, 0);
+        else
+            tool::NoteRead(name + (options.archive.empty() ? "" : " in " + options.archive));
+        const SyncPoints points = ParseSyncFile(text->data(), text->size());
+        if (isModule)
+            for (uint32_t position : points.positions)
+                run.mixer.SetSync(channel, sound::SyncKind::Position, position, PrintSync, &run);
+        else
+            for (double seconds : points.times)
+                run.mixer.SetSync(channel, sound::SyncKind::Time, TimeToFrame(seconds, run.mixer.Frequency()),
+                                  PrintTime, &run);
     }
+    if (isModule)
+        run.mixer.PlayModule(channel, 0, 0);
     else
         run.mixer.PlayStream(channel);
     run.mixer.SetSync(channel, sound::SyncKind::End, 0, MarkEnd, &run);
@@ -141,10 +194,15 @@ void AddSyncsCommand(CLI::App& app, int& exitCode)
     auto options = std::make_shared<SyncsOptions>();
     CLI::App* command =
         app.add_subcommand("syncs", "Play a track offline and list its sync points as they fire "
-                                    "(order, row, seconds), then its length");
-    command->add_option("TRACK", options->track, "the music file, as the show names it")->required();
-    command->add_option("--archive", options->archive,
-                        "the show's archive (ZIP file or folder) to read the sync file from; "
-                        "without it, the sync file beside the track is read");
+                                    "(a module's order, row and seconds; a stream's \"at SECONDS\"), "
+                                    "then its length");
+    command->add_option("TRACK", options->track, "the music file, as the show names it")
+        ->required()
+        ->type_name("");
+    command
+        ->add_option("--archive", options->archive,
+                     "the show's archive (ZIP file or folder) to read the sync file from; "
+                     "without it, the sync file beside the track is read")
+        ->type_name("ARCHIVE");
     command->callback([options, &exitCode] { exitCode = RunSyncs(*options); });
 }
