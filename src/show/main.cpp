@@ -10,6 +10,7 @@
 #include "show/BuiltInShow.h"
 #include "show/CommandLine.h"
 #include "show/ShowStartup.h"
+#include "show/ShowTask.h"
 
 namespace
 {
@@ -46,6 +47,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < 5; ++i)
         platform::ChangeCursorCount(true);
     CShowTask* show = StartShow(false, ownMusic ? &inputs.tracks : nullptr);
+    show->OpenMediaSession();
     GetServer()->Run(SHOW_FRAME_RATE);
     EndShow(show);
     return 0;

@@ -1,10 +1,6 @@
 #include "TrackNotes.h"
 
-#include "platform/audio/EmbeddedTags.h"
-#include "platform/audio/MusicFile.h"
-#include "platform/audio/StreamDecoder.h"
-
-#include <libopenmpt/libopenmpt.h>
+#include "platform/audio/TrackTags.h"
 
 #include <filesystem>
 #include <fstream>
@@ -15,14 +11,6 @@ namespace showmaker
 {
 namespace
 {
-constexpr int PROBE_RATE = 44100; // any rate serves to see that the file decodes
-
-std::vector<char> ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 bool Blank(const std::string& line)
 {
     return line.find_first_not_of(" \t\r") == std::string::npos;
@@ -66,43 +54,6 @@ std::vector<std::string> NotesLines(const std::string& title, const std::string&
         lines.insert(lines.end(), body.begin(), body.end());
     }
     return lines;
-}
-
-std::string ModuleMetadata(openmpt_module* module, const char* key)
-{
-    const char* value = openmpt_module_get_metadata(module, key);
-    std::string text = value != nullptr ? value : "";
-    openmpt_free_string(value);
-    return text;
-}
-
-bool ReadModuleNotes(const std::string& path, std::vector<std::string>& lines)
-{
-    const std::vector<char> bytes = ReadFile(path);
-    openmpt_module* module =
-        openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent, nullptr,
-                                           openmpt_error_func_ignore, nullptr, nullptr, nullptr, nullptr);
-    if (module == nullptr)
-        return false;
-    const std::string title = ModuleMetadata(module, "title"), artist = ModuleMetadata(module, "artist");
-    const std::string message = ModuleMetadata(module, "message");
-    openmpt_module_destroy(module);
-    lines = NotesLines(title, artist, "", message);
-    return true;
-}
-
-// A sound file the player decodes, with the tags TagLib reads of it (none for a kind it does not know).
-bool ReadStreamNotes(const std::string& path, std::vector<std::string>& lines)
-{
-    std::string refusal;
-    const int fd = platform::OpenMusicFile(path.c_str(), refusal);
-    if (fd < 0 || !platform::StreamDecoder::Open(fd, PROBE_RATE))
-        return false;
-    const platform::EmbeddedTags tags = platform::ReadEmbeddedTags(path);
-    const std::string from =
-        tags.date.empty() || tags.album.empty() ? tags.album : tags.album + " (" + tags.date + ")";
-    lines = NotesLines(tags.title, tags.artist, from, tags.comment);
-    return true;
 }
 
 // Breaks at blanks where it can, inside a word where it must.
@@ -169,13 +120,14 @@ std::string ToLatin1Bytes(const std::string& utf8)
 
 TrackNotes ReadTrackNotes(const std::string& path)
 {
+    const platform::TrackTags tags = platform::ReadTrackTags(path);
     TrackNotes notes;
-    if (ReadModuleNotes(path, notes.lines))
-        notes.kind = TrackKind::Module;
-    else if (ReadStreamNotes(path, notes.lines))
-        notes.kind = TrackKind::Stream;
-    else
+    if (tags.kind == platform::TrackTags::UNREADABLE)
         return notes;
+    notes.kind = tags.kind == platform::TrackTags::MODULE ? TrackKind::Module : TrackKind::Stream;
+    const bool dated = !tags.date.empty() && !tags.album.empty();
+    notes.lines = NotesLines(tags.title, tags.artist,
+                             dated ? tags.album + " (" + tags.date + ")" : tags.album, tags.text);
     if (notes.lines.empty() || notes.lines.front().empty())
         notes.lines.insert(notes.lines.begin(), std::filesystem::path(path).filename().string());
     return notes;
