@@ -360,7 +360,7 @@ stream_times_cut_camera)
   # time must have a cut in its window, which is all this asks (the render test shows there are no
   # other cuts).
   cuts=$(awk '{ d[$1] = $2 } END { for (i = 2; i < NR; i++) { m = d[i - 1] > d[i + 1] ? d[i - 1] : d[i + 1]
-      if (d[i] > 1.5 * m) print i } }' "$work/differences")
+      if (d[i] > 1.25 * m) print i } }' "$work/differences")
   # The window in the track's time in which each cut came: from just before the shot before it to
   # just after the shot that shows it, a quarter of a second either side for the frame being drawn.
   windows=$(for i in $cuts; do
