@@ -239,6 +239,71 @@ player_keys)
   xdotool key Escape
   expect_exit 0
   ;;
+media_controls)
+  # The desktop's media controls (MPRIS) on a session bus of the test's own: every call is a player
+  # command, as a key or a button is, and every change is signalled.
+  if [ -z "${IN_BUS:-}" ]; then
+    IN_BUS=1 exec dbus-run-session -- bash "$0" "$@"
+  fi
+  make_show
+  config autoSecPause 1.0
+  tone_playlist
+  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw
+  cd "$work/show"
+  "$program" --size 640x480 --log "$work/log" 2>"$work/stderr" &
+  pid=$!
+  wait_for_window "$caption" >/dev/null || fail "no show window"
+  playerctl -l | grep -qx musicshow || fail "playerctl does not list the player: $(playerctl -l 2>&1)"
+  mpris() { playerctl -p musicshow "$@" 2>&1; }
+  expect_sound "the first track" 440 100
+  [ "$(mpris status)" = Playing ] || fail "status $(mpris status) while the first track plays"
+  [ "$(mpris metadata xesam:title)" = tone1 ] || fail "the first track's title is $(mpris metadata xesam:title)"
+  [ "$(mpris metadata mpris:length)" = 120000000 ] || fail "the first track's length is $(mpris metadata mpris:length)"
+  playerctl -p musicshow --follow status >"$work/followed" 2>&1 &
+  follower=$!
+  sleep 1
+  mpris pause
+  expect_sound "playerctl pause" 0 0
+  [ "$(mpris status)" = Paused ] || fail "status $(mpris status) after playerctl pause"
+  mpris play-pause
+  expect_sound "playerctl play-pause" 440 100
+  mpris next
+  expect_sound "playerctl next" 660 100
+  [ "$(mpris metadata xesam:title)" = tone2 ] || fail "next: the title is $(mpris metadata xesam:title)"
+  mpris previous
+  expect_sound "playerctl previous" 440 100
+  mpris volume 0.5
+  expect_sound "playerctl volume 0.5" 440 50
+  [ "$(mpris volume)" = 0.500000 ] || fail "the volume reads $(mpris volume) after it was set to 0.5"
+  mpris stop
+  expect_sound "playerctl stop" 0 0
+  [ "$(mpris status)" = Stopped ] || fail "status $(mpris status) after playerctl stop"
+  kill "$follower"
+  # The changes were signalled as they came (playerctl --follow prints what PropertiesChanged says).
+  [ "$(tr '\n' ' ' <"$work/followed")" = "Playing Paused Playing Stopped " ] ||
+    fail "the signalled states were: $(cat "$work/followed")"
+  # The calls went through the player's commands, which log what they did as the keys' do.
+  for line in "Player: pause: track 1 of 3 paused" "Player: next: track 2 of 3 playing" \
+    "Player: volume: track 1 of 3 playing, volume 50" "Player: stop: track 1 of 3 stopped"; do
+    grep -qF -- "$line" "$work/log" || fail "no line '$line' in the log: $(grep Player "$work/log")"
+  done
+  mpris metadata mpris:trackid | grep -qx "'/org/musicshow/track/0'" || fail "trackid $(mpris metadata mpris:trackid)"
+  dbus-send --session --print-reply --dest=org.mpris.MediaPlayer2.musicshow /org/mpris/MediaPlayer2 \
+    org.mpris.MediaPlayer2.Quit >/dev/null || fail "Quit is refused"
+  expect_exit 0
+  # Without a session bus the show plays as ever, and says so in one line.
+  rm -f "$work/audio.raw"
+  DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus XDG_RUNTIME_DIR=$work \
+    "$program" --size 640x480 --log "$work/log2" 2>"$work/stderr" &
+  pid=$!
+  window=$(wait_for_window "$caption") || fail "no show window without a bus"
+  expect_sound "the first track without a bus" 440 100
+  [ "$(grep -c "media controls" "$work/log2")" = 1 ] || fail "not one line on the missing bus: $(cat "$work/log2")"
+  grep -q "The desktop's media controls cannot reach the player: no session bus" "$work/log2" ||
+    fail "the missing bus is not told: $(cat "$work/log2")"
+  xdotool windowfocus "$window" key Escape
+  expect_exit 0
+  ;;
 page_down_changes_camera)
   make_show
   config autoSecPause 1000.0 # no music, so no sync point cuts the camera
@@ -258,6 +323,54 @@ page_down_changes_camera)
   done
   above "$cut" "$limit" || fail "Page Down changed the picture by $cut, the animation alone by $still"
   xdotool key Escape
+  expect_exit 0
+  ;;
+stream_times_cut_camera)
+  # A stream whose sync file holds "at 2.5" and "at 7.25": the camera cuts twice, when the sound of those
+  # times is played. Each shot is placed in the sound by how much of it the disk driver had been handed
+  # just before and just after the shot (frames of 8 bytes); the track's start is its first sound.
+  make_show
+  config autoSecPause 6.0 # past the fade-in
+  config slideShowTime 1000.0
+  sox -n -r 44100 -c 2 "$work/show/tone.wav" synth 12 sine 220 vol 0.5
+  perl -0pi -e 's/audioFiles\s*\{[^}]*\}/audioFiles\n    {\n        soundFile "tone.wav"\n    }/' \
+    "$work/show/Brisalta.vfs/musicshow.txt"
+  printf 'at 2.5\r\nat 7.25\r\n' >"$work/show/Brisalta.vfs/tone.sync.txt"
+  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw
+  cd "$work/show"
+  # A small window draws fast and is shot fast, so that the scene moves little from shot to shot.
+  "$program" --size 320x240 2>"$work/stderr" &
+  pid=$!
+  window=$(wait_for_window "$caption") || fail "no show window"
+  handed() { stat -c %s "$work/audio.raw" 2>/dev/null | awk '{ print $1 / 8 }'; }
+  n=0
+  while above 17 "$(handed | awk '{ print $1 / 44100 }')"; do
+    before=$(handed); import -window "$window" "$work/s$n.png"; echo "$n $before $(handed)" >>"$work/shots"
+    n=$((n + 1))
+  done
+  xdotool key Escape
+  start=$(first_sound_at "$work/audio.raw")
+  [ -n "$start" ] || fail "the stream was never heard"
+  # The scene region, clear of the text box and the buttons; a cut changes it far more than the motion.
+  for i in $(seq 1 $((n - 1))); do
+    echo "$i $(difference "s$((i - 1))" "s$i" 220x160+90+40)" >>"$work/differences"
+  done
+  # The scene moves too, more from shot to shot when the machine is busy: a cut is a difference far
+  # above those of the shots on either side. The two that stand out most are the cuts (the render test
+  # shows that there are no others).
+  cuts=$(awk '{ d[$1] = $2 } END { for (i = 2; i < NR; i++) { m = d[i - 1] > d[i + 1] ? d[i - 1] : d[i + 1]
+      if (d[i] > 1.5 * m) print d[i] / m, i } }' "$work/differences" | sort -g -r | head -2 | awk '{ print $2 }' | sort -n)
+  # The window in the track's time in which each cut came: from just before the shot before it to
+  # just after the shot that shows it, a quarter of a second either side for the frame being drawn.
+  windows=$(for i in $cuts; do
+    awk -v i="$i" -v s="$start" '$1 == i - 1 { from = $2 } $1 == i { to = $3 }
+      END { printf "%.2f-%.2f ", from / 44100 - s - 0.25, to / 44100 - s + 0.25 }' "$work/shots"
+  done)
+  set -- $windows
+  echo "cuts within $windows s of the track"
+  [ $# = 2 ] || fail "$# cuts stand out ($windows), not 2; differences: $(tr '\n' ' ' <"$work/differences")"
+  awk -v w="$1" 'BEGIN { split(w, x, "-"); exit !(x[1] <= 2.5 && 2.5 <= x[2]) }' || fail "the first cut came in $1 s, not at 2.5"
+  awk -v w="$2" 'BEGIN { split(w, x, "-"); exit !(x[1] <= 7.25 && 7.25 <= x[2]) }' || fail "the second cut came in $2 s, not at 7.25"
   expect_exit 0
   ;;
 huge_picture_count)
