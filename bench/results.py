@@ -330,6 +330,35 @@ def show_frame_rows(run):
     return rows
 
 
+def show_frame_work_lines(out):
+    """The same two frames counted in instructions (bench/engine/show_frame_work.sh)."""
+    path = os.path.join(out, "show_frame.frame_work.txt")
+    if not os.path.exists(path):
+        return []
+    show, minimal = [], []
+    for line in open(path):
+        kind, total = line.split()
+        (show if kind == "show" else minimal).append(float(total))
+    ratios = [s / m for s, m in zip(show, minimal) if m > 0]
+    if not ratios:
+        return []
+    ratio = median(ratios)
+    return ["",
+            "The same two frames counted in instructions, which the machine's load does not change: "
+            "bench_show_frame",
+            "--frame-work under callgrind (bench/engine/show_frame_work.sh), llvmpipe drawing on the main "
+            "thread;",
+            f"{len(ratios)} pairs of a show frame and the minimal renderer's frame of it; medians, and the "
+            "median of the",
+            "pairs' ratios.",
+            "",
+            "| show task frame instr. | minimal frame instr. | ratio (median of the pairs) | highest ratio | "
+            "target 1.05x |",
+            "|---|---|---|---|---|",
+            f"| {median(show) / 1e6:.1f} M | {median(minimal) / 1e6:.1f} M | {fmt(ratio)} | {fmt(max(ratios))} | "
+            f"{verdict(ratio, 1.05)} |"]
+
+
 def frame_section(out):
     drawn = keyvalues(os.path.join(out, "drawn.txt"))
     renderer = load(out, "bench_renderer")
@@ -379,6 +408,7 @@ def frame_section(out):
         "",
     ]
     lines += show_frame_rows(load(out, "bench_show_frame").get("BM_ShowFrames/min_time:3.000/real_time"))
+    lines += show_frame_work_lines(out)
     lines += [
         "",
         "The scene renderer against the minimal display-list renderer drawing the same triangles with the",
