@@ -3,15 +3,18 @@
 // letter case. The archive is written beside its final name and renamed into place only when it is
 // complete, so a failed pack never leaves a broken archive under that name. An interrupted pack (Ctrl-C,
 // SIGTERM) stops writing and removes what it wrote; a file-size limit is a failed write like any other;
-// the temporaries of an earlier pack that was killed outright are removed by the next one.
+// the temporaries of an earlier pack that was killed outright are removed by the next one. What cannot go
+// in (a link to nothing, a folder that leads back into the walk, a FIFO or device) is skipped with a
+// warning naming it, and a file larger than the player reads is packed with one.
 #include "Commands.h"
+#include "core/FolderWalk.h"
 #include "outputs/OutputGuard.h"
+#include "platform/vfs/FileSystem.h"
 #include "render/Interruption.h"
 #include "render/TemporaryFiles.h"
 
 #include <zip.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -31,16 +34,28 @@ struct PackOptions
     std::string archive;
 };
 
-// Every regular file below the folder, in name order so that archives are reproducible.
+void Warn(const std::string& message)
+{
+    std::fprintf(stderr, "showtool pack: warning: %s\n", message.c_str());
+}
+
+// Every file below the folder, in name order so that archives are reproducible; what is skipped, and
+// files the player will not read, are warned about.
 std::vector<fs::path> FilesBelow(const fs::path& folder)
 {
-    std::vector<fs::path> files;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+    const FolderWalk walk = WalkFolder(folder.string());
+    for (const FolderWalk::Skipped& skipped : walk.skipped)
+        Warn(skipped.path + " is left out: " + skipped.reason);
+    std::vector<fs::path> files(walk.files.begin(), walk.files.end());
+    for (const fs::path& file : files)
     {
-        if (entry.is_regular_file())
-            files.push_back(entry.path());
+        std::error_code error;
+        const uintmax_t bytes = fs::file_size(file, error);
+        if (!error && bytes > platform::MAX_FILE_BYTES)
+            Warn(file.string() + " is " + std::to_string(bytes >> 20) + " MiB, more than the " +
+                 std::to_string(platform::MAX_FILE_BYTES >> 20) + " MiB the player reads of one file: the " +
+                 "show cannot load it");
     }
-    std::sort(files.begin(), files.end());
     return files;
 }
 
