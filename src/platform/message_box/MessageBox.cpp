@@ -2,6 +2,7 @@
 // always receives the text first, so a refused box (no display) still leaves the message readable.
 #include "platform/message_box/MessageBox.h"
 #include "platform/message_box/BoxFocus.h"
+#include "platform/message_box/BoxSignals.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +57,7 @@ void ShowMessageBox(const char* caption, const char* text, BoxIcon icon)
     }
     if (!DisplayAvailable())
         return;
+    BoxSignals signals;
     BoxFocus focus(caption);
     SDL_ShowSimpleMessageBox(BoxFlags(icon), caption, text, nullptr);
 }
@@ -79,6 +81,7 @@ bool AskYesNo(const char* caption, const char* text)
     box.numbuttons = 2;
     box.buttons = buttons;
     int pressed = BUTTON_NO;
+    BoxSignals signals;
     BoxFocus focus(caption);
     if (SDL_ShowMessageBox(&box, &pressed) != 0)
         return false;
