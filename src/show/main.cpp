@@ -30,10 +30,13 @@ ShowDisplay DisplayOf(const CommandLine& options)
 int main(int argc, char** argv)
 {
     platform::GiveLargeBuffersBack();
+    const platform::AddressSpace space = platform::FitHeapToAddressSpace();
     CommandLine options;
     if (const std::optional<int> exitCode = ApplyCommandLine(argc, argv, options))
         return *exitCode;
     OpenShowLog(options.logFile);
+    EndFatallyOnUncaughtExceptions();
+    CheckAddressSpace(space);
     MountShow();
     OpenShowDisplay(DisplayOf(options));
     OpenShowSound(options.volume);
