@@ -33,6 +33,7 @@ struct Mixer::Channel
     uint64_t played = 0;
     ModulePosition lastPosition;
     SyncList syncs;
+    std::vector<Sync> timed; // the time syncs, by frame, so that a block looks at only its own
     SampleHistory history;
     uint64_t historyEnd = 0; // the output frame after the newest one in history
 };
@@ -197,7 +198,7 @@ void Mixer::SetVolumes(int music, int sample, int stream)
     apply(m_streamVolume, stream);
 }
 
-SyncHandle Mixer::SetSync(ChannelHandle handle, SyncKind kind, uint32_t position, SyncProcedure procedure,
+SyncHandle Mixer::SetSync(ChannelHandle handle, SyncKind kind, uint64_t parameter, SyncProcedure procedure,
                           void* user)
 {
     std::lock_guard guard(m_lock);
@@ -205,7 +206,11 @@ SyncHandle Mixer::SetSync(ChannelHandle handle, SyncKind kind, uint32_t position
     if (channel == nullptr || procedure == nullptr || (kind == SyncKind::Position && !channel->module))
         return 0;
     SyncHandle sync = m_nextSync++;
-    channel->syncs.Add({sync, kind, position, procedure, user});
+    const Sync entry{sync, kind, parameter, procedure, user};
+    channel->syncs.Add(entry);
+    if (kind == SyncKind::Time)
+        channel->timed.insert(std::ranges::upper_bound(channel->timed, parameter, {}, &Sync::parameter),
+                              entry);
     return sync;
 }
 
@@ -213,7 +218,10 @@ void Mixer::RemoveSync(ChannelHandle handle, SyncHandle sync)
 {
     std::lock_guard guard(m_lock);
     if (Channel* channel = Find(handle))
+    {
         channel->syncs.Remove(sync);
+        std::erase_if(channel->timed, [sync](const Sync& entry) { return entry.handle == sync; });
+    }
 }
 
 bool Mixer::GetSpectrum(ChannelHandle handle, float* magnitudes, uint64_t played)
@@ -276,6 +284,7 @@ void Mixer::MixBlock(float* out, size_t frames)
 size_t Mixer::RenderChannel(Channel& channel, float* buffer, size_t frames)
 {
     size_t got = 0;
+    const uint64_t from = channel.played;
     if (channel.stream)
     {
         got = channel.stream->Render(buffer, frames);
@@ -292,6 +301,7 @@ size_t Mixer::RenderChannel(Channel& channel, float* buffer, size_t frames)
             channel.played += slice;
             CheckModulePosition(channel, m_mixed + got, slice);
         }
+    CheckTimes(channel, from, m_mixed);
     channel.history.Push(buffer, got);
     channel.historyEnd = m_mixed + got;
     if (got < frames || (channel.module && channel.module->Ended()))
@@ -313,6 +323,18 @@ void Mixer::CheckModulePosition(Channel& channel, uint64_t outputFrame, size_t s
         m_notices.push_back(
             {{sync->handle, channel.handle, channel.played, MakePosition(now.order, now.row), outputFrame},
              outputFrame - slice});
+}
+
+// The time syncs of the frames the channel played since its frame `from`, which went to the output
+// from `outputFrame` on: each is due on the output frame of its own.
+void Mixer::CheckTimes(Channel& channel, uint64_t from, uint64_t outputFrame)
+{
+    auto first = std::ranges::lower_bound(channel.timed, from, {}, &Sync::parameter);
+    for (auto sync = first; sync != channel.timed.end() && sync->parameter < channel.played; ++sync)
+    {
+        const uint64_t at = outputFrame + (sync->parameter - from);
+        m_notices.push_back({{sync->handle, channel.handle, sync->parameter, 0, at}, at});
+    }
 }
 
 void Mixer::FireEnd(Channel& channel, uint64_t outputFrame)

@@ -9,7 +9,7 @@ void SyncList::Add(const Sync& sync)
 {
     m_syncs.push_back(sync);
     if (sync.kind == SyncKind::Position)
-        m_byPosition[sync.position].push_back(sync.handle);
+        m_byPosition[static_cast<uint32_t>(sync.parameter)].push_back(sync.handle);
 }
 
 const Sync* SyncList::Find(uint32_t handle) const
@@ -37,7 +37,7 @@ void SyncList::Compact()
     m_byPosition.clear();
     for (const Sync& sync : m_syncs)
         if (sync.kind == SyncKind::Position)
-            m_byPosition[sync.position].push_back(sync.handle);
+            m_byPosition[static_cast<uint32_t>(sync.parameter)].push_back(sync.handle);
 }
 
 std::vector<const Sync*> SyncList::EndSyncs() const

@@ -1,7 +1,7 @@
-// The syncs set on one channel of the mixer, in the order they were set. A sync is found by its handle
-// and the position syncs by the order and row a module reached, each without a look at the others, so
-// a sync file of a million lines costs a notice or a new row no more than one of ten lines does.
-// Not locked: the mixer holds its lock around every use.
+// The syncs set on one channel of the mixer (position, end and time syncs), in the order they were set. A
+// sync is found by its handle and the position syncs by the order and row a module reached, each without a
+// look at the others, so a sync file of a million lines costs a notice or a new row no more than one of ten
+// lines does. Not locked: the mixer holds its lock around every use.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +18,9 @@ struct Sync
 {
     uint32_t handle;
     SyncKind kind;
-    uint32_t position; // order in the low half, row in the high half; 0xFFFF in a half: any
+    // A position (order in the low half, row in the high half; 0xFFFF in a half: any), or a time
+    // sync's frame.
+    uint64_t parameter;
     SyncProcedure procedure;
     void* user;
 };

@@ -1,12 +1,13 @@
 // showtool syncs: plays a track offline, as fast as the machine allows and with no audio device, and
-// lists its sync points as they fire (order, row, seconds), then its length. The sync file is the
+// lists its sync points as they fire (a module's order, row and seconds; a stream's "at SECONDS"),
+// then its length. The sync file is the
 // one the show would use: from the archive when one is given, else from beside the track.
 #include "Commands.h"
 #include "core/VFS.h"
-#include "sound/Mixer.h"
 #include "platform/audio/MusicFile.h"
 #include "platform/audio/NativePath.h"
 #include "platform/vfs/FileSystem.h"
+#include "sound/Mixer.h"
 #include "sound/SyncFile.h"
 #include <cstdio>
 #include <filesystem>
@@ -40,6 +41,11 @@ void PrintSync(const sound::SyncEvent& event, void* user)
 {
     const Run& run = *static_cast<Run*>(user);
     std::printf("%u %u %.3f\n", event.position & 0xFFFF, event.position >> 16, Seconds(run, event.frame));
+}
+
+void PrintTime(const sound::SyncEvent& event, void* user)
+{
+    std::printf("at %.3f\n", Seconds(*static_cast<Run*>(user), event.frame));
 }
 
 void MarkEnd(const sound::SyncEvent& event, void* user)
@@ -104,8 +110,6 @@ int RunSyncs(const SyncsOptions& options)
                      track);
         return 1;
     }
-    // Streams get no sync points in the show, so their sync files are not read.
-    if (isModule)
     {
         const std::string name = SyncFileName(track);
         bool found = false;
@@ -118,10 +122,17 @@ int RunSyncs(const SyncsOptions& options)
             std::fprintf(stderr, "showtool syncs: no sync file %s %s; the track has no sync points\n",
                          name.c_str(),
                          options.archive.empty() ? "beside the track" : ("in " + options.archive).c_str());
-        for (uint32_t position : ParseSyncFile(text->data(), text->size()))
-            run.mixer.SetSync(channel, sound::SyncKind::Position, position, PrintSync, &run);
-        run.mixer.PlayModule(channel, 0, 0);
+        const SyncPoints points = ParseSyncFile(text->data(), text->size());
+        if (isModule)
+            for (uint32_t position : points.positions)
+                run.mixer.SetSync(channel, sound::SyncKind::Position, position, PrintSync, &run);
+        else
+            for (double seconds : points.times)
+                run.mixer.SetSync(channel, sound::SyncKind::Time, TimeToFrame(seconds, run.mixer.Frequency()),
+                                  PrintTime, &run);
     }
+    if (isModule)
+        run.mixer.PlayModule(channel, 0, 0);
     else
         run.mixer.PlayStream(channel);
     run.mixer.SetSync(channel, sound::SyncKind::End, 0, MarkEnd, &run);
@@ -141,7 +152,8 @@ void AddSyncsCommand(CLI::App& app, int& exitCode)
     auto options = std::make_shared<SyncsOptions>();
     CLI::App* command =
         app.add_subcommand("syncs", "Play a track offline and list its sync points as they fire "
-                                    "(order, row, seconds), then its length");
+                                    "(a module's order, row and seconds; a stream's \"at SECONDS\"), "
+                                    "then its length");
     command->add_option("TRACK", options->track, "the music file, as the show names it")->required();
     command->add_option("--archive", options->archive,
                         "the show's archive (ZIP file or folder) to read the sync file from; "

@@ -46,7 +46,7 @@ TEST(SyncList, MatchesOrderAndRowWithWildcardsInTheOrderSetAndForgetsRemovedOnes
     list.Remove(2); // twice: no effect, and no rebuild counted for it
     list.Remove(7); // past half removed: the list is rebuilt
     ASSERT_NE(list.Find(3), nullptr);
-    EXPECT_EQ(list.Find(3)->position, MakePosition(2, POSITION_ANY));
+    EXPECT_EQ(list.Find(3)->parameter, MakePosition(2, POSITION_ANY));
     EXPECT_EQ(Handles(list.PositionSyncs(2, 5)), (std::vector<uint32_t>{3, 6}));
     EXPECT_TRUE(list.EndSyncs().empty());
     list.Add({handle++, sound::SyncKind::Position, MakePosition(2, 5), Fired, nullptr});

@@ -1,0 +1,50 @@
+#include "platform/audio/SndfileSource.h"
+
+extern "C"
+{
+#include <libavutil/samplefmt.h>
+}
+#include <sndfile.h>
+
+namespace platform
+{
+namespace
+{
+constexpr sf_count_t BLOCK_FRAMES = 1024;
+}
+
+std::unique_ptr<SndfileSource> SndfileSource::Open(int fileDescriptor)
+{
+    SF_INFO info = {};
+    SNDFILE* file = sf_open_fd(fileDescriptor, SFM_READ, &info, SF_FALSE);
+    if (file == nullptr)
+        return nullptr;
+    std::unique_ptr<SndfileSource> source(new SndfileSource(file));
+    if (info.channels < 1 || info.samplerate < 1 || info.frames < 1)
+        return nullptr;
+    source->m_format.channels = info.channels;
+    source->m_format.rate = info.samplerate;
+    source->m_format.sampleFormat = AV_SAMPLE_FMT_FLT;
+    source->m_format.frames = info.frames;
+    source->m_block.resize(static_cast<size_t>(BLOCK_FRAMES * info.channels));
+    return source;
+}
+
+SndfileSource::~SndfileSource()
+{
+    sf_close(m_file);
+}
+
+int SndfileSource::Read(const uint8_t* const*& planes)
+{
+    const sf_count_t got = sf_readf_float(m_file, m_block.data(), BLOCK_FRAMES);
+    m_plane = reinterpret_cast<const uint8_t*>(m_block.data());
+    planes = &m_plane;
+    return got > 0 ? static_cast<int>(got) : 0;
+}
+
+bool SndfileSource::Rewind()
+{
+    return sf_seek(m_file, 0, SEEK_SET) == 0;
+}
+} // namespace platform
