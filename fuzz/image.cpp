@@ -1,4 +1,4 @@
-// UI_Surface on TGA and JPEG bytes: decoding, both layouts, and the same bytes as an alpha mask.
+// UI_Surface on picture bytes of every kind: decoding, both layouts, and the same bytes as an alpha mask.
 #include "platform/image/Surface.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -14,7 +14,8 @@ namespace
 using namespace platform;
 
 constexpr unsigned FULLSCREEN_STYLE = WINDOW_POPUP | WINDOW_FULLSCREEN | WINDOW_TOPMOST;
-constexpr unsigned WINDOWED_STYLE = WINDOW_OVERLAPPED | WINDOW_TOPMOST;
+// A window sits beside the desktop's other windows: it is kept above none of them.
+constexpr unsigned WINDOWED_STYLE = WINDOW_OVERLAPPED;
 constexpr unsigned DESKTOP_FULLSCREEN_STYLE = WINDOW_POPUP | WINDOW_DESKTOP_FULLSCREEN;
 constexpr size_t MODE_TABLE_STEP = 256;
 constexpr const char* MODE_REFUSED_TEXT =
@@ -102,7 +103,8 @@ uint32_t COpenGLDevice::RefreshRateFor(int modeWidth, int modeHeight, uint32_t m
 
 bool COpenGLDevice::SetMode(uint32_t rate)
 {
-    return SetTemporaryFullscreenMode(DisplayMode{width, height, int(colorBits), int(rate)});
+    return SetTemporaryFullscreenMode(
+        DisplayMode{fullscreenWidth, fullscreenHeight, int(colorBits), int(rate)});
 }
 
 bool COpenGLDevice::CreateFullscreen(void* appInstance, int modeWidth, int modeHeight, uint32_t modeColorBits,
@@ -143,6 +145,8 @@ bool COpenGLDevice::CreateFullscreen(void* appInstance, int modeWidth, int modeH
     ChangeCursorCount(false);
     window->GetHandle()->SetPosition(0, 0);
     fullscreen = true;
+    fullscreenWidth = modeWidth;
+    fullscreenHeight = modeHeight;
     Finish(modeWidth, modeHeight, modeColorBits, modeDepthBits);
     return true;
 }
@@ -316,10 +320,17 @@ void COpenGLDevice::FitArea(int newClientWidth, int newClientHeight)
     height = area.height;
 }
 
+bool COpenGLDevice::CoversScreen() const
+{
+    return fullscreen || desktopFullscreen;
+}
+
+// Full screen follows the screen: the window manager gives a full-screen window the screen's new size
+// when that changes (another program changed the mode, a monitor was plugged in).
 bool COpenGLDevice::FollowsWindowSize() const
 {
     const DisplayWindow* handle = window ? window->GetHandle() : nullptr;
-    return ready && !fullscreen && handle && (desktopFullscreen || (handle->Style() & WINDOW_RESIZABLE) != 0);
+    return ready && handle && (CoversScreen() || (handle->Style() & WINDOW_RESIZABLE) != 0);
 }
 
 void COpenGLDevice::OnClientResized(int newClientWidth, int newClientHeight)
@@ -403,7 +414,9 @@ void COpenGLDevice::OnActiveChange(bool active)
                 GetLog()->Warning("COpenGLDevice::OnActiveChange(): Can't restore window!");
                 return;
             }
-            restorePending = true;
+            // Only a window that was minimised is restored; a size that comes while the window was
+            // never away is the screen's own (see FollowsWindowSize).
+            restorePending = window->GetHandle()->IsMinimised();
         }
         SetDefaultState();
     }
@@ -413,14 +426,19 @@ void COpenGLDevice::OnActiveChange(bool active)
         {
             RestoreDesktopMode();
         }
-        window->GetHandle()->Minimise();
+        // A full-screen picture gets out of the way of the window that took the focus; a window stays
+        // where it is, as the desktop's windows do.
+        if (CoversScreen())
+        {
+            window->GetHandle()->Minimise();
+        }
     }
     AnnounceMode();
 }
 
 void COpenGLDevice::OnWindowRestored()
 {
-    Restyle(FULLSCREEN_STYLE, clientWidth, clientHeight);
+    Restyle(FULLSCREEN_STYLE, fullscreenWidth, fullscreenHeight);
     window->GetHandle()->SetPosition(0, 0);
     restorePending = false;
     SetDefaultState();

@@ -65,10 +65,12 @@ public:
     bool HasWindowExtension(const char* name) const;
 
     COpenGLWindow* GetWindow() const { return window; }
+    // Full screen, in the switched mode or in the desktop's: losing the focus minimises it.
+    bool CoversScreen() const;
     // Called by the window's handler when the restored window may take the full-screen style again.
     void OnWindowRestored();
     // Called by the window's handler with the client size a size event reports: a window that follows
-    // its size (resizable, or full screen in the desktop's mode) fits its drawing area to it.
+    // its size (resizable, or full screen) fits its drawing area to it.
     void OnClientResized(int newClientWidth, int newClientHeight);
     // glScissor for a rectangle of the drawing area in its own pixels, y down.
     void ScissorInArea(int left, int top, int rectWidth, int rectHeight) const;
@@ -98,6 +100,8 @@ public:
     int aspectWidth = 0, aspectHeight = 0;
     bool desktopFullscreen = false;
     int windowWidth = 1024, windowHeight = 768; // the size a window takes when it leaves full screen
+    // The mode the device switched the screen to; the picture follows the screen if that changes since.
+    int fullscreenWidth = 0, fullscreenHeight = 0;
     uint32_t refreshRate = 0;
     uint32_t colorBits = 0, depthBits = 0, stencilBits = 0;
     bool ready = false;

@@ -9,6 +9,15 @@ void COpenGLWindow::FillWindowClass(WindowClass& windowClass)
     windowClass.pixelFormat = m_pixelFormat;
 }
 
+// A window is inactive while it is minimised; it is not drawn then.
+void COpenGLWindow::FollowMinimising(CServer* server, bool minimised)
+{
+    if (server && server->IsActive() == minimised)
+    {
+        server->SetActive(!minimised);
+    }
+}
+
 // Screen saver and monitor power-off need no swallowing here: the platform keeps both off while a window
 // is open. Its windows cannot be resized by the user unless asked for; those that are keep their picture's
 // shape (OnClientResized).
@@ -24,6 +33,10 @@ int COpenGLWindow::WindowProc(const platform::Event& event)
     int width = 0, height = 0;
     if (ReadSizeEvent(event, state, width, height))
     {
+        if (!device->CoversScreen())
+        {
+            FollowMinimising(server, state == SIZE_MINIMIZED);
+        }
         if (state == SIZE_RESTORED && device->fullscreen && device->restorePending)
         {
             device->OnWindowRestored();
@@ -38,9 +51,12 @@ int COpenGLWindow::WindowProc(const platform::Event& event)
     if (windowEvent &&
         (event.change == platform::Event::FOCUS_GAINED || event.change == platform::Event::FOCUS_LOST))
     {
-        if (server)
+        const bool gained = event.change == platform::Event::FOCUS_GAINED;
+        // A window beside others goes on playing while another one has the focus: only a full-screen
+        // picture gives way to it.
+        if (server && (device->CoversScreen() || (gained && !server->IsActive())))
         {
-            server->SetActive(event.change == platform::Event::FOCUS_GAINED);
+            server->SetActive(gained);
         }
         return 0;
     }

@@ -4,7 +4,6 @@
 #include "core/VFS.h"
 #include "core/WordTable.h"
 #include "OpenGL/ImageScale.h"
-#include "platform/image/Flatten.h"
 #include "platform/image/Reduce.h"
 #include "platform/image/Surface.h"
 
@@ -254,10 +253,13 @@ bool IOpenGLTexture::DecodeToPixels(const char* fileName, const char* alphaFileN
         alphaName = alphaFileName;
     internalFormat = requestedFormat;
     dataFormat = TextureDataFormat(surface.HasAlpha(), surface.BitsPerPixel());
-    if (dataFormat == GL_RGB)
+    if (dataFormat == GL_RGB || shape.opaque)
     {
-        if (!surface.Convert(platform::UI_Surface::Layout::RGB))
+        const bool laid =
+            dataFormat == GL_RGB ? surface.Convert(platform::UI_Surface::Layout::RGB) : surface.LayOnBlack();
+        if (!laid)
             return false;
+        dataFormat = GL_RGB;
     }
     else
     {
@@ -266,24 +268,12 @@ bool IOpenGLTexture::DecodeToPixels(const char* fileName, const char* alphaFileN
         surface.UploadAlpha();
         internalFormat = AlphaInternalFormat(requestedFormat);
     }
-    const bool flatten = shape.opaque && dataFormat == GL_RGBA;
-    if (flatten)
-    {
-        dataFormat = GL_RGB;
-        internalFormat = requestedFormat;
-    }
     sourceWidth = width = uint32_t(surface.Width());
     sourceHeight = height = uint32_t(surface.Height());
     size_t rowBytes = width * BytesPerTexel(dataFormat);
     pixels.resize(rowBytes * height);
     for (uint32_t y = 0; y < height; ++y)
-    {
-        const uint8_t* row = surface.Pixels() + size_t(y) * surface.Pitch();
-        if (flatten)
-            platform::FlattenOnBlack(row, width, pixels.data() + y * rowBytes);
-        else
-            std::memcpy(pixels.data() + y * rowBytes, row, rowBytes);
-    }
+        std::memcpy(pixels.data() + y * rowBytes, surface.Pixels() + size_t(y) * surface.Pitch(), rowBytes);
     return true;
 }
 

@@ -11,7 +11,6 @@ const char ERROR_HEADER[] = "*** ERROR *****************************************
 const char WARNING_HEADER[] = "*** WARNING **************************************************:";
 static_assert(sizeof(ERROR_HEADER) - 1 == 63 && sizeof(WARNING_HEADER) - 1 == 63);
 
-constexpr int EXIT_CODE_ON_ERROR = -1;
 } // namespace
 
 CLogSink::CLogSink() : m_buffer(new char[BUFFER_SIZE]) {}
@@ -116,7 +115,7 @@ void CLog::Error(const char* format, ...)
     Report(ERROR_HEADER, format, arguments);
     va_end(arguments);
     if (m_exitOnError)
-        std::exit(EXIT_CODE_ON_ERROR);
+        std::exit(m_exitCode);
 }
 
 void CLog::Warning(const char* format, ...)

@@ -64,7 +64,7 @@ public:
     CLog& operator=(const CLog&) = delete;
 
     // Shows the message, beeps and, while exit on error is set (the default), ends the process with
-    // exit code -1 without any of the application's shut-down steps.
+    // exit code -1 (or the one set) without any of the application's shut-down steps.
     void Error(const char* format, ...) MS_PRINTF_FORMAT(2, 3);
     void Warning(const char* format, ...) MS_PRINTF_FORMAT(2, 3);
     // A warning that must not hold the program up (no box, no beep): the secondary sink gets it with
@@ -80,6 +80,8 @@ public:
     // Makes the log own a file sink writing to that file and use it as its secondary sink.
     void OpenLogFile(const char* fileName);
     void SetExitOnError(bool exitOnError) { m_exitOnError = exitOnError; }
+    // The exit code of a fatal error: the tools end with the 1 of a failed command.
+    void SetExitCodeOnError(int exitCode) { m_exitCode = exitCode; }
 
 private:
     void Report(const char* header, const char* format, va_list arguments);
@@ -89,6 +91,7 @@ private:
     std::unique_ptr<CLogSink> m_ownedPrimary;
     std::unique_ptr<CFileSink> m_ownedFileSink;
     bool m_exitOnError = true;
+    int m_exitCode = -1;
 };
 
 CLog* GetLog();

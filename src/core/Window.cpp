@@ -84,7 +84,6 @@ void CWindow::CenterOnScreen()
     platform::ScreenSize(screenWidth, screenHeight);
     m_window->OuterSize(width, height);
     m_window->SetPosition((screenWidth - width) / 2, (screenHeight - height) / 2);
-    m_window->SetStyle(m_window->Style() | platform::WINDOW_TOPMOST);
 }
 
 void CWindow::SetClientSize(int width, int height)

@@ -54,7 +54,8 @@ public:
     int Create(void* instance, const char* title, int clientWidth, int clientHeight, unsigned style,
                bool show);
     void Destroy();
-    // Centres the outer window on the primary screen (rounded down) and puts it above the others.
+    // Centres the outer window on the primary screen (rounded down). It stays an ordinary window of the
+    // desktop, kept above no other.
     void CenterOnScreen();
     void SetClientSize(int width, int height);
 

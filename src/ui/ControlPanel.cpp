@@ -125,6 +125,14 @@ bool CControlPanel::ReadMousePosition(int& x, int& y) const
     return platform::GetCursorPosition(*device->GetWindow()->GetHandle(), x, y);
 }
 
+void CControlPanel::FindHover()
+{
+    int mouseX = 0, mouseY = 0;
+    const bool mouseKnown = ReadMousePosition(mouseX, mouseY);
+    for (UI_BUTTON& button : m_buttons)
+        button.hover = mouseKnown && Inside(button.hit, mouseX, mouseY);
+}
+
 void CControlPanel::Render()
 {
     m_panelImage.Begin2D(CImage2D::BLEND_ALPHA);
@@ -135,11 +143,9 @@ void CControlPanel::Render()
     m_textBoxImage.Draw(frame.x, frame.y);
     BindTexture(m_buttonImage);
 
-    int mouseX = 0, mouseY = 0;
-    const bool mouseKnown = ReadMousePosition(mouseX, mouseY);
-    for (UI_BUTTON& button : m_buttons)
+    FindHover();
+    for (const UI_BUTTON& button : m_buttons)
     {
-        button.hover = mouseKnown && Inside(button.hit, mouseX, mouseY);
         if (button.hover)
             DrawButton(button);
     }

@@ -21,7 +21,7 @@ struct UI_BUTTON
     float x = 0, y = 0;        // where the highlight's top-left corner is drawn, design pixels
     UI_RECT hit{};             // active rectangle in client pixels, bounds included
     UI_RECT designHit{};       // the same in design pixels
-    bool hover = false;        // the mouse was inside hit at the last Render
+    bool hover = false;        // the mouse was inside hit at the last FindHover
     int id = -1;
 };
 
@@ -47,11 +47,14 @@ public:
     void FitToDevice();
     UI_BUTTON& AddButton(const UI_RECT& atlas, float x, float y, const UI_RECT& hit, int id,
                          CImage2D* image = nullptr);
-    // Draws the panel, the highlights of the buttons under the mouse, and the text box's lines.
+    // Draws the panel, the highlights of the buttons under the mouse (FindHover), and the text box's lines.
     void Render();
+    // Marks the buttons under the mouse as it is now, relative to the device's window, however it got
+    // there: Render does it each frame, and a press or release before it is acted on.
+    void FindHover();
     // Scroll distances are design pixels.
     // The id of the first button, in the order they were added, that was under the mouse at the last
-    // Render; -1 for none.
+    // Render or FindHover; -1 for none.
     int GetClickedButton() const;
     void Scroll(float delta);
     // Shows the lines of a text file of the archive; false (and no lines) when it is missing or empty.

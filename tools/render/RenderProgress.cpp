@@ -1,12 +1,31 @@
 #include "render/RenderProgress.h"
 #include <cstdio>
+#include <unistd.h>
 
 namespace render
 {
 namespace
 {
 constexpr auto REDRAW_EVERY = std::chrono::milliseconds(500);
+constexpr auto LINE_EVERY = std::chrono::seconds(5); // plain lines of a render of unknown length
+constexpr uint64_t LINES_PER_RENDER = 10;
 } // namespace
+
+ProgressStyle ProgressStyleForStandardError()
+{
+    return isatty(STDERR_FILENO) ? ProgressStyle::Terminal : ProgressStyle::Lines;
+}
+
+bool RenderProgress::LineDue(uint64_t framesDone, Clock::time_point now)
+{
+    if (m_total == 0)
+        return now - m_lastShown >= LINE_EVERY;
+    const uint64_t tenth = framesDone * LINES_PER_RENDER / m_total;
+    if (tenth <= m_lastTenth || framesDone >= m_total)
+        return false;
+    m_lastTenth = tenth;
+    return true;
+}
 
 double RenderProgress::Elapsed() const
 {
@@ -33,7 +52,12 @@ std::string RenderProgress::Line(uint64_t framesDone, uint64_t total, double sec
 void RenderProgress::FrameDone(uint64_t framesDone)
 {
     const Clock::time_point now = Clock::now();
-    if (now - m_lastShown < REDRAW_EVERY)
+    if (m_style == ProgressStyle::Lines && LineDue(framesDone, now))
+    {
+        m_lastShown = now;
+        std::fprintf(stderr, "showtool render: %s\n", Line(framesDone, m_total, Elapsed()).c_str());
+    }
+    if (m_style != ProgressStyle::Terminal || now - m_lastShown < REDRAW_EVERY)
         return;
     m_lastShown = now;
     std::fprintf(stderr, "\r%s\033[K", Line(framesDone, m_total, Elapsed()).c_str());
@@ -43,8 +67,12 @@ void RenderProgress::FrameDone(uint64_t framesDone)
 void RenderProgress::Finish(uint64_t framesDone)
 {
     const double seconds = Elapsed();
-    std::fprintf(stderr, "\r%s\033[K\nrendered %llu frames in %.1f s: %.1f frames per second\n",
-                 Line(framesDone, framesDone, seconds).c_str(), static_cast<unsigned long long>(framesDone),
-                 seconds, seconds > 0 ? double(framesDone) / seconds : 0.0);
+    if (m_style == ProgressStyle::Silent)
+        return;
+    if (m_style == ProgressStyle::Terminal)
+        std::fprintf(stderr, "\r%s\033[K\n", Line(framesDone, framesDone, seconds).c_str());
+    std::fprintf(stderr, "showtool render: rendered %llu frames in %.1f s: %.1f frames per second\n",
+                 static_cast<unsigned long long>(framesDone), seconds,
+                 seconds > 0 ? double(framesDone) / seconds : 0.0);
 }
 } // namespace render

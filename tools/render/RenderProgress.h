@@ -1,6 +1,7 @@
-// The progress line of a render on standard error: frames done (of how many), the rendering speed in
-// frames per second of wall time and the time left, redrawn in place about twice a second; and the
-// summary line at the end.
+// The progress of a render on standard error: frames done (of how many), the rendering speed in
+// frames per second of wall time and the time left, redrawn in place about twice a second on a
+// terminal, or as one plain line for each tenth of the render (every few seconds when the length is
+// not known) anywhere else; and the summary line at the end.
 #pragma once
 #include <chrono>
 #include <cstdint>
@@ -8,11 +9,21 @@
 
 namespace render
 {
+enum class ProgressStyle
+{
+    Terminal, // one line redrawn in place
+    Lines,    // plain lines, for a file or a pipe
+    Silent,   // nothing, not even the summary
+};
+
+// Terminal when standard error is one, else Lines.
+ProgressStyle ProgressStyleForStandardError();
+
 class RenderProgress
 {
 public:
     // total: the frames the render will have; 0 when it is not known yet.
-    explicit RenderProgress(uint64_t total) : m_total(total) {}
+    RenderProgress(uint64_t total, ProgressStyle style) : m_total(total), m_style(style) {}
     // The clock starts with the first frame, so that the show's loading does not count.
     void Start() { m_start = m_lastShown = Clock::now(); }
     void FrameDone(uint64_t framesDone);
@@ -23,8 +34,12 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     double Elapsed() const;
+    // Whether the plain line of this frame is due: a new tenth, or some seconds since the last line.
+    bool LineDue(uint64_t framesDone, Clock::time_point now);
 
     uint64_t m_total;
+    ProgressStyle m_style;
+    uint64_t m_lastTenth = 0;
     Clock::time_point m_start = Clock::now();
     Clock::time_point m_lastShown = m_start;
 };

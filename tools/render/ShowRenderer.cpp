@@ -47,7 +47,7 @@ public:
         : m_settings(settings), m_clock(clock), m_sink(sink), m_target(target),
           m_schedule(settings.actions, settings.rate, [this](int id) { return ButtonCentre(m_show, id); }),
           m_lastFrame(settings.seconds ? PlannedFrames(settings) : UINT64_MAX),
-          m_progress(PlannedFrames(settings))
+          m_progress(PlannedFrames(settings), settings.progress)
     {
     }
 
@@ -201,7 +201,7 @@ int RenderShow(const RenderSettings& settings)
     GetServer()->Run(FRAME_RATE);
 
     int exitCode = 0;
-    if (interrupted || loop.Failed())
+    if ((interrupted || loop.Failed()) && settings.progress == ProgressStyle::Terminal)
         std::fputc('\n', stderr); // below the progress line
     if (interrupted)
         exitCode = Report("stopped before the end; nothing is written");

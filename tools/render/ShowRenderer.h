@@ -8,6 +8,7 @@
 #pragma once
 #include "render/FrameTiming.h"
 #include "render/RenderOutput.h"
+#include "render/RenderProgress.h"
 #include "render/RenderScript.h"
 #include <optional>
 #include <vector>
@@ -21,6 +22,7 @@ struct RenderSettings
     int width = 1024, height = 768;
     std::optional<double> seconds; // none: until the show ends
     std::vector<ScriptAction> actions;
+    ProgressStyle progress = ProgressStyle::Terminal;
 };
 
 // The process's exit code: 0 with the output in place, 1 (and nothing left) when the render failed.

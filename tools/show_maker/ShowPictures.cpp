@@ -29,15 +29,6 @@ std::vector<std::string> FilesIn(const fs::path& folder)
     return files;
 }
 
-// Packed RGB: a picture with alpha as it looks on black (a slide is opaque).
-std::vector<uint8_t> RgbOf(const platform::Picture& picture)
-{
-    if (picture.components == 3)
-        return picture.pixels;
-    std::vector<uint8_t> rgb(size_t(picture.width) * picture.height * 3);
-    platform::FlattenOnBlack(picture.pixels.data(), rgb.size() / 3, rgb.data());
-    return rgb;
-}
 } // namespace
 
 std::vector<std::string> PictureSources(const std::vector<std::string>& given,
@@ -74,11 +65,11 @@ bool MakePicture(const std::string& source, const std::string& jpegPath, std::st
     platform::Picture picture;
     if (!platform::DecodePicture(bytes.data(), bytes.size(), LONGEST_PICTURE_SIDE, picture))
     {
-        error = source + " is not a picture that can be decoded (TGA, JPEG or PNG)";
+        error = source + " is not a picture that can be decoded (JPEG, PNG, TGA, WebP, HEIC or AVIF)";
         return false;
     }
-    const std::vector<uint8_t> rgb = RgbOf(picture);
-    if (!stage::WriteJpeg(jpegPath, rgb.data(), picture.width, picture.height, picture.width * 3,
+    platform::LayOnBlack(picture); // a slide is opaque
+    if (!stage::WriteJpeg(jpegPath, picture.pixels.data(), picture.width, picture.height, picture.width * 3,
                           JPEG_QUALITY))
     {
         error = "can't write " + jpegPath;

@@ -2,9 +2,11 @@
 // archive mounts, musicshow.txt parses, every track loads as a module or a stream, the sync files
 // parse, the scene loads and holds every object the show needs, the pictures and the control-panel
 // images decode. The engine's own loaders do the reading; their fatal reports are recorded instead of
-// ending the program, so every problem is listed, one a line, "error: ..." or "warning: ...".
+// ending the program, so every problem is listed, one a line, "error: ..." or "warning: ...", on
+// standard output with the count after them, or as JSON (CheckReport.h).
 #include "CheckMusic.h"
 #include "CheckPictures.h"
+#include "CheckReport.h"
 #include "Checks.h"
 #include "CheckTextures.h"
 #include "Commands.h"
@@ -17,10 +19,11 @@
 #include "show/ShowConfig.h"
 #include "show/ShowObjects.h"
 #include "sound/SoundSystem.h"
+#include "ToolCommandLine.h"
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -30,6 +33,7 @@ namespace
 struct CheckOptions
 {
     std::string folder;
+    bool json = false;
 };
 
 // Drops what the log would show in a box: the recorder below hears everything.
@@ -44,33 +48,32 @@ protected:
 class CProblemRecorder : public CLogSink
 {
 public:
-    void Error(const std::string& text) { problems.push_back("error: " + text); }
-    void Warning(const std::string& text) { problems.push_back("warning: " + text); }
-    int ErrorCount() const
-    {
-        int count = 0;
-        for (const std::string& line : problems)
-            count += line.rfind("error: ", 0) == 0;
-        return count;
-    }
-    std::vector<std::string> problems;
+    void Error(const std::string& text) { report.problems.push_back({true, text}); }
+    void Warning(const std::string& text) { report.problems.push_back({false, text}); }
+    CheckReport report;
 
 protected:
     void WriteText(const char* text) override
     {
         if (std::strstr(text, "*** ERROR ") == text)
-            m_pending = "error: ";
+            m_pending = Pending::Error;
         else if (std::strstr(text, "*** WARNING ") == text)
-            m_pending = "warning: ";
-        else if (!m_pending.empty())
+            m_pending = Pending::Warning;
+        else if (m_pending != Pending::None)
         {
-            problems.push_back(m_pending + text);
-            m_pending.clear();
+            report.problems.push_back({m_pending == Pending::Error, text});
+            m_pending = Pending::None;
         }
     }
 
 private:
-    std::string m_pending;
+    enum class Pending
+    {
+        None,
+        Error,
+        Warning
+    };
+    Pending m_pending = Pending::None;
 };
 
 // The log reports to the recorder and no longer ends the program, for as long as this lives.
@@ -112,6 +115,8 @@ bool Decodes(const char* name)
     bool found = false;
     std::vector<char> bytes = ReadArchiveFile(name, found);
     platform::UI_Surface surface;
+    if (found)
+        tool::NoteRead(name);
     return found && surface.Load(bytes.data(), bytes.size());
 }
 
@@ -125,6 +130,8 @@ void CheckScene(CProblemRecorder& recorder)
         GetLog()->Error("Failed to load scene.kvf");
         return;
     }
+    tool::NoteRead("scene.kvf: " + std::to_string(scene.Meshes().size()) + " meshes, " +
+                   std::to_string(scene.Cameras().size()) + " cameras");
     ShowSceneObjects objects;
     FindShowObjects(scene, objects);
     CheckStage(scene);
@@ -153,6 +160,8 @@ void CheckArchiveContent(CProblemRecorder& recorder, std::vector<std::filesystem
     ShowParameters parameters;
     SoundSystem sound;
     LoadConfig(parameters, sound);
+    tool::NoteRead("musicshow.txt: " + std::to_string(sound.GetTrackCount()) + " tracks, " +
+                   std::to_string(parameters.numSlidePics) + " pictures");
     if (tracks != nullptr)
         *tracks = TrackFiles(sound);
     CheckMusic(sound);
@@ -164,15 +173,17 @@ void CheckArchiveContent(CProblemRecorder& recorder, std::vector<std::filesystem
     CheckUnusedPictures(parameters);
 }
 
-int RunCheck(const CheckOptions& options, std::vector<std::filesystem::path>* tracks = nullptr)
+// The problems of the show in the folder, which becomes the working directory; false when it cannot.
+// `tracks`, when given, receives the music files the playlist names.
+bool FindProblems(const std::string& folder, CheckReport& report, const std::string& command,
+                  std::vector<std::filesystem::path>* tracks = nullptr)
 {
     std::error_code error;
-    std::filesystem::current_path(options.folder, error);
+    std::filesystem::current_path(folder, error);
     if (error)
     {
-        std::fprintf(stderr, "showtool check: cannot enter %s: %s\n", options.folder.c_str(),
-                     error.message().c_str());
-        return 1;
+        std::cerr << "showtool " << command << ": cannot enter " << folder << ": " << error.message() << "\n";
+        return false;
     }
     CProblemRecorder recorder;
     {
@@ -180,22 +191,42 @@ int RunCheck(const CheckOptions& options, std::vector<std::filesystem::path>* tr
         VFS_Init();
         if (!VFS_AddResourceFile("Brisalta.vfs", 1))
             GetLog()->Error("Failed to open resource file");
-        else if (!ReportTopFolder())
-            CheckArchiveContent(recorder, tracks);
+        else
+        {
+            tool::NoteRead("Brisalta.vfs");
+            if (!ReportTopFolder())
+                CheckArchiveContent(recorder, tracks);
+        }
         VFS_Shutdown();
     }
-    for (const std::string& line : recorder.problems)
-        std::printf("%s\n", line.c_str());
-    const int errors = recorder.ErrorCount();
-    std::fprintf(stderr, "showtool check: %d error(s), %d warning(s)\n", errors,
-                 static_cast<int>(recorder.problems.size()) - errors);
-    return errors > 0 ? 1 : 0;
+    report = recorder.report;
+    return true;
+}
+
+int RunCheck(const CheckOptions& options)
+{
+    CheckReport report;
+    if (!FindProblems(options.folder, report, "check"))
+        return tool::EXIT_FAILED;
+    if (options.json)
+        std::cout << report.Json().dump(2) << "\n";
+    else
+        report.PrintLines(std::cout, tool::Quiet());
+    return report.Errors() > 0 ? tool::EXIT_FAILED : tool::EXIT_DONE;
 }
 } // namespace
 
-int CheckShowFolder(const std::string& folder, std::vector<std::filesystem::path>* tracks)
+int CheckShowFolder(const std::string& folder, const std::string& command,
+                    std::vector<std::filesystem::path>* tracks)
 {
-    return RunCheck({folder}, tracks);
+    CheckReport report;
+    if (!FindProblems(folder, report, command, tracks))
+        return tool::EXIT_FAILED;
+    for (const CheckProblem& problem : report.problems)
+        if (problem.error || !tool::Quiet())
+            std::cerr << "showtool " << command << ": " << (problem.error ? "error: " : "warning: ")
+                      << problem.text << "\n";
+    return report.Errors() > 0 ? tool::EXIT_FAILED : tool::EXIT_DONE;
 }
 
 void AddCheckCommand(CLI::App& app, int& exitCode)
@@ -203,7 +234,12 @@ void AddCheckCommand(CLI::App& app, int& exitCode)
     auto options = std::make_shared<CheckOptions>();
     CLI::App* command = app.add_subcommand(
         "check", "Check a show folder (Brisalta.vfs and the music files) before running it; lists every "
-                 "problem as 'error:' or 'warning:' lines and exits non-zero on any error");
-    command->add_option("FOLDER", options->folder, "the folder the show runs from")->required();
+                 "problem as 'error:' or 'warning:' lines and exits 1 on any error");
+    command->add_option("SHOW-FOLDER", options->folder, "the folder the show runs from")
+        ->required()
+        ->type_name("");
+    command->add_flag(
+        "--json", options->json,
+        "print one JSON object: the problems (severity, file, line, message, fix) and a summary");
     command->callback([options, &exitCode] { exitCode = RunCheck(*options); });
 }

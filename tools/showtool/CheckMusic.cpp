@@ -3,6 +3,7 @@
 #include "core/VFS.h"
 #include "sound/SoundSystem.h"
 #include "sound/SyncFile.h"
+#include "ToolCommandLine.h"
 
 namespace
 {
@@ -21,6 +22,7 @@ void CheckSyncFile(const SoundSystem& sound, const char* track)
     const std::string name = SyncFileName(track);
     const SyncPoints points = LoadSyncFile(track);
     const bool stream = sound.IsStream();
+    tool::NoteRead(name + ": " + std::to_string(sound.GetSyncs().size()) + " sync points");
     const size_t unused = stream ? points.positions.size() : points.times.size();
     if (unused > 0)
         GetLog()->Warning(stream ? "%s holds %zu \"order row\" line(s), which a stream does not use: a "
@@ -47,6 +49,7 @@ void CheckMusic(SoundSystem& sound)
             continue;
         }
         ++playable;
+        tool::NoteRead(std::string(track) + (sound.IsStream() ? " (a stream)" : " (a module)"));
         CheckSyncFile(sound, track);
     }
     if (playable == 0)

@@ -15,11 +15,13 @@ void AddConvertCommand(CLI::App& app, int& exitCode);
 void AddRenderCommand(CLI::App& app, int& exitCode);
 void AddNewCommand(CLI::App& app, int& exitCode);
 
-// "showtool check" on a folder, for the commands that need a show there: prints its lines and returns
-// its exit code (0: a show without errors). The folder becomes the working directory when it exists.
-// `tracks`, when given, receives the music files the playlist names, as the player finds them.
-int CheckShowFolder(const std::string& folder, std::vector<std::filesystem::path>* tracks = nullptr);
+// "showtool check" on a folder, for the commands that need a show there: prints its lines on standard
+// error as the command's messages and returns its exit code (0: a show without errors). The folder
+// becomes the working directory when it exists. `tracks`, when given, receives the music files the
+// playlist names, as the player finds them.
+int CheckShowFolder(const std::string& folder, const std::string& command,
+                    std::vector<std::filesystem::path>* tracks = nullptr);
 
 // "showtool pack": packs a folder into a ZIP archive; returns its exit code (0: packed). With `report`,
-// says on standard output how many files went in.
-int PackFolder(const std::string& folder, const std::string& archive, bool report = true);
+// says on standard output how many files went in. An archive that exists is kept unless `force`.
+int PackFolder(const std::string& folder, const std::string& archive, bool report = true, bool force = false);

@@ -5,6 +5,7 @@
 // scene nor a texture is written over the model, nor, when the scene goes into a show's content, over
 // the files of the show that do not come from its scene.
 #include "Commands.h"
+#include "ToolCommandLine.h"
 
 #include "converter/Convert.h"
 #include "gl3d_writer/Writer.h"
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 namespace
@@ -27,6 +29,7 @@ struct ConvertCommandOptions
     std::string output;
     std::string textures;
     bool addStage = false;
+    bool force = false;
 };
 
 // What the show needs and the model lacks, with the textures of what was added.
@@ -73,6 +76,7 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
     convert.texturesDir = options.textures.empty() ? (content / "Textures").string() : options.textures;
     outputs::OutputGuard guard;
     guard.AddInput(options.input, "the model being converted");
+    guard.SetForce(options.force);
     AddShowContent(guard, content);
     std::string refusal;
     if (!guard.Allows(options.output, refusal) || !guard.Allows(convert.texturesDir, refusal))
@@ -115,12 +119,24 @@ void AddConvertCommand(CLI::App& app, int& exitCode)
     auto options = std::make_shared<ConvertCommandOptions>();
     CLI::App* command =
         app.add_subcommand("convert", "Make a GL3D scene file from a 3D file that Assimp reads");
-    command->add_option("input", options->input, "the model: glTF, FBX, Collada, 3DS, OBJ ...")->required();
-    command->add_option("output", options->output, "the scene file to write (OUTPUT.kvf)")->required();
-    command->add_option("--textures", options->textures,
-                        "folder for the texture maps (default: Textures beside the output)");
+    command->add_option("MODEL", options->input, "the model: glTF, FBX, Collada, 3DS, OBJ ...")
+        ->required()
+        ->type_name("");
+    command->add_option("SCENE", options->output, "the scene file to write (SCENE.kvf)")
+        ->required()
+        ->type_name("");
+    command
+        ->add_option("--textures", options->textures,
+                     "folder for the texture maps (default: Textures beside the scene)")
+        ->type_name("FOLDER");
     command->add_flag("--add-stage", options->addStage,
                       "add what the show needs and the model lacks (slide surface, fade mesh, equalizer "
                       "boxes, cameras), placed by the model's bounds");
-    command->callback([options, &exitCode] { exitCode = RunConvert(*options, std::cout, std::cerr); });
+    command->add_flag("--force", options->force, "replace SCENE and texture files that exist");
+    command->callback(
+        [options, &exitCode]
+        {
+            std::ostringstream unheard;
+            exitCode = RunConvert(*options, tool::Quiet() ? unheard : std::cout, std::cerr);
+        });
 }

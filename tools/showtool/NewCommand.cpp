@@ -4,6 +4,7 @@
 // configuration with the playlist in the order given, and the packed archive with the music beside
 // it. The show is built beside FOLDER and takes its name only when it is complete.
 #include "Commands.h"
+#include "ToolCommandLine.h"
 
 #include "show_maker/MadeFolder.h"
 #include "show_maker/ShowMaker.h"
@@ -11,6 +12,7 @@
 
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 namespace
 {
@@ -48,17 +50,20 @@ int RunNew(const NewOptions& options)
     if (!staging)
         return Fail(error);
     const std::string built = staging->Path().string();
-    if (!showmaker::MakeShowFiles(options.request, built, std::cerr, showmaker::StagingFolder::Interrupted,
+    std::ostringstream unheard;
+    std::ostream& progress = tool::Quiet() ? unheard : std::cerr;
+    if (!showmaker::MakeShowFiles(options.request, built, progress, showmaker::StagingFolder::Interrupted,
                                   error))
         return Fail(error);
-    std::cerr << "showtool new: packing the archive\n";
+    progress << "showtool new: packing the archive\n";
     if (PackFolder(built + "/" + showmaker::CONTENT_FOLDER, built + "/Brisalta.vfs", false) != 0)
         return Fail("the archive could not be packed");
     if (showmaker::StagingFolder::Interrupted())
         return Fail("interrupted");
     if (!showmaker::MarkMadeFolder(built, error) || !staging->Commit(error))
         return Fail(error);
-    std::cout << "showtool new: the show is ready: musicshow " << options.folder << "\n";
+    if (!tool::Quiet())
+        std::cout << "showtool new: the show is ready: musicshow " << options.folder << "\n";
     return 0;
 }
 } // namespace
@@ -68,22 +73,29 @@ void AddNewCommand(CLI::App& app, int& exitCode)
     auto options = std::make_shared<NewOptions>();
     CLI::App* command = app.add_subcommand(
         "new", "Make a complete show from music files and pictures, ready to run with 'musicshow FOLDER'");
-    command->add_option("FOLDER", options->folder, "the show's folder (made; must be empty unless --force)")
-        ->required();
+    command
+        ->add_option("SHOW-FOLDER", options->folder, "the show's folder (made; must be empty unless --force)")
+        ->required()
+        ->type_name("");
     command
         ->add_option("--music", options->request.music, "music files, in playlist order: modules or streams")
-        ->required();
+        ->required()
+        ->type_name("FILE");
     command
         ->add_option("--pictures", options->request.pictures,
                      "pictures (TGA, JPEG, PNG), or folders of them, in slide-show order")
-        ->required();
-    command->add_option("--title", options->request.title,
-                        "the show's title, at the top of every track's notes");
-    command->add_option("--stage", options->request.stageModel,
-                        "a 3D model (glTF, FBX, Collada, 3DS, OBJ ...) to use as the stage; what the show "
-                        "needs and it lacks is added");
+        ->required()
+        ->type_name("FILE");
+    command
+        ->add_option("--title", options->request.title, "the show's title, at the top of every track's notes")
+        ->type_name("TITLE");
+    command
+        ->add_option("--stage", options->request.stageModel,
+                     "a 3D model (glTF, FBX, Collada, 3DS, OBJ ...) to use as the stage; what the show "
+                     "needs and it lacks is added")
+        ->type_name("MODEL");
     command->add_flag("--force", options->force,
-                      "replace the show an earlier 'showtool new' made in FOLDER, when it holds nothing "
+                      "replace the show an earlier 'showtool new' made in SHOW-FOLDER, when it holds nothing "
                       "else and none of the inputs");
     command->callback([options, &exitCode] { exitCode = RunNew(*options); });
 }

@@ -3,18 +3,24 @@
 // letter case. The archive is written beside its final name and renamed into place only when it is
 // complete, so a failed pack never leaves a broken archive under that name. An interrupted pack (Ctrl-C,
 // SIGTERM) stops writing and removes what it wrote; a file-size limit is a failed write like any other;
-// the temporaries of an earlier pack that was killed outright are removed by the next one. What cannot go
-// in (a link to nothing, a folder that leads back into the walk, a FIFO or device) is skipped with a
-// warning naming it, and a file larger than the player reads is packed with one.
+// the temporaries of an earlier pack that was killed outright are removed by the next one. Files that
+// are compressed already (JPEG, PNG, OGG, MP3 and the like) are stored as they are: deflating them
+// again takes most of a pack's time and saves next to nothing. What cannot go in (a link to nothing, a
+// folder that leads back into the walk, a FIFO or device) is skipped with a warning naming it, and a
+// file larger than the player reads is packed with one.
 #include "Commands.h"
 #include "core/FolderWalk.h"
 #include "outputs/OutputGuard.h"
 #include "platform/vfs/FileSystem.h"
 #include "render/Interruption.h"
 #include "render/TemporaryFiles.h"
+#include "ToolCommandLine.h"
 
 #include <zip.h>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -26,12 +32,17 @@
 namespace
 {
 namespace fs = std::filesystem;
-constexpr zip_int64_t WHOLE_FILE = -1; // a source length of -1 reads the file to its end
+constexpr zip_int64_t WHOLE_FILE = -1;    // a source length of -1 reads the file to its end
+constexpr zip_uint32_t DEFLATE_LEVEL = 6; // zlib's own default: near the best size at a fraction of the time
+constexpr std::array COMPRESSED_EXTENSIONS = {".jpg",  ".jpeg", ".png", ".ogg", ".oga",  ".opus", ".mp3",
+                                              ".flac", ".m4a",  ".aac", ".mp4", ".webp", ".avif", ".heic",
+                                              ".heif", ".mo3",  ".zip", ".gz",  ".xz",   ".bz2",  ".vfs"};
 
 struct PackOptions
 {
     std::string folder;
     std::string archive;
+    bool force = false;
 };
 
 void Warn(const std::string& message)
@@ -59,17 +70,30 @@ std::vector<fs::path> FilesBelow(const fs::path& folder)
     return files;
 }
 
+bool IsCompressedAlready(const fs::path& file)
+{
+    std::string extension = file.extension().string();
+    for (char& c : extension)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return std::find(COMPRESSED_EXTENSIONS.begin(), COMPRESSED_EXTENSIONS.end(), extension) !=
+           COMPRESSED_EXTENSIONS.end();
+}
+
 bool AddFile(zip_t* archive, const fs::path& file, const std::string& name)
 {
     zip_source_t* source = zip_source_file(archive, file.c_str(), 0, WHOLE_FILE);
     if (source == nullptr)
         return false;
-    if (zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0)
+    const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0)
     {
         zip_source_free(source);
         return false;
     }
-    return true;
+    const bool store = IsCompressedAlready(file);
+    tool::NoteRead(file.string() + (store ? " (stored)" : " (deflated)"));
+    return store ? zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0) == 0
+                 : zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, DEFLATE_LEVEL) == 0;
 }
 
 // Asked by libzip while it writes the archive: non-zero stops the writing, and libzip removes its file.
@@ -92,7 +116,7 @@ int Fail(zip_t* archive, const fs::path& partial, const std::string& message)
 
 } // namespace
 
-int PackFolder(const std::string& folderName, const std::string& archiveName, bool report)
+int PackFolder(const std::string& folderName, const std::string& archiveName, bool report, bool force)
 {
     const fs::path folder = folderName;
     std::error_code error;
@@ -104,6 +128,7 @@ int PackFolder(const std::string& folderName, const std::string& archiveName, bo
     const fs::path target = archiveName;
     outputs::OutputGuard guard;
     guard.AddInput(folder, "the folder being packed");
+    guard.SetForce(force);
     std::string refusal;
     if (!guard.Allows(target, refusal))
     {
@@ -138,7 +163,7 @@ int PackFolder(const std::string& folderName, const std::string& archiveName, bo
     fs::rename(partial, target, error);
     if (error)
         return Fail(nullptr, partial, "cannot write " + target.string() + ": " + error.message());
-    if (report)
+    if (report && !tool::Quiet())
         std::printf("packed %zu files into %s\n", files.size(), target.c_str());
     return 0;
 }
@@ -147,8 +172,13 @@ void AddPackCommand(CLI::App& app, int& exitCode)
 {
     auto options = std::make_shared<PackOptions>();
     CLI::App* command = app.add_subcommand("pack", "Pack a show folder into the archive the player mounts");
-    command->add_option("FOLDER", options->folder, "The folder whose files go into the archive")->required();
-    command->add_option("ARCHIVE", options->archive, "The archive to write, for example Brisalta.vfs")
-        ->required();
-    command->callback([options, &exitCode] { exitCode = PackFolder(options->folder, options->archive); });
+    command->add_option("FOLDER", options->folder, "the folder whose files go into the archive")
+        ->required()
+        ->type_name("");
+    command->add_option("ARCHIVE", options->archive, "the archive to write, for example Brisalta.vfs")
+        ->required()
+        ->type_name("");
+    command->add_flag("--force", options->force, "replace ARCHIVE when it exists");
+    command->callback([options, &exitCode]
+                      { exitCode = PackFolder(options->folder, options->archive, true, options->force); });
 }

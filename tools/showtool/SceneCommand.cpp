@@ -4,6 +4,8 @@
 // the file end the process with the reader's message on standard error and exit code 255.
 #include "Commands.h"
 #include "SceneReport.h"
+#include "TimeValue.h"
+#include "ToolCommandLine.h"
 
 #include "core/VFS.h"
 #include "GL3D/Scene.h"
@@ -20,7 +22,7 @@ namespace
 struct SceneOptions
 {
     std::string file;
-    std::optional<float> at; // ticks; the scene's start time when not given
+    std::string at; // seconds, or ticks with a t; the scene's start time when not given
     bool json = false;
 };
 
@@ -95,7 +97,8 @@ int RunScene(const SceneOptions& options, std::ostream& out, std::ostream& err)
         err << "showtool scene: " << options.file << " holds no scene\n";
         return 1;
     }
-    const float time = options.at ? *options.at : float(scene.startTime);
+    const float time =
+        options.at.empty() ? float(scene.startTime) : float(*tool::ParseTimeAsTicks(options.at));
     scene.Evaluate(time);
     if (options.json)
         // Names are bytes as the scene stores them: a byte that is not UTF-8 goes out as U+FFFD.
@@ -114,9 +117,15 @@ void AddSceneCommand(CLI::App& app, int& exitCode)
 {
     auto options = std::make_shared<SceneOptions>();
     CLI::App* command = app.add_subcommand("scene", "Load a GL3D scene file, evaluate it and describe it");
-    command->add_option("file", options->file, "the scene: FILE.kvf, or ARCHIVE:PATH inside an archive")
-        ->required();
-    command->add_option("--at", options->at, "evaluate at this time in ticks (default: the start time)");
+    command->add_option("SCENE", options->file, "the scene: FILE.kvf, or ARCHIVE:PATH inside an archive")
+        ->required()
+        ->type_name("");
+    command
+        ->add_option("--at", options->at,
+                     "evaluate at this time in seconds, or in the scene's ticks with a t (12000t; 4800 ticks "
+                     "a second); default: the scene's start")
+        ->check(tool::TimeOrTicks())
+        ->type_name("SECONDS");
     command->add_flag("--json", options->json, "print one JSON object");
     command->callback([options, &exitCode] { exitCode = RunScene(*options, std::cout, std::cerr); });
 }

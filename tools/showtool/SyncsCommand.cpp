@@ -1,7 +1,9 @@
 // showtool syncs: plays a track offline, as fast as the machine allows and with no audio device, and
 // lists its sync points as they fire (a module's order, row and seconds; a stream's "at SECONDS"),
-// then its length. The sync file is the
-// one the show would use: from the archive when one is given, else from beside the track.
+// then its length. The sync file is the one the show would use: from the archive when one is given,
+// else from beside the track. With an archive, the track is found from any working folder (as given,
+// or beside the archive as the show names it), and its sync file is looked for under the track's path
+// from the archive's folder.
 #include "Commands.h"
 #include "core/VFS.h"
 #include "platform/audio/MusicFile.h"
@@ -9,6 +11,7 @@
 #include "platform/vfs/FileSystem.h"
 #include "sound/Mixer.h"
 #include "sound/SyncFile.h"
+#include "ToolCommandLine.h"
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +22,8 @@
 
 namespace
 {
+namespace fs = std::filesystem;
+
 struct SyncsOptions
 {
     std::string track;
@@ -78,6 +83,39 @@ std::optional<std::vector<char>> ReadFromArchive(const std::string& archive, con
     return bytes;
 }
 
+fs::path ShowFolderOf(const std::string& archive)
+{
+    fs::path path = fs::absolute(archive).lexically_normal();
+    if (!path.has_filename())
+        path = path.parent_path(); // "show.vfs/"
+    return path.parent_path();
+}
+
+// The track as given when it is there, else the file of that name in the archive's folder.
+std::string FindTrack(const std::string& track, const std::string& archive)
+{
+    std::error_code error;
+    const std::string native = platform::NativePath(track.c_str());
+    if (archive.empty() || fs::exists(native, error))
+        return native;
+    const fs::path beside = ShowFolderOf(archive) / native;
+    return fs::exists(beside, error) ? beside.string() : native;
+}
+
+// The track's path from the archive's folder, as the show names it, with backslashes; its file name when
+// it lies outside that folder.
+std::string NameInShow(const std::string& track, const std::string& archive)
+{
+    const fs::path relative =
+        fs::absolute(track).lexically_normal().lexically_relative(ShowFolderOf(archive));
+    std::string name = relative.empty() || *relative.begin() == ".." ? fs::path(track).filename().string()
+                                                                     : relative.generic_string();
+    for (char& c : name)
+        if (c == '/')
+            c = '\\';
+    return name;
+}
+
 // A sync file that is no regular file (a FIFO, a device) is taken as none, as the archive takes it.
 std::vector<char> ReadFromDisk(const std::string& name, bool& found)
 {
@@ -93,7 +131,8 @@ std::vector<char> ReadFromDisk(const std::string& name, bool& found)
 
 int RunSyncs(const SyncsOptions& options)
 {
-    const char* track = options.track.c_str();
+    const std::string found = FindTrack(options.track, options.archive);
+    const char* track = found.c_str();
     if (const std::string refusal = platform::MusicFileRefusal(track); !refusal.empty())
     {
         std::fprintf(stderr, "showtool syncs: %s %s\n", track, refusal.c_str());
@@ -111,17 +150,20 @@ int RunSyncs(const SyncsOptions& options)
         return 1;
     }
     {
-        const std::string name = SyncFileName(track);
-        bool found = false;
+        const std::string name = SyncFileName(
+            options.archive.empty() ? options.track.c_str() : NameInShow(found, options.archive).c_str());
+        bool present = false;
         std::optional<std::vector<char>> text = options.archive.empty()
-                                                    ? ReadFromDisk(name, found)
-                                                    : ReadFromArchive(options.archive, name, found);
+                                                    ? ReadFromDisk(name, present)
+                                                    : ReadFromArchive(options.archive, name, present);
         if (!text)
             return 1;
-        if (!found)
+        if (!present)
             std::fprintf(stderr, "showtool syncs: no sync file %s %s; the track has no sync points\n",
                          name.c_str(),
                          options.archive.empty() ? "beside the track" : ("in " + options.archive).c_str());
+        else
+            tool::NoteRead(name + (options.archive.empty() ? "" : " in " + options.archive));
         const SyncPoints points = ParseSyncFile(text->data(), text->size());
         if (isModule)
             for (uint32_t position : points.positions)
@@ -154,9 +196,13 @@ void AddSyncsCommand(CLI::App& app, int& exitCode)
         app.add_subcommand("syncs", "Play a track offline and list its sync points as they fire "
                                     "(a module's order, row and seconds; a stream's \"at SECONDS\"), "
                                     "then its length");
-    command->add_option("TRACK", options->track, "the music file, as the show names it")->required();
-    command->add_option("--archive", options->archive,
-                        "the show's archive (ZIP file or folder) to read the sync file from; "
-                        "without it, the sync file beside the track is read");
+    command->add_option("TRACK", options->track, "the music file, as the show names it")
+        ->required()
+        ->type_name("");
+    command
+        ->add_option("--archive", options->archive,
+                     "the show's archive (ZIP file or folder) to read the sync file from; "
+                     "without it, the sync file beside the track is read")
+        ->type_name("ARCHIVE");
     command->callback([options, &exitCode] { exitCode = RunSyncs(*options); });
 }

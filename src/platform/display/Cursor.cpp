@@ -3,13 +3,38 @@
 #include "platform/display/Video.h"
 #include <SDL2/SDL_events.h>
 #include <SDL2/SDL_mouse.h>
+#include <SDL2/SDL_syswm.h>
 
 namespace platform
 {
 namespace
 {
 int g_displayCount = 0;
+
+// The X server is asked where the pointer is now: SDL's own record of it follows relative motion only,
+// and misses a pointer moved absolutely (a tablet, a touch screen, a virtual machine's pointer).
+bool AskTheXServer(const DisplayWindow& window, int& x, int& y)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window.Sdl(), &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    ::Window root = 0, child = 0;
+    int rootX = 0, rootY = 0;
+    unsigned int buttons = 0;
+    return XQueryPointer(info.info.x11.display, info.info.x11.window, &root, &child, &rootX, &rootY, &x, &y,
+                         &buttons) == True;
 }
+
+// Elsewhere SDL's pointer position in the window serves while the pointer is over it.
+bool AskSdl(const DisplayWindow& window, int& x, int& y)
+{
+    if (SDL_GetMouseFocus() != window.Sdl())
+        return false;
+    SDL_GetMouseState(&x, &y);
+    return true;
+}
+} // namespace
 
 int ChangeCursorCount(bool show)
 {
@@ -23,15 +48,6 @@ int ChangeCursorCount(bool show)
 
 bool GetCursorPosition(const DisplayWindow& window, int& x, int& y)
 {
-    if (!StartVideo())
-    {
-        return false;
-    }
-    int screenX = 0, screenY = 0, left = 0, top = 0;
-    SDL_GetGlobalMouseState(&screenX, &screenY);
-    window.Position(left, top);
-    x = screenX - left;
-    y = screenY - top;
-    return true;
+    return StartVideo() && (AskTheXServer(window, x, y) || AskSdl(window, x, y));
 }
 } // namespace platform

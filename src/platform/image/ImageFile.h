@@ -1,6 +1,7 @@
-// Image files for the author's tools (the scene converter, the stage builder): any picture SDL2_image
-// reads (PNG, BMP, GIF, TGA, JPEG, ...) decoded as it is stored, without the player's EXIF turning,
-// into 8-bit RGBA, and 8-bit RGB saved as a JPEG file. Failures come with SDL2_image's reason.
+// Image files for the author's tools (the scene converter, the stage builder): a picture decoded as it
+// is stored, without the player's EXIF turning, into 8-bit RGBA, and 8-bit RGB saved as a JPEG file.
+// The picture decoder (Picture.h) reads the kinds it knows; SDL2_image the older ones a model may
+// still use (BMP, GIF, PCX, ...). Failures come with their reason.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,7 @@
 #include "platform/image/ImageProbe.h"
 
+#include "platform/image/WebpDecode.h"
+
 #include <cstring>
 
 namespace platform
@@ -15,10 +17,10 @@ unsigned Be16(const uint8_t* p)
     return unsigned(p[0]) << 8 | unsigned(p[1]);
 }
 
-bool SizeAcceptable(int width, int height)
+bool SizeAcceptable(int width, int height, int64_t maxPixels = MAX_IMAGE_PIXELS)
 {
     return width > 0 && height > 0 && width <= MAX_IMAGE_SIDE && height <= MAX_IMAGE_SIDE &&
-           int64_t(width) * height <= MAX_IMAGE_PIXELS;
+           int64_t(width) * height <= maxPixels;
 }
 
 constexpr size_t TGA_HEADER_SIZE = 18;
@@ -28,8 +30,8 @@ bool TgaBitsValid(unsigned type, unsigned bits)
     switch (type & 7)
     {
     case 1: // colour-mapped
-    case 3: // grey
-        return bits == 8;
+    case 3: // grey, or grey and alpha
+        return bits == 8 || bits == 16;
     case 2: // true colour
         return bits == 15 || bits == 16 || bits == 24 || bits == 32;
     default:
@@ -227,7 +229,10 @@ bool ProbePng(const uint8_t* bytes, size_t size, ImageProbe& probe)
             probe.height = Be32(data + 4) > uint32_t(MAX_IMAGE_SIDE) ? 0 : int(Be32(data + 4));
             bitDepth = data[8];
             colourType = data[9];
-            if (!SizeAcceptable(probe.width, probe.height) || !PngHeaderValid(bitDepth, colourType))
+            probe.interlaced = data[12] != 0;
+            const int64_t maxPixels = probe.interlaced ? MAX_IMAGE_PIXELS : MAX_STREAMED_PIXELS;
+            if (!SizeAcceptable(probe.width, probe.height, maxPixels) ||
+                !PngHeaderValid(bitDepth, colourType))
                 return false;
             haveHeader = true;
         }
@@ -237,6 +242,32 @@ bool ProbePng(const uint8_t* bytes, size_t size, ImageProbe& probe)
             return EnoughPngData(probe, bitDepth, colourType, dataBytes);
         pos += CHUNK_OVERHEAD + length;
     }
+    return false;
+}
+bool IsWebp(const uint8_t* bytes, size_t size)
+{
+    return size >= 12 && std::memcmp(bytes, "RIFF", 4) == 0 && std::memcmp(bytes + 8, "WEBP", 4) == 0;
+}
+
+// The RIFF size covers the rest of the file; the header of the picture itself gives its size.
+bool ProbeWebp(const uint8_t* bytes, size_t size, ImageProbe& probe)
+{
+    const uint32_t riffSize = uint32_t(Le16(bytes + 4)) | uint32_t(Le16(bytes + 6)) << 16;
+    if (uint64_t(riffSize) + 8 > size)
+        return false;
+    return WebpSize(bytes, size, probe.width, probe.height) && SizeAcceptable(probe.width, probe.height);
+}
+
+// A HEIF file opens with its file-type box, whose brands name what it holds.
+bool IsHeif(const uint8_t* bytes, size_t size)
+{
+    static constexpr const char* BRANDS[] = {"heic", "heix", "heim", "heis", "hevc",
+                                             "hevx", "mif1", "msf1", "avif", "avis"};
+    if (size < 12 || std::memcmp(bytes + 4, "ftyp", 4) != 0)
+        return false;
+    for (const char* brand : BRANDS)
+        if (std::memcmp(bytes + 8, brand, 4) == 0)
+            return true;
     return false;
 }
 } // namespace
@@ -255,6 +286,16 @@ bool ProbeImage(const uint8_t* bytes, size_t size, ImageProbe& probe)
     {
         probe.kind = ImageKind::Png;
         return ProbePng(bytes, size, probe);
+    }
+    if (IsWebp(bytes, size))
+    {
+        probe.kind = ImageKind::Webp;
+        return ProbeWebp(bytes, size, probe);
+    }
+    if (IsHeif(bytes, size))
+    {
+        probe.kind = ImageKind::Heif;
+        return true;
     }
     probe.kind = ImageKind::Tga;
     return ProbeTga(bytes, size, probe);

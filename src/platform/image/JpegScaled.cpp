@@ -1,7 +1,5 @@
 #include "platform/image/JpegScaled.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
@@ -37,12 +35,12 @@ bool IsInk(J_COLOR_SPACE space)
     return space == JCS_CMYK || space == JCS_YCCK;
 }
 
-void ReadRows(jpeg_decompress_struct& info, SDL_Surface& surface)
+void ReadRows(jpeg_decompress_struct& info, Picture& picture)
 {
-    auto* pixels = static_cast<uint8_t*>(surface.pixels);
+    uint8_t* pixels = picture.pixels.data();
     while (info.output_scanline < info.output_height)
     {
-        JSAMPROW row = pixels + size_t(info.output_scanline) * size_t(surface.pitch);
+        JSAMPROW row = pixels + size_t(info.output_scanline) * info.output_width * 3;
         jpeg_read_scanlines(&info, &row, 1);
     }
 }
@@ -60,14 +58,14 @@ void InkRowToRgb(const uint8_t* ink, uint32_t width, bool inverted, uint8_t* rgb
 }
 
 // The ink rows go through a row of libjpeg's own, which jpeg_destroy_decompress frees.
-void ReadInkRows(jpeg_decompress_struct& info, SDL_Surface& surface)
+void ReadInkRows(jpeg_decompress_struct& info, Picture& picture)
 {
     JSAMPARRAY ink = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
                                                info.output_width * 4, 1);
-    auto* pixels = static_cast<uint8_t*>(surface.pixels);
+    uint8_t* pixels = picture.pixels.data();
     while (info.output_scanline < info.output_height)
     {
-        uint8_t* row = pixels + size_t(info.output_scanline) * size_t(surface.pitch);
+        uint8_t* row = pixels + size_t(info.output_scanline) * info.output_width * 3;
         jpeg_read_scanlines(&info, ink, 1);
         InkRowToRgb(ink[0], info.output_width, info.saw_Adobe_marker, row);
     }
@@ -90,20 +88,21 @@ int JpegScaleEighths(int width, int height, int side, bool shortSide)
     return 8;
 }
 
-// Nothing here has a destructor, as longjmp passes over the frames it leaves.
-SDL_Surface* DecodeJpegScaled(const uint8_t* bytes, size_t size, int eighths)
+// Nothing here has a destructor, as longjmp passes over the frames it leaves: the picture is the
+// caller's.
+bool DecodeJpegScaled(const uint8_t* bytes, size_t size, int eighths, Picture& picture)
 {
     jpeg_decompress_struct info;
     JumpingErrors errors;
-    SDL_Surface* volatile surface = nullptr;
+    volatile bool decoded = false;
     info.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = JumpBack;
     errors.manager.output_message = Silent;
     if (setjmp(errors.back) != 0)
     {
         jpeg_destroy_decompress(&info);
-        SDL_FreeSurface(surface);
-        return nullptr;
+        picture = Picture{};
+        return false;
     }
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, bytes, static_cast<unsigned long>(size));
@@ -115,18 +114,20 @@ SDL_Surface* DecodeJpegScaled(const uint8_t* bytes, size_t size, int eighths)
         info.scale_num = unsigned(eighths);
         info.scale_denom = 8;
         jpeg_start_decompress(&info);
-        surface = SDL_CreateRGBSurfaceWithFormat(0, int(info.output_width), int(info.output_height), 24,
-                                                 SDL_PIXELFORMAT_RGB24);
-        if (surface)
-        {
-            if (ink)
-                ReadInkRows(info, *surface);
-            else
-                ReadRows(info, *surface);
-            jpeg_finish_decompress(&info);
-        }
+        picture.width = int(info.output_width);
+        picture.height = int(info.output_height);
+        picture.components = 3;
+        picture.pixels.resize(size_t(info.output_width) * info.output_height * 3);
+        if (ink)
+            ReadInkRows(info, picture);
+        else
+            ReadRows(info, picture);
+        jpeg_finish_decompress(&info);
+        decoded = true;
     }
     jpeg_destroy_decompress(&info);
-    return surface;
+    if (!decoded)
+        picture = Picture{};
+    return decoded;
 }
 } // namespace platform

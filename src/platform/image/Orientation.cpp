@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <libexif/exif-data.h>
+#include <vector>
 
 namespace platform
 {
@@ -50,6 +51,18 @@ int ExifOrientation(const uint8_t* bytes, size_t size)
     const int orientation = ReadOrientation(data);
     exif_data_unref(data);
     return orientation;
+}
+
+int ExifBlockOrientation(const uint8_t* bytes, size_t size)
+{
+    static constexpr uint8_t HEADER[6] = {'E', 'x', 'i', 'f', 0, 0};
+    if (!bytes || size < sizeof HEADER)
+        return ORIENTATION_UPRIGHT;
+    if (std::memcmp(bytes, HEADER, 4) == 0)
+        return ExifOrientation(bytes, size);
+    std::vector<uint8_t> block(HEADER, HEADER + sizeof HEADER);
+    block.insert(block.end(), bytes, bytes + size);
+    return ExifOrientation(block.data(), block.size());
 }
 
 bool OrientationSwapsSides(int orientation)

@@ -11,6 +11,9 @@ constexpr int ORIENTATION_UPRIGHT = 1;
 
 // The orientation tag of the file's first picture; 1 when there is none, it is damaged or outside 1..8.
 int ExifOrientation(const uint8_t* bytes, size_t size);
+// The same from an EXIF block as PNG and WebP files hold it: the TIFF structure itself, or with the
+// "Exif" header JPEG files put before it.
+int ExifBlockOrientation(const uint8_t* bytes, size_t size);
 
 // True for the orientations that give the upright picture the other side as its width.
 bool OrientationSwapsSides(int orientation);

@@ -1,26 +1,17 @@
-// UI_Surface: a decoded TGA, JPEG or PNG picture in memory, as the texture manager takes it. Decoding is
-// done by SDL2_image from bytes the caller has read (the engine reads them through its file system).
-// Row 0 is always the top row of the picture, whatever the file's own row order, and a JPEG stands
-// upright by its EXIF orientation. A large JPEG can be decoded straight to the smaller size it is
-// needed at. A separate alpha plane can come from a second file (a grey mask of
-// the same size) and be copied into the RGBA bytes.
+// UI_Surface: a decoded picture in memory, as the texture manager takes it, from bytes the caller has
+// read (the engine reads them through its file system). The picture decoder (Picture.h) does the
+// decoding: row 0 is the top row of the picture, upright as the camera was held, and a large picture
+// can be decoded straight to the smaller size it is needed at. A separate alpha plane can come from a
+// second file (a grey mask of the same size) and be copied into the RGBA bytes.
 #pragma once
+#include "platform/image/Picture.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-struct SDL_Surface;
-
 namespace platform
 {
-// How small a JPEG may come out of its decoder (libjpeg scales it down by eighths as it decodes): its
-// long side, or with shortSide its short side, stays at least `side` texels. 0: as stored.
-struct DecodeNeed
-{
-    int side = 0;
-    bool shortSide = false;
-};
-
 class UI_Surface
 {
 public:
@@ -31,20 +22,22 @@ public:
     };
 
     UI_Surface() = default;
-    ~UI_Surface();
     UI_Surface(const UI_Surface&) = delete;
     UI_Surface& operator=(const UI_Surface&) = delete;
 
-    // Decodes a whole TGA, JPEG or PNG file. False for anything incomplete, corrupt or too large.
+    // Decodes a whole picture file. False for anything incomplete, corrupt or too large.
     bool Load(const void* bytes, size_t size, DecodeNeed need = {});
     // Takes the brightness of a second picture of the same size as the alpha plane.
     bool LoadAlphaMask(const void* bytes, size_t size);
 
     // True when the picture carries alpha: its own alpha channel or a loaded mask.
     bool HasAlpha() const;
-    int BitsPerPixel() const { return m_bitsPerPixel; }
+    int BitsPerPixel() const { return m_picture.components * 8; }
 
+    // The colours for the sRGB screen in the layout asked for (an alpha byte dropped or made opaque).
     bool Convert(Layout layout);
+    // The RGB layout as the picture looks laid on black, its mask's alpha (if any) or its own applied.
+    bool LayOnBlack();
     // Copies a loaded mask into the alpha bytes; needs the RGBA layout.
     void UploadAlpha();
 
@@ -54,10 +47,7 @@ public:
     const uint8_t* Pixels() const;
 
 private:
-    void Reset();
-
-    SDL_Surface* m_surface = nullptr;
-    int m_bitsPerPixel = 0;
+    Picture m_picture;
     bool m_ownAlpha = false;
     std::vector<uint8_t> m_mask; // width * height brightness values, row 0 on top
 };

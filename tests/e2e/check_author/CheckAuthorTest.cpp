@@ -2,6 +2,7 @@
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <sys/wait.h>
 
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -48,10 +50,12 @@ protected:
     void TearDown() override { fs::remove_all(m_show); }
     fs::path Archive() const { return m_show / "Brisalta.vfs"; }
 
-    // showtool check's problem lines (standard output), its exit status and its whole output.
-    std::vector<std::string> Check(int& exitCode, std::string& out) const
+    // showtool check's problem lines (standard output, without the count), its exit status and its whole
+    // output.
+    std::vector<std::string> Check(int& exitCode, std::string& out, const std::string& options = "") const
     {
-        const std::string command = "'" SHOWTOOL "' check '" + m_show.string() + "' 2>/dev/null";
+        const std::string command =
+            "'" SHOWTOOL "' check " + options + " '" + m_show.string() + "' 2>/dev/null";
         FILE* pipe = popen(command.c_str(), "r");
         out.clear();
         std::array<char, 4096> block;
@@ -62,7 +66,8 @@ protected:
         exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         std::vector<std::string> lines;
         for (size_t at = 0, end; (end = out.find('\n', at)) != std::string::npos; at = end + 1)
-            lines.push_back(out.substr(at, end - at));
+            if (out.compare(at, 7, "error: ") == 0 || out.compare(at, 9, "warning: ") == 0)
+                lines.push_back(out.substr(at, end - at));
         return lines;
     }
     // Runs check, which must pass (warnings only) with exactly the expected lines, in any order.
@@ -245,6 +250,43 @@ TEST_F(CheckAuthor, ArchivePackedInsideAFolder)
               "error: Can't open file musicshow.txt: everything in the archive is inside the folder "
               "'Brisalta', and the show's files must be at its top. Pack the folder's content "
               "instead, for example with: showtool pack Brisalta Brisalta.vfs");
+}
+
+// For scripts: the same problems as one JSON object, each with its file, its line where the text gives
+// one and what to do apart from what is wrong; the count agrees, and -q leaves the warnings out.
+TEST_F(CheckAuthor, JsonListsEachProblemWithItsFileLineAndFix)
+{
+    fs::copy_file(Archive() / "Pictures" / "000.jpg", Archive() / "Pictures" / "1.jpg");
+    std::ofstream(Archive() / "groove.txt", std::ios::binary) << "fine\r\n5 \xE2\x82\xAC\r\n";
+    fs::remove(Archive() / "Textures" / "ui_ctrl_but.tga");
+    int exitCode = -1;
+    std::string out;
+    Check(exitCode, out, "--json");
+    EXPECT_EQ(exitCode, 1) << out;
+    const nlohmann::json report = nlohmann::json::parse(out);
+    EXPECT_EQ(report["summary"], (nlohmann::json{{"errors", 1}, {"warnings", 2}}));
+    std::map<std::string, nlohmann::json> byFile;
+    for (const nlohmann::json& problem : report["problems"])
+        byFile[problem["file"].is_null() ? "" : problem["file"].get<std::string>()] = problem;
+    ASSERT_EQ(byFile.size(), 3u) << report.dump(2);
+    EXPECT_EQ(byFile["Pictures\\1.jpg"],
+              (nlohmann::json{{"severity", "warning"},
+                              {"file", "Pictures\\1.jpg"},
+                              {"line", nullptr},
+                              {"message", "Pictures\\1.jpg is never loaded: the show loads the pictures "
+                                          "Pictures\\000.jpg, Pictures\\001.jpg and so on (numbers of three "
+                                          "digits or more, .jpg or .png)"},
+                              {"fix", "rename it"}}));
+    EXPECT_EQ(byFile["groove.txt"]["line"], 2);
+    EXPECT_EQ(byFile["groove.txt"]["fix"], "Write them with Latin-1 letters or leave them out");
+    const nlohmann::json& missing = byFile["Textures\\ui_ctrl_but.tga"];
+    EXPECT_EQ(missing["severity"], "error") << report.dump(2);
+    EXPECT_TRUE(missing["fix"].is_null());
+
+    const std::vector<std::string> quiet = Check(exitCode, out, "-q");
+    ASSERT_EQ(quiet.size(), 1u) << out;
+    EXPECT_EQ(quiet[0].rfind("error: ", 0), 0u);
+    EXPECT_EQ(out, quiet[0] + "\n");
 }
 } // namespace
 

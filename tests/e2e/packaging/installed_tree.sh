@@ -55,7 +55,7 @@ check_prefix() {
     grep -q -- "$option" "$work/musicshow.txt" || fail "musicshow(1) does not describe $option"
   done
   # Every sub-command showtool lists is described on its page, and the page describes no others.
-  "$dest$prefix/bin/showtool" --help | awk '/^Subcommands:/ { on = 1; next } on && NF { print $1 }' | sort >"$work/commands"
+  "$dest$prefix/bin/showtool" --help | awk '/^Commands:/ { on = 1; next } on && NF { print $1 }' | sort >"$work/commands"
   [ -s "$work/commands" ] || fail "showtool --help lists no sub-commands"
   awk '/^COMMANDS/ { on = 1; next } /^[A-Z]/ { on = 0 } on && /^       [a-z]/ { print $1 }' "$work/showtool.txt" | sort >"$work/described"
   diff "$work/commands" "$work/described" || fail "showtool(1) and showtool --help differ (< tool, > page)"

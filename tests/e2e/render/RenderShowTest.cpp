@@ -153,6 +153,9 @@ TEST(ShowRender, FramesAndAudioFallWhereTheShowsTimingPutsThem)
                                "--seconds 8 --fps 25 --size 320x240 --script " + Quoted(show / "script.txt"));
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("frames per second"), std::string::npos) << result.output;
+    // Written into a pipe, the progress is plain lines, one for each tenth of the render.
+    EXPECT_EQ(result.output.find_first_of("\r\033"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("showtool render: frame 20 of 200"), std::string::npos) << result.output;
 
     // Frame 0 is black: the fade-in starts there.
     const std::string first = Frame(out, 0);

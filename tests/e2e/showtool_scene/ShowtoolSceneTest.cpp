@@ -107,7 +107,7 @@ protected:
 
 TEST_F(ShowtoolSceneTest, JsonDescribesTheSceneEvaluatedAtTheGivenTime)
 {
-    const ToolRun run = Showtool(m_folder, {"scene.kvf", "--at", "500", "--json"});
+    const ToolRun run = Showtool(m_folder, {"scene.kvf", "--at", "500t", "--json"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const json report = json::parse(run.out);
     std::vector<std::string> members;

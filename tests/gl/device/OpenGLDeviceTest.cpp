@@ -284,14 +284,17 @@ TEST_F(DeviceTest, DeactivationMinimisesGivesTheModeUpAndAnnouncesTheUnchangedSi
     EXPECT_TRUE(SDL_GetWindowFlags(Sdl()) & SDL_WINDOW_FULLSCREEN);
 }
 
-TEST_F(DeviceTest, DeactivatingAWindowedDeviceMinimisesItAndAnnouncesTheUnchangedSize)
+// A window sits beside the desktop's others: it is neither kept above them nor minimised when it is left.
+TEST_F(DeviceTest, DeactivatingAWindowedDeviceLeavesItAnOrdinaryWindowAndAnnouncesTheUnchangedSize)
 {
     UseTable({});
     ASSERT_TRUE(m_device->CreateFullscreen(nullptr, 320, 240, 32, 24, nullptr));
     ASSERT_FALSE(m_device->fullscreen);
+    EXPECT_FALSE(m_device->GetWindow()->GetHandle()->Style() & WINDOW_TOPMOST);
+    EXPECT_FALSE(SDL_GetWindowFlags(Sdl()) & SDL_WINDOW_ALWAYS_ON_TOP);
     m_recorder->events.clear();
     GetServer()->SetActive(false);
-    EXPECT_TRUE(m_device->GetWindow()->GetHandle()->IsMinimised());
+    EXPECT_FALSE(m_device->GetWindow()->GetHandle()->IsMinimised());
     EXPECT_EQ(m_recorder->events, (std::vector<ModeEvent>{{320, 240, 32 * 65536 + 24}}));
 }
 
@@ -470,6 +473,24 @@ TEST_F(DeviceTest, AWindowThatCannotBeResizedKeepsItsArea)
     m_device->OnClientResized(640, 480);
     EXPECT_EQ(Area(*m_device), (std::vector<int>{0, 0, 320, 240}));
     EXPECT_TRUE(m_recorder->events.empty());
+}
+
+// When another program changes the screen's size, the window manager gives the full-screen window the
+// new one: the picture fits it, and coming back to the show asks for the show's own mode again.
+TEST_F(DeviceTest, ASwitchedFullScreenFitsTheSizeItIsGivenAndAsksForItsModeOnReturn)
+{
+    ASSERT_TRUE(m_device->CreateFullscreen(nullptr, 1024, 768, 32, 24, nullptr));
+    m_recorder->events.clear();
+    m_device->OnClientResized(800, 600);
+    EXPECT_EQ(Area(*m_device), (std::vector<int>{0, 0, 800, 600}));
+    EXPECT_EQ(Viewport(), (std::vector<int>{0, 0, 800, 600}));
+    EXPECT_EQ(m_recorder->events, (std::vector<ModeEvent>{{800, 600, 32 * 65536 + 24}}));
+
+    GetServer()->SetActive(false);
+    GetServer()->SetActive(true);
+    ASSERT_NE(CurrentFullscreenMode(), nullptr);
+    EXPECT_EQ(CurrentFullscreenMode()->width, 1024);
+    EXPECT_EQ(CurrentFullscreenMode()->height, 768);
 }
 
 TEST_F(DeviceTest, FullScreenTogglesWithAResizableWindowOfTheLastWindowSize)

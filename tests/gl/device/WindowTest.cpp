@@ -146,7 +146,7 @@ TEST(Window, CentringPutsTheOuterWindowInTheMiddleOfTheScreen)
     window.GetHandle()->OuterSize(w, h);
     EXPECT_EQ(x, (screenW - w) / 2);
     EXPECT_EQ(y, (screenH - h) / 2);
-    EXPECT_TRUE(window.GetHandle()->Style() & platform::WINDOW_TOPMOST);
+    EXPECT_FALSE(window.GetHandle()->Style() & platform::WINDOW_TOPMOST);
     window.SetClientSize(120, 90);
     window.GetHandle()->ClientSize(w, h);
     EXPECT_EQ(w, 120);

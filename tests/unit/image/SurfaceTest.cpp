@@ -52,7 +52,7 @@ TEST_P(TgaDecoding, GivesTopRowFirstWithTheFilesColours)
     ASSERT_TRUE(Load(surface, MakeTga(width, height, layout)));
     EXPECT_EQ(surface.Width(), width);
     EXPECT_EQ(surface.Height(), height);
-    EXPECT_EQ(surface.BitsPerPixel(), layout.bits);
+    EXPECT_EQ(surface.BitsPerPixel(), layout.bits == 32 ? 32 : 24); // grey comes as RGB
     EXPECT_EQ(surface.HasAlpha(), layout.bits == 32);
     ASSERT_TRUE(surface.Convert(UI_Surface::Layout::RGBA));
     for (int y = 0; y < height; ++y)
@@ -217,7 +217,8 @@ TEST(Surface, TakesALargeJpegOfOneColour)
 }
 
 // A JPEG larger than needed comes out of the decoder at the smallest eighth of its size that still
-// keeps the side asked for, colours, row order and EXIF turn kept; other pictures come as stored.
+// keeps the side asked for, colours, row order and EXIF turn kept; a PNG shrunk by the largest whole
+// factor that keeps it.
 TEST(Surface, DecodesALargeJpegNoLargerThanNeeded)
 {
     const Bytes jpeg = MakeJpeg(1600, 1200, RedOverBlue(1200));
@@ -234,7 +235,9 @@ TEST(Surface, DecodesALargeJpegNoLargerThanNeeded)
         {"short side 400", jpeg, {400, true}, 600, 450},
         {"more than stored", jpeg, {2000, false}, 1600, 1200},
         {"no need given", jpeg, {}, 1600, 1200},
-        {"a PNG", png, {400, false}, 1600, 1200},
+        {"a PNG, a quarter", png, {400, false}, 400, 300},
+        {"a PNG, a third", png, {500, false}, 534, 400},
+        {"a PNG, short side", png, {500, true}, 800, 600},
     };
     for (const auto& c : cases)
     {

@@ -5,10 +5,12 @@
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
+#include <zip.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <sys/stat.h>
 
@@ -99,4 +101,50 @@ TEST_F(PackTest, WhatCannotGoInIsLeftOutOrPackedWithAWarningNamingIt)
     ASSERT_NE(VFS_AddResourceFile((m_root / "Show.vfs").c_str(), 1), 0);
     EXPECT_EQ(ReadFromArchive("textures\\sub\\panel.tga"), "panel bytes");
     VFS_Shutdown();
+}
+
+namespace
+{
+// Each entry's compression method, by its name.
+std::map<std::string, zip_uint16_t> EntryMethods(const fs::path& archive)
+{
+    std::map<std::string, zip_uint16_t> methods;
+    int error = 0;
+    zip_t* zip = zip_open(archive.c_str(), ZIP_RDONLY, &error);
+    if (zip == nullptr)
+        return methods;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i)
+    {
+        zip_stat_t stat;
+        if (zip_stat_index(zip, zip_uint64_t(i), 0, &stat) == 0)
+            methods[stat.name] = stat.comp_method;
+    }
+    zip_close(zip);
+    return methods;
+}
+} // namespace
+
+// The demo's content packed: its JPEG pictures are stored as they are, its text and TGA files deflated,
+// and the show plays from the archive as it did from the folder: check finds nothing wrong.
+TEST_F(PackTest, TheDemoPackedStoresItsPicturesAndStillChecksClean)
+{
+    const fs::path show = m_root / "demo";
+    fs::create_directories(show);
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(MS_BINARY_DIR) / "demo-show"))
+        if (entry.path().extension() != ".vfs")
+            fs::copy(entry.path(), show);
+    ASSERT_EQ(Showtool("pack " + (fs::path(MS_BINARY_DIR) / "demo-archive").string() + " " +
+                       (show / "Brisalta.vfs").string()),
+              0);
+    const std::map<std::string, zip_uint16_t> methods = EntryMethods(show / "Brisalta.vfs");
+    int pictures = 0;
+    for (const auto& [name, method] : methods)
+    {
+        const bool jpeg = fs::path(name).extension() == ".jpg";
+        pictures += jpeg && name.rfind("Pictures/", 0) == 0;
+        EXPECT_EQ(method, jpeg ? ZIP_CM_STORE : ZIP_CM_DEFLATE) << name;
+    }
+    EXPECT_EQ(pictures, 12);
+    EXPECT_EQ(methods.count("musicshow.txt"), 1u);
+    EXPECT_EQ(Showtool("check " + show.string()), 0);
 }

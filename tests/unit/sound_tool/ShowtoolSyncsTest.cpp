@@ -77,6 +77,15 @@ TEST_F(ShowtoolSyncs, ListsSyncPointsInFiringOrderThenTheLength)
     Result archived = RunIn(m_dir, "music\\\\t.mod --archive show.vfs");
     EXPECT_EQ(archived.exitCode, 0);
     EXPECT_EQ(archived.output, SyncLine(2, 0) + "length 2.880\n");
+
+    // From another working folder: the track by its path from there, or as the show names it.
+    for (const char* arguments : {"t.mod --archive ../show.vfs", "music/t.mod --archive ../show.vfs/"})
+    {
+        SCOPED_TRACE(arguments);
+        Result elsewhere = RunIn(m_dir / "music", arguments);
+        EXPECT_EQ(elsewhere.exitCode, 0);
+        EXPECT_EQ(elsewhere.output, SyncLine(2, 0) + "length 2.880\n");
+    }
 }
 
 TEST_F(ShowtoolSyncs, AModuleWithoutSyncFileIsSaidToHaveNone)

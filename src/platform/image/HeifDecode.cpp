@@ -1,0 +1,89 @@
+#include "platform/image/HeifDecode.h"
+
+#include "platform/image/ImageProbe.h"
+
+#include <cstring>
+#include <libheif/heif.h>
+#include <memory>
+#include <mutex>
+
+namespace platform
+{
+namespace
+{
+struct ContextFree
+{
+    void operator()(heif_context* context) const { heif_context_free(context); }
+};
+struct HandleFree
+{
+    void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
+};
+struct ImageFree
+{
+    void operator()(heif_image* image) const { heif_image_release(image); }
+};
+
+// libheif loads its decoder plug-ins once, before any thread decodes.
+void InitialiseOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { heif_init(nullptr); });
+}
+
+bool SizeHeld(int width, int height)
+{
+    return width > 0 && height > 0 && width <= MAX_IMAGE_SIDE && height <= MAX_IMAGE_SIDE &&
+           int64_t(width) * height <= MAX_IMAGE_PIXELS;
+}
+
+bool CopyPlane(const heif_image* image, int components, Picture& picture)
+{
+    int stride = 0;
+    const uint8_t* plane = heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
+    const int width = heif_image_get_width(image, heif_channel_interleaved);
+    const int height = heif_image_get_height(image, heif_channel_interleaved);
+    if (!plane || !SizeHeld(width, height) || stride < width * components)
+        return false;
+    picture.width = width;
+    picture.height = height;
+    picture.components = components;
+    const size_t rowBytes = size_t(width) * components;
+    picture.pixels.resize(rowBytes * height);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(picture.pixels.data() + size_t(y) * rowBytes, plane + size_t(y) * stride, rowBytes);
+    return true;
+}
+
+bool Decode(const uint8_t* bytes, size_t size, Picture& picture)
+{
+    InitialiseOnce();
+    std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
+    if (!context ||
+        heif_context_read_from_memory_without_copy(context.get(), bytes, size, nullptr).code != heif_error_Ok)
+        return false;
+    heif_image_handle* primary = nullptr;
+    if (heif_context_get_primary_image_handle(context.get(), &primary).code != heif_error_Ok)
+        return false;
+    std::unique_ptr<heif_image_handle, HandleFree> handle(primary);
+    if (!SizeHeld(heif_image_handle_get_width(primary), heif_image_handle_get_height(primary)))
+        return false;
+    const bool alpha = heif_image_handle_has_alpha_channel(primary) != 0;
+    heif_image* decoded = nullptr;
+    if (heif_decode_image(primary, &decoded, heif_colorspace_RGB,
+                          alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr)
+            .code != heif_error_Ok)
+        return false;
+    std::unique_ptr<heif_image, ImageFree> image(decoded);
+    return CopyPlane(decoded, alpha ? 4 : 3, picture);
+}
+} // namespace
+
+bool DecodeHeif(const uint8_t* bytes, size_t size, Picture& picture)
+{
+    if (Decode(bytes, size, picture))
+        return true;
+    picture = Picture{};
+    return false;
+}
+} // namespace platform

@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# desktop.sh CASE MUSICSHOW DEMO_SHOW DEMO_ARCHIVE, on a virtual screen of its own: the show as a laptop
+# user's desktop treats it, with a window manager (openbox) and, where the case needs sound, a private
+# sound server. Each case runs the real program in a copy of the demo show.
+set -euo pipefail
+case=$1 program=$2 demo_show=$3 demo_archive=$4
+work=$(mktemp -d)
+pid=
+source "$(dirname "$0")/../lib/user.sh"
+source "$(dirname "$0")/../lib/desktop.sh"
+cleanup() {
+  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
+  stop_desktop
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- the show's standard error:" >&2
+  cat "$work/stderr" >&2 2>/dev/null || true
+  [ -z "$pulse_dir" ] || { echo "--- the sound server's log:" >&2; tail -20 "$pulse_dir/server.log" >&2; }
+  exit 1
+}
+
+mkdir -p "$work/show"
+cp "$demo_show"/*.mod "$demo_show"/*.ogg "$work/show/"
+cp -r "$demo_archive" "$work/show/Brisalta.vfs"
+caption=https://musicshow.example.org/
+
+start() { (cd "$work/show" && exec "$program" "$@") 2>"$work/stderr" & pid=$!; }
+
+has_above() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
+
+# A window of the show (--windowed, --size) is an ordinary window: not kept above the others, and left
+# as it is when another window takes the focus.
+ordinary_window() {
+  start "$@"
+  local window xterm_pid
+  window=$(wait_for_window "$caption") || fail "no show window"
+  wait_until 300 test "$(wm_state "$window")" = Normal || fail "the show window was never mapped"
+  ! has_above "$window" || fail "$* window is kept above the others"
+  xterm -title other-window 2>"$work/xterm.log" &
+  xterm_pid=$!
+  desktop_pids+=($xterm_pid)
+  local other
+  other=$(wait_for_window other-window) || fail "no xterm"
+  # As a user clicks it (the window manager may keep a new window from taking the focus).
+  xterm_focused() { xdotool windowactivate "$other" 2>/dev/null; test "$(focused_window)" = "$other"; }
+  wait_until 300 xterm_focused ||
+    fail "the xterm never got the focus: it is $(wm_state "$other"), the focus is on $(focused_window)"
+  # The old show minimised itself as soon as the focus left it; give it three seconds to do so.
+  for _ in $(seq 30); do
+    [ "$(wm_state "$window")" = Normal ] || fail "$* window became $(wm_state "$window") when it lost the focus"
+    sleep 0.1
+  done
+  ! has_above "$window" || fail "$* window is kept above the others after losing the focus"
+  kill -0 "$pid" 2>/dev/null || fail "the show ended"
+  kill "$xterm_pid"
+  xdotool windowactivate --sync "$window" key Escape
+  expect_exit 0
+}
+
+shot() { import -window root "$1"; }
+# The root-mean-square difference (0..1) of region $3 (WxH+X+Y) of screenshots $1 and $2.
+region_difference() {
+  convert "$1" -crop "$3" +repage "$work/a.png"
+  convert "$2" -crop "$3" +repage "$work/b.png"
+  compare -metric RMSE "$work/a.png" "$work/b.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/'
+}
+above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+# The player panel at the bottom left is drawn (the show has faded in).
+panel_drawn() { shot "$work/panel.png"; above "$(convert "$work/panel.png" -crop 100x84+24+660 -format '%[fx:mean]' info:)" 0.1; }
+
+# Where each button of the panel is drawn lit (its highlight: WxH+X+Y on the 1024x768 screen), the point
+# the pointer is moved to, and what the log says when it is clicked (N: the playlist's length; none: a
+# scroll arrow).
+buttons=(
+  "29x22+39+668 50 680 button 'stop': track 1 of N stopped"
+  "28x22+70+668 84 679 button 'play, or resume when paused': track 1 of N playing"
+  "24x23+57+693 69 704 button 'pause': track 1 of N paused"
+  "32x29+69+702 91 712 button 'next track': track 2 of N playing"
+  "31x30+37+702 52 712 button 'previous track': track 1 of N playing"
+  "14x13+202+99 210 105"
+  "13x13+203+20 209 26"
+)
+TEXT_BOX=165x53+40+40
+
+# The pointer moved absolutely onto each button lights it, and a click there acts on that button.
+pointer_follows() {
+  start --log "$work/log.txt"
+  wait_for_window "$caption" >/dev/null || fail "no show window"
+  wait_until 300 panel_drawn || fail "the panel was never drawn"
+  for entry in "${buttons[@]}"; do
+    read -r lit x y said <<<"$entry"
+    xdotool mousemove 600 300
+    sleep 0.5
+    shot "$work/away.png"
+    xdotool mousemove "$x" "$y"
+    lit_now() { shot "$work/over.png"; above "$(region_difference "$work/away.png" "$work/over.png" "$lit")" 0.05; }
+    wait_until 50 lit_now || fail "the pointer at $x,$y did not light the button drawn at $lit"
+    if [ -n "$said" ]; then
+      xdotool click 1
+      wait_until 50 grep -qE "Player: ${said/ of N / of [0-9]+ }" "$work/log.txt" ||
+        fail "a click at $x,$y did not give '$said'; the log has: $(grep Player: "$work/log.txt" | tail -3)"
+    else
+      # A scroll arrow scrolls the notes while it is held.
+      shot "$work/before.png"
+      xdotool mousedown 1
+      scrolled() { shot "$work/held.png"; above "$(region_difference "$work/before.png" "$work/held.png" "$TEXT_BOX")" 0.02; }
+      wait_until 50 scrolled || { xdotool mouseup 1; fail "holding the arrow at $x,$y did not scroll the notes"; }
+      xdotool mouseup 1
+    fi
+  done
+  xdotool key Escape
+  expect_exit 0
+}
+
+# The screen's size changed by another program under the show in its switched 1024x768 mode: the
+# picture fits the new screen, with the panel in its place at the new scale.
+screen_changed() {
+  start
+  local window
+  window=$(wait_for_window "$caption") || fail "no show window"
+  wait_until 300 panel_drawn || fail "the panel was never drawn"
+  convert "$work/panel.png" -crop 100x84+24+660 +repage -resize 78x66! "$work/panel-small.png"
+  xrandr --newmode 800x600_test 40 800 840 968 1056 600 601 605 628
+  xrandr --addmode screen 800x600_test
+  local changed_at=$SECONDS
+  xrandr --output screen --mode 800x600_test
+  local size difference
+  fitted() {
+    shot "$work/now.png"
+    convert "$work/now.png" -crop 78x66+19+516 +repage "$work/panel-now.png"
+    size=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+    difference=$(compare -metric RMSE "$work/panel-small.png" "$work/panel-now.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')
+    [ "$size" = 800x600 ] && ! above "$difference" 0.12
+  }
+  wait_until 100 fitted ||
+    fail "the picture did not fit the 800x600 screen: the window is $size, the panel differs by $difference"
+  echo "fitted within $((SECONDS - changed_at)) s of the change"
+  xdotool key Escape
+  expect_exit 0
+}
+
+case $case in
+windowed_is_ordinary)
+  start_window_manager
+  ordinary_window --windowed
+  ;;
+sized_is_ordinary)
+  start_window_manager
+  ordinary_window --size 640x480
+  ;;
+pointer_follows)
+  start_window_manager
+  pointer_follows
+  ;;
+screen_changed)
+  start_window_manager
+  screen_changed
+  ;;
+*) fail "unknown case $case" ;;
+esac

@@ -1,0 +1,149 @@
+#include "ToolCommandLine.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+namespace tool
+{
+namespace
+{
+constexpr const char* PROGRAM = "showtool";
+constexpr const char* HELP_COMMAND = "help";
+
+bool g_quiet = false;
+bool g_verbose = false;
+std::string g_command; // the command being run
+
+std::vector<std::string> CommandNames(CLI::App& app)
+{
+    std::vector<std::string> names;
+    for (const CLI::App* command : app.get_subcommands([](CLI::App*) { return true; }))
+        names.push_back(command->get_name());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string Listed(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+bool IsCommand(CLI::App& app, const std::string& name)
+{
+    const std::vector<std::string> names = CommandNames(app);
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Where the command is among the arguments: the first that is not an option. The program's own options
+// take no values, so nothing else comes before it.
+std::optional<size_t> CommandIndex(const std::vector<std::string>& args)
+{
+    for (size_t i = 0; i < args.size(); ++i)
+    {
+        if (args[i] == "--")
+            return i + 1 < args.size() ? std::optional<size_t>(i + 1) : std::nullopt;
+        if (args[i].empty() || args[i][0] != '-')
+            return i;
+    }
+    return std::nullopt;
+}
+
+int UnknownCommand(CLI::App& app, const std::string& name)
+{
+    return UsageError("", "unknown command '" + name + "'; the commands are: " + Listed(CommandNames(app)));
+}
+
+// "help CMD" becomes "CMD --help" and "help" alone "--help"; the program's options before it stay.
+std::optional<int> RewriteHelp(CLI::App& app, std::vector<std::string>& args, size_t at)
+{
+    std::vector<std::string> rewritten(args.begin(), args.begin() + long(at));
+    if (at + 1 < args.size())
+    {
+        if (!IsCommand(app, args[at + 1]))
+            return UnknownCommand(app, args[at + 1]);
+        rewritten.push_back(args[at + 1]);
+    }
+    rewritten.push_back("--help");
+    args = rewritten;
+    return std::nullopt;
+}
+
+std::string Explained(const CLI::ParseError& error)
+{
+    const std::string text = error.what();
+    if (text == "A subcommand is required")
+        return "a command is required";
+    return text;
+}
+} // namespace
+
+Verbosity CurrentVerbosity()
+{
+    return g_quiet ? Verbosity::Quiet : g_verbose ? Verbosity::Verbose : Verbosity::Normal;
+}
+
+void SetConvention(CLI::App& app)
+{
+    app.require_subcommand(1);
+    app.set_help_flag("-h,--help", "print this help and exit");
+    app.get_formatter()->label("SUBCOMMAND", "COMMAND");
+    app.get_formatter()->label("Subcommands", "Commands");
+    app.add_flag("-q,--quiet", g_quiet, "print errors only (it wins over -v)");
+    app.add_flag("-v,--verbose", g_verbose, "also print what each step reads");
+    app.fallthrough();
+}
+
+void NoteRead(const std::string& what)
+{
+    if (Verbose())
+        std::fprintf(stderr, "%s %s: read %s\n", PROGRAM, g_command.c_str(), what.c_str());
+}
+
+int UsageError(const std::string& command, const std::string& message)
+{
+    const std::string who = command.empty() ? PROGRAM : std::string(PROGRAM) + " " + command;
+    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", who.c_str(), message.c_str(),
+                 who.c_str());
+    return EXIT_USAGE;
+}
+
+int ParseCommandLine(CLI::App& app, int argc, char** argv)
+{
+    for (CLI::App* each : app.get_subcommands([](CLI::App*) { return true; }))
+        each->group("Commands");
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::optional<size_t> command = CommandIndex(args);
+    const bool helpAsked = command && args[*command] == HELP_COMMAND;
+    if (helpAsked && !(*command + 1 < args.size() && args[*command + 1][0] == '-'))
+    {
+        if (std::optional<int> refused = RewriteHelp(app, args, *command))
+            return *refused;
+    }
+    else if (command && !helpAsked && !IsCommand(app, args[*command]))
+        return UnknownCommand(app, args[*command]);
+    command = CommandIndex(args);
+    const std::string name = command && *command < args.size() ? args[*command] : "";
+    g_command = name;
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try
+    {
+        app.parse(reversed);
+    }
+    catch (const CLI::Success& done)
+    {
+        return app.exit(done);
+    }
+    catch (const CLI::ParseError& error)
+    {
+        if (name.empty())
+            return UsageError("", Explained(error) + "; the commands are: " + Listed(CommandNames(app)));
+        return UsageError(name, Explained(error));
+    }
+    return EXIT_DONE;
+}
+} // namespace tool
