@@ -7,6 +7,7 @@
 #include "platform/display/SwapPacing.h"
 #include "platform/memory/AddressSpace.h"
 #include <string>
+#include <vector>
 
 class CShowTask;
 
@@ -24,9 +25,10 @@ void EndFatallyOnUncaughtExceptions();
 // Ends the program the same way when a limit on its address space (ulimit -v) leaves too little for the
 // display, saying how much it takes; `space` comes from platform::FitHeapToAddressSpace.
 void CheckAddressSpace(const platform::AddressSpace& space);
-// Initialises the file system, creates the server and mounts Brisalta.vfs from the working directory;
-// a failed mount ends the program ("Failed to open resource file").
-void MountShow();
+// Initialises the file system, creates the server and mounts the archive (Brisalta.vfs unless another
+// is named) from the working directory; a failed mount ends the program ("Failed to open resource
+// file"). With mount false the caller mounts an archive of its own after this.
+void MountShow(const std::string& archive = "Brisalta.vfs", bool mount = true);
 // How the show is displayed. The picture keeps the 4:3 shape of its 1024x768 design in every case.
 struct ShowDisplay
 {
@@ -51,7 +53,8 @@ void OpenShowSound(int volume = 100);
 // "slideshow" (which loads the scene, the pictures, the font and the panel). Needs the device and the
 // sound system. virtualClock: frames are made faster or slower than they are shown (the renderer), so
 // the slide show waits for a late picture rather than letting the cross-fade wait.
-CShowTask* StartShow(bool virtualClock = false);
+// playlist: the tracks, when the program gives them in place of the configuration's audioFiles.
+CShowTask* StartShow(bool virtualClock = false, const std::vector<std::string>* playlist = nullptr);
 // After the server's loop has returned: destroys the show (while its textures' context still exists),
 // the effects, the sound system, the device, the input component, the file system and the server.
 void EndShow(CShowTask* show);
