@@ -7,6 +7,7 @@
 #include "OpenGL/OpenGLDevice.h"
 #include "OpenGL/SharedState.h"
 #include "platform/clock/Clock.h"
+#include "platform/events/WakeTicks.h"
 #include "show/Equalizer.h"
 #include "show/SlideSurface.h"
 #include "show/TrackNotes.h"
@@ -48,6 +49,8 @@ CShowTask::CShowTask() = default;
 
 CShowTask::~CShowTask()
 {
+    platform::StopWakeTicks();
+    platform::RemoveEventListener(OnPlatformEvent, this);
     if (SoundSystem* sound = GetSoundSystem())
         sound->SetCallback(nullptr, nullptr); // the sound system outlives the show
     m_slideShow.Release();
@@ -66,6 +69,7 @@ int CShowTask::Init(int param)
     if (param != 0)
         return 1;
     GetSoundSystem()->SetCallback(OnSoundEvent, this);
+    platform::AddEventListener(OnPlatformEvent, this);
     m_font = std::make_unique<CFont>();
     CreateFont();
     glHint(GL_FOG_HINT, GL_NICEST);
@@ -184,6 +188,20 @@ void CShowTask::StepAutoPlay(uint32_t now)
     }
 }
 
+void CShowTask::StepWhileInactive()
+{
+    GetSoundSystem()->DeliverNotices();
+    if (m_scene)
+        StepAutoPlay(Now());
+}
+
+void CShowTask::OnPlatformEvent(const platform::Event& event, void* task)
+{
+    const CServer* server = GetServer();
+    if (platform::IsWakeTick(event) && server && !server->IsActive())
+        static_cast<CShowTask*>(task)->StepWhileInactive();
+}
+
 void CShowTask::StepEqualizer()
 {
     SoundSystem& sound = *GetSoundSystem();
@@ -217,6 +235,10 @@ void CShowTask::OnEvent(int id, int a, int b, int c)
     if (id == EVENT_ACTIVE_CHANGE)
     {
         m_altHeld = false; // its release went to another window
+        if (a != 0)
+            platform::StopWakeTicks();
+        else
+            platform::StartWakeTicks(INACTIVE_TICK_MS);
         return;
     }
     if (id != EVENT_INPUT)

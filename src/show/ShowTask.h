@@ -5,11 +5,14 @@
 // to it. Keys switch cameras, quit, and act as the player's buttons, volume, mute and full-screen
 // switch (PlayerKeys.h); panel buttons drive
 // the sound system, and the sound system's notices (a track starts or stops, a sync point) change the
-// text box and cut to another camera. Relies on the global server, device and sound system.
+// text box and cut to another camera. While the application is inactive (its window minimised or hidden)
+// nothing is drawn, but the music goes on: timer ticks wake the loop to hand the sound system's notices
+// over and to step auto-play. Relies on the global server, device and sound system.
 #pragma once
 #include "core/Server.h"
 #include "OpenGL/DrawingArea.h"
 #include "platform/audio/Spectrum.h"
+#include "platform/events/Events.h"
 #include "show/PlayerKeys.h"
 #include "show/PlayerNote.h"
 #include "show/PlayerVolume.h"
@@ -32,6 +35,7 @@ public:
     static constexpr uint32_t TIME_UNSET = 0xFFFFFFFF;
     static constexpr int EQUALIZER_PERIOD = 4; // frames between two spectrum readings
     static constexpr float SCROLL_SPEED = 0.4f;
+    static constexpr uint32_t INACTIVE_TICK_MS = 20; // how often the music is looked after while inactive
 
     CShowTask();
     ~CShowTask() override;
@@ -45,6 +49,7 @@ public:
     void Update(float frameScale) override;
     void OnEvent(int id, int a, int b, int c) override;
     static void OnSoundEvent(uint32_t event, void* task);
+    static void OnPlatformEvent(const platform::Event& event, void* task);
 
     const ShowParameters& Parameters() const { return m_parameters; }
     const CScreenFade& Fade() const { return m_fade; }
@@ -65,6 +70,8 @@ private:
     void CreateFont();
     void FitToDrawingArea();
     void StepAutoPlay(uint32_t now);
+    // What goes on without frames: the sound system's notices and auto-play.
+    void StepWhileInactive();
     void StepEqualizer();
     void StepFade(float frameScale);
     void OnButtonReleased();

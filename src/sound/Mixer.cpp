@@ -28,7 +28,7 @@ struct Sync
 {
     SyncHandle handle;
     SyncKind kind;
-    uint32_t position;
+    uint64_t parameter; // a position, or a time sync's frame
     SyncProcedure procedure;
     void* user;
 };
@@ -50,6 +50,7 @@ struct Mixer::Channel
     uint64_t played = 0;
     ModulePosition lastPosition;
     std::vector<Sync> syncs;
+    std::vector<Sync> timed; // the time syncs, by frame, so that a block looks at only its own
     SampleHistory history;
     uint64_t historyEnd = 0; // the output frame after the newest one in history
 };
@@ -214,7 +215,7 @@ void Mixer::SetVolumes(int music, int sample, int stream)
     apply(m_streamVolume, stream);
 }
 
-SyncHandle Mixer::SetSync(ChannelHandle handle, SyncKind kind, uint32_t position, SyncProcedure procedure,
+SyncHandle Mixer::SetSync(ChannelHandle handle, SyncKind kind, uint64_t parameter, SyncProcedure procedure,
                           void* user)
 {
     std::lock_guard guard(m_lock);
@@ -222,7 +223,12 @@ SyncHandle Mixer::SetSync(ChannelHandle handle, SyncKind kind, uint32_t position
     if (channel == nullptr || procedure == nullptr || (kind == SyncKind::Position && !channel->module))
         return 0;
     SyncHandle sync = m_nextSync++;
-    channel->syncs.push_back({sync, kind, position, procedure, user});
+    const Sync entry{sync, kind, parameter, procedure, user};
+    if (kind == SyncKind::Time)
+        channel->timed.insert(std::ranges::upper_bound(channel->timed, parameter, {}, &Sync::parameter),
+                              entry);
+    else
+        channel->syncs.push_back(entry);
     return sync;
 }
 
@@ -230,7 +236,11 @@ void Mixer::RemoveSync(ChannelHandle handle, SyncHandle sync)
 {
     std::lock_guard guard(m_lock);
     if (Channel* channel = Find(handle))
-        std::erase_if(channel->syncs, [sync](const Sync& entry) { return entry.handle == sync; });
+    {
+        auto same = [sync](const Sync& entry) { return entry.handle == sync; };
+        std::erase_if(channel->syncs, same);
+        std::erase_if(channel->timed, same);
+    }
 }
 
 bool Mixer::GetSpectrum(ChannelHandle handle, float* magnitudes, uint64_t played)
@@ -293,6 +303,7 @@ void Mixer::MixBlock(float* out, size_t frames)
 size_t Mixer::RenderChannel(Channel& channel, float* buffer, size_t frames)
 {
     size_t got = 0;
+    const uint64_t from = channel.played;
     if (channel.stream)
     {
         got = channel.stream->Render(buffer, frames);
@@ -309,6 +320,7 @@ size_t Mixer::RenderChannel(Channel& channel, float* buffer, size_t frames)
             channel.played += slice;
             CheckModulePosition(channel, m_mixed + got, slice);
         }
+    CheckTimes(channel, from, m_mixed);
     channel.history.Push(buffer, got);
     channel.historyEnd = m_mixed + got;
     if (got < frames || (channel.module && channel.module->Ended()))
@@ -327,10 +339,22 @@ void Mixer::CheckModulePosition(Channel& channel, uint64_t outputFrame, size_t s
         return;
     channel.lastPosition = now;
     for (const Sync& sync : channel.syncs)
-        if (sync.kind == SyncKind::Position && PositionMatches(sync.position, now))
+        if (sync.kind == SyncKind::Position && PositionMatches(static_cast<uint32_t>(sync.parameter), now))
             m_notices.push_back(
                 {{sync.handle, channel.handle, channel.played, MakePosition(now.order, now.row), outputFrame},
                  outputFrame - slice});
+}
+
+// The time syncs of the frames the channel played since its frame `from`, which went to the output
+// from `outputFrame` on: each is due on the output frame of its own.
+void Mixer::CheckTimes(Channel& channel, uint64_t from, uint64_t outputFrame)
+{
+    auto first = std::ranges::lower_bound(channel.timed, from, {}, &Sync::parameter);
+    for (auto sync = first; sync != channel.timed.end() && sync->parameter < channel.played; ++sync)
+    {
+        const uint64_t at = outputFrame + (sync->parameter - from);
+        m_notices.push_back({{sync->handle, channel.handle, sync->parameter, 0, at}, at});
+    }
 }
 
 void Mixer::FireEnd(Channel& channel, uint64_t outputFrame)
@@ -362,12 +386,13 @@ void Mixer::DeliverNotices(uint64_t played)
             Channel* channel = Find(notice.channel);
             if (channel == nullptr)
                 continue;
-            for (const Sync& sync : channel->syncs)
-                if (sync.handle == notice.sync)
-                {
-                    procedure = sync.procedure;
-                    user = sync.user;
-                }
+            for (const auto* syncs : {&channel->syncs, &channel->timed})
+                for (const Sync& sync : *syncs)
+                    if (sync.handle == notice.sync)
+                    {
+                        procedure = sync.procedure;
+                        user = sync.user;
+                    }
         }
         if (procedure != nullptr)
             procedure(notice, user);

@@ -1,6 +1,7 @@
 // The sound engine's mixer: loads tracker modules and sampled-audio streams as channels, plays, pauses and
 // stops them, mixes every playing channel into 44100 Hz interleaved stereo float, applies the music and
-// stream volumes, and watches for the syncs set on a channel (its end, or a module's order and row).
+// stream volumes, and watches for the syncs set on a channel (its end, a time in it, or a module's
+// order and row).
 // Mix runs on whichever thread pulls the audio (SDL's, or a test's); a sync that fires there is only
 // queued, and DeliverNotices hands it to its procedure later on the main thread, so procedures may load,
 // play and free channels. Everything except Mix and DeliverNotices belongs to the main thread.
@@ -24,6 +25,7 @@ enum class SyncKind
 {
     Position, // a module reaches an order and row
     End,      // a channel plays its last frame
+    Time,     // a channel reaches a frame of its own: output frames since it was started
 };
 
 // A position holds the order in its low 16 bits and the row in its high 16 bits; either half may be
@@ -80,8 +82,9 @@ public:
     void SetVolumes(int music, int sample, int stream);
     int MusicVolume() const;
 
-    // Position syncs take a module and a position; end syncs take any channel and ignore it.
-    SyncHandle SetSync(ChannelHandle channel, SyncKind kind, uint32_t position, SyncProcedure procedure,
+    // Position syncs take a module and a position (MakePosition); time syncs take any channel and the
+    // frame of it at which they fire, exactly there; end syncs take any channel and ignore it.
+    SyncHandle SetSync(ChannelHandle channel, SyncKind kind, uint64_t parameter, SyncProcedure procedure,
                        void* user);
     void RemoveSync(ChannelHandle channel, SyncHandle sync);
 
@@ -110,6 +113,7 @@ private:
     void MixBlock(float* out, size_t frames);
     size_t RenderChannel(Channel& channel, float* buffer, size_t frames);
     void CheckModulePosition(Channel& channel, uint64_t outputFrame, size_t slice);
+    void CheckTimes(Channel& channel, uint64_t from, uint64_t outputFrame);
     void FireEnd(Channel& channel, uint64_t outputFrame);
     void MakeNoticesDue(ChannelHandle channel);
 

@@ -1,6 +1,5 @@
 #include "sound/SoundSystem.h"
 #include "core/Log.h"
-#include "core/VFS.h"
 #include "platform/audio/MusicFile.h"
 #include "sound/SyncFile.h"
 #include <strings.h>
@@ -103,11 +102,8 @@ bool SoundSystem::LoadMusic(uint32_t index)
         m_currentIndex = SOUND_NO_TRACK;
         return false;
     }
-    if (!m_isStream)
-    {
-        LoadSyncs(track.fileName.c_str());
-        SetSyncs();
-    }
+    LoadSyncs(track.fileName.c_str());
+    SetSyncs();
     m_currentIndex = index;
     m_paused = false;
     m_endSync = m_mixer->SetSync(GetChannel(), sound::SyncKind::End, 0, OnTrackEnd, this);
@@ -284,29 +280,30 @@ void SoundSystem::LoadSyncs(const char* trackName)
 {
     if (!m_syncs.empty())
         RemoveSyncs();
-    IFileStream* file = VFS_OpenFile(SyncFileName(trackName).c_str(), 1);
-    if (file == nullptr)
-        return;
-    const void* data = file->data();
-    unsigned size = file->size();
-    if (data != nullptr && size > 0)
-        for (uint32_t position : ParseSyncFile(static_cast<const char*>(data), size))
+    const SyncPoints points = LoadSyncFile(trackName);
+    if (m_isStream)
+        for (double seconds : points.times)
+            m_syncs.push_back({0, 0, TimeToFrame(seconds, m_mixer->Frequency())});
+    else
+        for (uint32_t position : points.positions)
             m_syncs.push_back({position, 0});
-    VFS_CloseFile(file);
 }
 
 void SoundSystem::SetSyncs()
 {
-    if (m_module == 0)
+    if (!m_loaded)
         return;
     for (SoundSync& entry : m_syncs)
-        entry.sync = m_mixer->SetSync(m_module, sound::SyncKind::Position, entry.position, OnSyncPoint, this);
+        entry.sync =
+            m_isStream
+                ? m_mixer->SetSync(m_stream, sound::SyncKind::Time, entry.frame, OnSyncPoint, this)
+                : m_mixer->SetSync(m_module, sound::SyncKind::Position, entry.position, OnSyncPoint, this);
 }
 
 void SoundSystem::RemoveSyncs()
 {
     for (const SoundSync& entry : m_syncs)
-        m_mixer->RemoveSync(m_module, entry.sync);
+        m_mixer->RemoveSync(GetChannel(), entry.sync);
     m_syncs.clear();
 }
 

@@ -1,6 +1,6 @@
 // The show's music: a playlist of tracker modules and sampled-audio streams, exactly one of them
 // loaded at a time, played, paused, resumed, stopped and stepped through, moving on to the next track
-// by itself when one ends, with the sync points of a module read from its sync file. Everything that
+// by itself when one ends, with the sync points of a track read from its sync file. Everything that
 // happens to playback goes to one callback (the show task's).
 // Relies on its mixer (sound/Mixer) for all audio work and on platform/audio for the device. The end of a
 // track and a reached sync point are found on the audio thread but acted on only in DeliverNotices, which the
@@ -35,8 +35,9 @@ struct SoundTrack
 
 struct SoundSync
 {
-    uint32_t position; // order in the low 16 bits, row in the high 16 bits
+    uint32_t position; // a module's: order in the low 16 bits, row in the high 16 bits; 0 for a time
     sound::SyncHandle sync;
+    uint64_t frame = 0; // a stream's: the frame of the track at which it fires
 };
 
 class SoundSystem
@@ -82,7 +83,8 @@ public:
     // PlaybackClock). Without one (audio pulled by the caller), every notice is handed over at once.
     void DeliverNotices();
 
-    // The sync points of the loaded module (see SyncFile.h).
+    // The sync points of the loaded track (see SyncFile.h): a module's positions or a stream's times;
+    // the lines of the other kind are not used.
     void LoadSyncs(const char* trackName);
     void SetSyncs();
     void RemoveSyncs();

@@ -1,5 +1,8 @@
 #include "sound/SyncFile.h"
 #include "core/TextBytes.h"
+#include "core/VFS.h"
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,14 +23,38 @@ bool ReadInteger(const char*& text, long& value)
     return true;
 }
 
-void ParseLine(const char* line, std::vector<uint32_t>& positions)
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// "at", one blank or more, then seconds as a plain decimal number (no sign, exponent, "inf" or "nan")
+// that ends the line or a blank ends: "at 1,5" is no time, where reading "1" would cut the wrong way.
+bool ReadTime(const char* line, double& seconds)
+{
+    while (IsBlank(*line))
+        ++line;
+    if (line[0] != 'a' || line[1] != 't' || !IsBlank(line[2]))
+        return false;
+    line += 2;
+    while (IsBlank(*line))
+        ++line;
+    const char* end = line;
+    while ((*end >= '0' && *end <= '9') || *end == '.')
+        ++end;
+    const auto [stop, error] = std::from_chars(line, end, seconds, std::chars_format::fixed);
+    return error == std::errc() && stop == end && (*end == '\0' || IsBlank(*end)) && std::isfinite(seconds);
+}
+
+void ParseLine(const char* line, SyncPoints& points)
 {
     long order = 0, row = 0;
     const char* at = line;
-    if (!ReadInteger(at, order) || !ReadInteger(at, row))
-        return;
-    positions.push_back((static_cast<uint32_t>(order) & 0xFFFF) |
-                        ((static_cast<uint32_t>(row) & 0xFFFF) << 16));
+    if (ReadInteger(at, order) && ReadInteger(at, row))
+        points.positions.push_back((static_cast<uint32_t>(order) & 0xFFFF) |
+                                   ((static_cast<uint32_t>(row) & 0xFFFF) << 16));
+    else if (double seconds = 0; ReadTime(line, seconds))
+        points.times.push_back(seconds);
 }
 } // namespace
 
@@ -43,16 +70,16 @@ std::string SyncFileName(const char* trackName)
     return name;
 }
 
-std::vector<uint32_t> ParseSyncFile(const char* data, size_t size)
+SyncPoints ParseSyncFile(const char* data, size_t size)
 {
-    std::vector<uint32_t> positions;
+    SyncPoints points;
     SkipByteOrderMark(data, size);
     char line[LINE_BUFFER];
     size_t length = 0;
     auto endLine = [&]()
     {
         line[length] = '\0';
-        ParseLine(line, positions);
+        ParseLine(line, points);
         length = 0;
     };
     for (size_t i = 0; i < size; ++i)
@@ -72,5 +99,26 @@ std::vector<uint32_t> ParseSyncFile(const char* data, size_t size)
     }
     if (length > 0)
         endLine();
-    return positions;
+    return points;
+}
+
+SyncPoints LoadSyncFile(const char* trackName)
+{
+    SyncPoints points;
+    IFileStream* file = VFS_OpenFile(SyncFileName(trackName).c_str(), 1);
+    if (file == nullptr)
+        return points;
+    const void* data = file->data();
+    const unsigned size = file->size();
+    if (data != nullptr && size > 0)
+        points = ParseSyncFile(static_cast<const char*>(data), size);
+    VFS_CloseFile(file);
+    return points;
+}
+
+uint64_t TimeToFrame(double seconds, int frequency)
+{
+    // A time past what a frame count holds is never reached.
+    const double frame = std::ceil(seconds * frequency);
+    return frame < 0x1p63 ? static_cast<uint64_t>(frame) : UINT64_MAX;
 }

@@ -46,6 +46,14 @@ bool SameName(const fs::path& a, const fs::path& b, bool anyCase)
     return a.parent_path() == b.parent_path() && strcasecmp(a.filename().c_str(), b.filename().c_str()) == 0;
 }
 
+// What an output would replace: anything there but a folder (a folder is written into, not replaced).
+bool Occupied(const fs::path& path)
+{
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    return !error && fs::exists(status) && !fs::is_directory(fs::status(path, error));
+}
+
 // Hard links and bind mounts: two names of one existing file.
 bool SameFile(const fs::path& a, const fs::path& b)
 {
@@ -85,8 +93,13 @@ bool OutputGuard::Allows(const fs::path& output, std::string& error) const
     else if (const Input* folder = Holding(output))
         error = output.string() + " would be written inside " + folder->given.string() + ", " + folder->role +
                 "; give an output outside it";
+    else if (!m_force && Occupied(output) && m_allowed.count(Resolved(output)) == 0)
+        error = output.string() + " exists; give --force to replace it";
     else
+    {
+        m_allowed.insert(Resolved(output));
         return true;
+    }
     return false;
 }
 
@@ -107,6 +120,15 @@ bool OutputGuard::AllowsEach(const fs::path& folder, const std::function<bool(co
                     "; give another output";
             return false;
         }
+    std::error_code ignored;
+    if (!m_force && IsFolder(where))
+        for (const fs::directory_entry& entry : fs::directory_iterator(where, ignored))
+            if (makes(entry.path().filename().string()) && Occupied(entry.path()))
+            {
+                error = outputs + " would replace " + entry.path().string() +
+                        ", which exists; give --force to replace it";
+                return false;
+            }
     return true;
 }
 

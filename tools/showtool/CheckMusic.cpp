@@ -16,12 +16,24 @@ bool HasText(const std::string& name)
     return text;
 }
 
+// A sync file of the other kind's lines is not used: the author meant cuts the show never makes.
 void CheckSyncFile(const SoundSystem& sound, const char* track)
 {
     const std::string name = SyncFileName(track);
+    const SyncPoints points = LoadSyncFile(track);
+    const bool stream = sound.IsStream();
     tool::NoteRead(name + ": " + std::to_string(sound.GetSyncs().size()) + " sync points");
-    if (sound.GetSyncs().empty() && HasText(name))
-        GetLog()->Warning("%s holds no sync point (a line of two numbers: order and row)", name.c_str());
+    const size_t unused = stream ? points.positions.size() : points.times.size();
+    if (unused > 0)
+        GetLog()->Warning(stream ? "%s holds %zu \"order row\" line(s), which a stream does not use: a "
+                                   "stream's sync points are \"at SECONDS\" lines"
+                                 : "%s holds %zu \"at SECONDS\" line(s), which a module does not use: a "
+                                   "module's sync points are \"order row\" lines",
+                          name.c_str(), unused);
+    else if (sound.GetSyncs().empty() && HasText(name))
+        GetLog()->Warning(stream ? "%s holds no sync point (a line \"at SECONDS\")"
+                                 : "%s holds no sync point (a line of two numbers: order and row)",
+                          name.c_str());
 }
 } // namespace
 
@@ -38,8 +50,7 @@ void CheckMusic(SoundSystem& sound)
         }
         ++playable;
         tool::NoteRead(std::string(track) + (sound.IsStream() ? " (a stream)" : " (a module)"));
-        if (!sound.IsStream())
-            CheckSyncFile(sound, track);
+        CheckSyncFile(sound, track);
     }
     if (playable == 0)
         GetLog()->Error("no track of the playlist can be played: the show would run without music");

@@ -23,5 +23,5 @@ int CheckShowFolder(const std::string& folder, const std::string& command,
                     std::vector<std::filesystem::path>* tracks = nullptr);
 
 // "showtool pack": packs a folder into a ZIP archive; returns its exit code (0: packed). With `report`,
-// says on standard output how many files went in.
-int PackFolder(const std::string& folder, const std::string& archive, bool report = true);
+// says on standard output how many files went in. An archive that exists is kept unless `force`.
+int PackFolder(const std::string& folder, const std::string& archive, bool report = true, bool force = false);

@@ -29,6 +29,7 @@ struct ConvertCommandOptions
     std::string output;
     std::string textures;
     bool addStage = false;
+    bool force = false;
 };
 
 // What the show needs and the model lacks, with the textures of what was added.
@@ -75,6 +76,7 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
     convert.texturesDir = options.textures.empty() ? (content / "Textures").string() : options.textures;
     outputs::OutputGuard guard;
     guard.AddInput(options.input, "the model being converted");
+    guard.SetForce(options.force);
     AddShowContent(guard, content);
     std::string refusal;
     if (!guard.Allows(options.output, refusal) || !guard.Allows(convert.texturesDir, refusal))
@@ -130,6 +132,7 @@ void AddConvertCommand(CLI::App& app, int& exitCode)
     command->add_flag("--add-stage", options->addStage,
                       "add what the show needs and the model lacks (slide surface, fade mesh, equalizer "
                       "boxes, cameras), placed by the model's bounds");
+    command->add_flag("--force", options->force, "replace SCENE and texture files that exist");
     command->callback(
         [options, &exitCode]
         {

@@ -38,6 +38,7 @@ struct PackOptions
 {
     std::string folder;
     std::string archive;
+    bool force = false;
 };
 
 // Every regular file below the folder, in name order so that archives are reproducible.
@@ -99,7 +100,7 @@ int Fail(zip_t* archive, const fs::path& partial, const std::string& message)
 
 } // namespace
 
-int PackFolder(const std::string& folderName, const std::string& archiveName, bool report)
+int PackFolder(const std::string& folderName, const std::string& archiveName, bool report, bool force)
 {
     const fs::path folder = folderName;
     std::error_code error;
@@ -111,6 +112,7 @@ int PackFolder(const std::string& folderName, const std::string& archiveName, bo
     const fs::path target = archiveName;
     outputs::OutputGuard guard;
     guard.AddInput(folder, "the folder being packed");
+    guard.SetForce(force);
     std::string refusal;
     if (!guard.Allows(target, refusal))
     {
@@ -160,5 +162,7 @@ void AddPackCommand(CLI::App& app, int& exitCode)
     command->add_option("ARCHIVE", options->archive, "the archive to write, for example Brisalta.vfs")
         ->required()
         ->type_name("");
-    command->callback([options, &exitCode] { exitCode = PackFolder(options->folder, options->archive); });
+    command->add_flag("--force", options->force, "replace ARCHIVE when it exists");
+    command->callback([options, &exitCode]
+                      { exitCode = PackFolder(options->folder, options->archive, true, options->force); });
 }

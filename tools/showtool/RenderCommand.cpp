@@ -18,6 +18,7 @@ struct RenderOptions
     std::string fps = "25";
     std::string size = "1024x768";
     std::string script;
+    bool force = false;
 };
 
 constexpr int LARGEST_SIDE = 8192;
@@ -73,9 +74,10 @@ int Settle(const RenderOptions& options, render::RenderSettings& settings)
 // Nothing of the show (its archive, its tracks) and not the script is written over, by the frames of a
 // pattern, the sound file beside them, or the video. Asked in the show's folder, with absolute outputs.
 int GuardOutputs(const render::OutputNames& names, const std::string& script,
-                 const std::vector<std::filesystem::path>& tracks)
+                 const std::vector<std::filesystem::path>& tracks, bool force)
 {
     outputs::OutputGuard guard;
+    guard.SetForce(force);
     guard.AddInput(std::filesystem::absolute("Brisalta.vfs"), "the show's archive");
     for (const std::filesystem::path& track : tracks)
         guard.AddInput(track, "a track of the show");
@@ -105,7 +107,7 @@ int RunRender(const RenderOptions& options)
     std::vector<std::filesystem::path> tracks;
     if (int problems = CheckShowFolder(options.folder, "render", &tracks))
         return problems;
-    if (int refused = GuardOutputs(settings.output, script, tracks))
+    if (int refused = GuardOutputs(settings.output, script, tracks, options.force))
         return refused;
     return render::RenderShow(settings);
 }
@@ -139,5 +141,6 @@ void AddRenderCommand(CLI::App& app, int& exitCode)
                      "timed user actions, lines 'SECONDS ACTION' with ACTION one of escape, pageup, "
                      "pagedown, stop, play, pause, previous, next")
         ->type_name("FILE");
+    command->add_flag("--force", options->force, "replace the video, or the frames and the WAV, that exist");
     command->callback([options, &exitCode] { exitCode = RunRender(*options); });
 }

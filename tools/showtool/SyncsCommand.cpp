@@ -1,8 +1,9 @@
 // showtool syncs: plays a track offline, as fast as the machine allows and with no audio device, and
-// lists its sync points as they fire (order, row, seconds), then its length. The sync file is the
-// one the show would use: from the archive when one is given, else from beside the track. With an
-// archive, the track is found from any working folder (as given, or beside the archive as the show
-// names it), and its sync file is looked for under the track's path from the archive's folder.
+// lists its sync points as they fire (a module's order, row and seconds; a stream's "at SECONDS"),
+// then its length. The sync file is the one the show would use: from the archive when one is given,
+// else from beside the track. With an archive, the track is found from any working folder (as given,
+// or beside the archive as the show names it), and its sync file is looked for under the track's path
+// from the archive's folder.
 #include "Commands.h"
 #include "core/VFS.h"
 #include "platform/audio/MusicFile.h"
@@ -45,6 +46,11 @@ void PrintSync(const sound::SyncEvent& event, void* user)
 {
     const Run& run = *static_cast<Run*>(user);
     std::printf("%u %u %.3f\n", event.position & 0xFFFF, event.position >> 16, Seconds(run, event.frame));
+}
+
+void PrintTime(const sound::SyncEvent& event, void* user)
+{
+    std::printf("at %.3f\n", Seconds(*static_cast<Run*>(user), event.frame));
 }
 
 void MarkEnd(const sound::SyncEvent& event, void* user)
@@ -143,8 +149,6 @@ int RunSyncs(const SyncsOptions& options)
                      track);
         return 1;
     }
-    // Streams get no sync points in the show, so their sync files are not read.
-    if (isModule)
     {
         const std::string name = SyncFileName(
             options.archive.empty() ? options.track.c_str() : NameInShow(found, options.archive).c_str());
@@ -160,10 +164,17 @@ int RunSyncs(const SyncsOptions& options)
                          options.archive.empty() ? "beside the track" : ("in " + options.archive).c_str());
         else
             tool::NoteRead(name + (options.archive.empty() ? "" : " in " + options.archive));
-        for (uint32_t position : ParseSyncFile(text->data(), text->size()))
-            run.mixer.SetSync(channel, sound::SyncKind::Position, position, PrintSync, &run);
-        run.mixer.PlayModule(channel, 0, 0);
+        const SyncPoints points = ParseSyncFile(text->data(), text->size());
+        if (isModule)
+            for (uint32_t position : points.positions)
+                run.mixer.SetSync(channel, sound::SyncKind::Position, position, PrintSync, &run);
+        else
+            for (double seconds : points.times)
+                run.mixer.SetSync(channel, sound::SyncKind::Time, TimeToFrame(seconds, run.mixer.Frequency()),
+                                  PrintTime, &run);
     }
+    if (isModule)
+        run.mixer.PlayModule(channel, 0, 0);
     else
         run.mixer.PlayStream(channel);
     run.mixer.SetSync(channel, sound::SyncKind::End, 0, MarkEnd, &run);
@@ -183,7 +194,8 @@ void AddSyncsCommand(CLI::App& app, int& exitCode)
     auto options = std::make_shared<SyncsOptions>();
     CLI::App* command =
         app.add_subcommand("syncs", "Play a track offline and list its sync points as they fire "
-                                    "(order, row, seconds), then its length");
+                                    "(a module's order, row and seconds; a stream's \"at SECONDS\"), "
+                                    "then its length");
     command->add_option("TRACK", options->track, "the music file, as the show names it")
         ->required()
         ->type_name("");

@@ -289,3 +289,19 @@ TEST_F(CheckAuthor, JsonListsEachProblemWithItsFileLineAndFix)
     EXPECT_EQ(out, quiet[0] + "\n");
 }
 } // namespace
+
+// A module's sync file takes "order row" lines and a stream's "at SECONDS" lines; lines of the other
+// kind would be cuts that never come.
+TEST_F(CheckAuthor, SyncLinesOfTheOtherKindOfTrack)
+{
+    std::ofstream(Archive() / "tecnoballz.sync.txt", std::ios::app | std::ios::binary)
+        << "at 3\r\nat 4.5\r\n";
+    std::ofstream(Archive() / "groove.sync.txt", std::ios::binary) << "0 0\r\nat 1.5\r\n";
+    std::ofstream(Archive() / "over-theme.sync.txt", std::ios::binary) << "// none yet\r\n";
+    ExpectWarnings(
+        {"warning: tecnoballz.sync.txt holds 2 \"at SECONDS\" line(s), which a module does not "
+         "use: a module's sync points are \"order row\" lines",
+         "warning: groove.sync.txt holds 1 \"order row\" line(s), which a stream does not use: a "
+         "stream's sync points are \"at SECONDS\" lines",
+         "warning: over-theme.sync.txt holds no sync point (a line of two numbers: order and row)"});
+}

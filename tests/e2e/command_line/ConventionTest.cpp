@@ -1,8 +1,10 @@
 // The convention both programs keep on the command line: a usage error exits 2 with the program's
 // name (and the command's) in front of a message on standard error and nothing on standard output;
 // an unknown command is named and the commands listed; "showtool help CMD" prints what
-// "showtool CMD --help" prints.
+// "showtool CMD --help" prints; a command that writes keeps an output that exists unless --force is given.
 #include "ProgramRun.h"
+
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -95,5 +97,69 @@ TEST(CommandLineConvention, PlaceholdersAreUpperCaseNames)
             }
             EXPECT_FALSE(std::regex_search(head, parserTypes)) << line;
         }
+    }
+}
+
+namespace
+{
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteAll(const fs::path& file, const std::string& text)
+{
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+} // namespace
+
+// Each writing command, on an output that is there already: without --force it is kept as it was, and
+// the message says why and what to give; with --force it is replaced (render's --force draws, which
+// the render tests show).
+TEST(CommandLineConvention, AnOutputThatExistsIsKeptWithoutForce)
+{
+    const fs::path root = support::MakeScratchDir("convention-outputs", support::ScratchOwner::PROCESS);
+    const fs::path demo = fs::path(MS_BINARY_DIR) / "demo-show";
+    fs::copy(demo, root / "show", fs::copy_options::recursive);
+    WriteAll(root / "model.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    const std::string r = root.string(), show = (root / "show").string();
+    const std::string music = (demo / "tecnoballz.mod").string();
+    const std::string picture = (fs::path(MS_BINARY_DIR) / "demo-archive/Pictures/000.jpg").string();
+    const struct
+    {
+        std::string arguments;
+        fs::path output;
+        bool forceReplaces;
+    } cases[] = {
+        {"pack " + (fs::path(MS_BINARY_DIR) / "demo-archive").string() + " " + r + "/out.vfs",
+         root / "out.vfs", true},
+        {"convert " + r + "/model.obj " + r + "/scene.kvf", root / "scene.kvf", true},
+        {"render " + show + " " + r + "/video.mp4 --seconds 0.2 --size 160x120", root / "video.mp4", false},
+        {"render " + show + " " + r + "/frames/f%03d.png --seconds 0.2 --size 160x120",
+         root / "frames/f003.png", false},
+        {"render " + show + " " + r + "/frames/g%03d.png --seconds 0.2 --size 160x120", root / "frames/g.wav",
+         false},
+        {"new " + r + "/made --music " + music + " --pictures " + picture, root / "made/notes.txt", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.arguments);
+        WriteAll(c.output, "the author's own file");
+        const command_line_test::ProgramRun kept = RunProgram(SHOWTOOL, c.arguments);
+        EXPECT_EQ(kept.exitCode, 1) << kept.err;
+        EXPECT_NE(kept.err.find("--force"), std::string::npos) << kept.err;
+        EXPECT_EQ(kept.err.rfind("showtool ", 0), 0u) << kept.err;
+        EXPECT_EQ(ReadAll(c.output), "the author's own file");
+        if (!c.forceReplaces)
+            continue;
+        const command_line_test::ProgramRun forced = RunProgram(SHOWTOOL, c.arguments + " --force");
+        EXPECT_EQ(forced.exitCode, 0) << forced.err;
+        EXPECT_NE(ReadAll(c.output), "the author's own file");
     }
 }

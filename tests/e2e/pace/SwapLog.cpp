@@ -1,32 +1,24 @@
-// Loaded with LD_PRELOAD into the real program by pace.sh: writes the time of every buffer swap, in
-// seconds on the monotonic clock, one a line, to the file SWAP_LOG names, when the program ends.
+// Loaded with LD_PRELOAD into the real program by the pace tests: appends the time of every buffer
+// swap, in seconds on the monotonic clock, one a line, to the file SWAP_LOG names, as it happens, so that
+// a test can count the swaps while the program runs.
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <dlfcn.h>
-#include <vector>
 
 struct SDL_Window;
 
 namespace
 {
-struct SwapTimes
+FILE* LogFile()
 {
-    std::vector<double> seconds;
-    SwapTimes() { seconds.reserve(1 << 16); }
-    ~SwapTimes()
+    static FILE* file = []
     {
         const char* path = std::getenv("SWAP_LOG");
-        FILE* file = path ? std::fopen(path, "w") : nullptr;
-        if (!file)
-            return;
-        for (double s : seconds)
-            std::fprintf(file, "%.6f\n", s);
-        std::fclose(file);
-    }
-};
-
-SwapTimes g_times;
+        return path ? std::fopen(path, "w") : nullptr;
+    }();
+    return file;
+}
 
 double Now()
 {
@@ -41,5 +33,9 @@ extern "C" void SDL_GL_SwapWindow(SDL_Window* window)
     using Swap = void (*)(SDL_Window*);
     static const auto real = reinterpret_cast<Swap>(dlsym(RTLD_NEXT, "SDL_GL_SwapWindow"));
     real(window);
-    g_times.seconds.push_back(Now());
+    if (FILE* file = LogFile())
+    {
+        std::fprintf(file, "%.6f\n", Now());
+        std::fflush(file);
+    }
 }

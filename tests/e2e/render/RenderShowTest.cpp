@@ -1,8 +1,8 @@
 // "showtool render" run as a user runs it, on a test show: the demo show's scene and panel with two
 // plain-coloured pictures, a test module with a sync point, and a script. Its frames and audio are
 // checked at the frames where the show's timing puts things.
-#include "sound/Mixer.h"
 #include "ProcessOutput.h"
+#include "sound/Mixer.h"
 #include "support/ScratchDir.h"
 #include "unit/sound/AudioFixtures.h"
 #include <algorithm>
@@ -62,6 +62,19 @@ render_test::CommandResult Render(const fs::path& show, const std::string& outpu
 {
     return RunCommand(std::string(SHOWTOOL) + " render " + Quoted(show) + " " + Quoted(output) + " " +
                       options + " 2>&1");
+}
+
+// Renders the show twice into the folders a and b, which must hold the same bytes.
+void ExpectTheSameRenderTwice(const fs::path& show, const std::string& options)
+{
+    for (const char* run : {"a", "b"})
+    {
+        fs::create_directory(show / run);
+        const auto result = Render(show, (show / run / "f%04d.png").string(), options);
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+    }
+    const auto compared = RunCommand("diff -r " + Quoted(show / "a") + " " + Quoted(show / "b"));
+    EXPECT_EQ(compared.exitCode, 0) << compared.output;
 }
 
 std::string Frame(const fs::path& dir, int frame)
@@ -199,16 +212,41 @@ TEST(ShowRender, TheSameShowLengthAndScriptGiveTheSameBytes)
 {
     const fs::path show = MakeTestShow("twice");
     std::ofstream(show / "script.txt") << "1 pagedown\n2.5 next\n";
-    for (const char* run : {"a", "b"})
-    {
-        fs::create_directory(show / run);
-        const auto result = Render(show, (show / run / "f%04d.png").string(),
-                                   "--seconds 3 --size 160x120 --script " + Quoted(show / "script.txt"));
-        ASSERT_EQ(result.exitCode, 0) << result.output;
-    }
-    const auto compared = RunCommand("diff -r " + Quoted(show / "a") + " " + Quoted(show / "b"));
-    EXPECT_EQ(compared.exitCode, 0) << compared.output;
+    ExpectTheSameRenderTwice(show, "--seconds 3 --size 160x120 --script " + Quoted(show / "script.txt"));
     EXPECT_EQ(std::distance(fs::directory_iterator(show / "a"), fs::directory_iterator()), 3 * FPS + 1);
+    fs::remove_all(show);
+}
+
+// Times in a stream's sync file cut the camera in the frames whose audio holds them, and nowhere else;
+// the same render twice gives the same bytes.
+TEST(ShowRender, AStreamsTimesCutTheCameraInTheFramesThatHoldThem)
+{
+    const fs::path show = MakeTestShow("stream_times");
+    std::string configuration = CONFIGURATION;
+    configuration.replace(configuration.find("test.mod"), 8, "tone.wav");
+    configuration.replace(configuration.find("autoSecPause  2.0"), 17, "autoSecPause  3.0");
+    std::ofstream(show / "Brisalta.vfs" / "musicshow.txt") << configuration;
+    std::ofstream(show / "Brisalta.vfs" / "tone.sync.txt") << "// two cuts\nat 2.5\nat 7.25\n";
+    ASSERT_TRUE(
+        fixtures::WriteTone(show / "tone.wav", {.rate = 44100, .frames = 12 * 44100, .frequency = 220}));
+    ExpectTheSameRenderTwice(show, "--seconds 11 --size 160x120");
+
+    SF_INFO info;
+    const std::vector<short> audio = ReadWav(show / "a" / "f.wav", info);
+    const auto sounding = std::find_if(audio.begin(), audio.end(), [](short s) { return s != 0; });
+    ASSERT_NE(sounding, audio.end());
+    const int trackFrame = int((sounding - audio.begin()) / 2 / SAMPLES_PER_FRAME);
+    std::vector<int> cuts;
+    for (int frame = trackFrame; frame < 11 * FPS - 1; ++frame)
+    {
+        const std::string before = Frame(show / "a", frame - 2), last = Frame(show / "a", frame - 1),
+                          cut = Frame(show / "a", frame), after = Frame(show / "a", frame + 1);
+        if (MeanDifference(last, cut) >
+            4 * std::max(MeanDifference(before, last), MeanDifference(cut, after)) + 2)
+            cuts.push_back(frame);
+    }
+    EXPECT_EQ(cuts, (std::vector<int>{trackFrame + int(2.5 * 44100) / SAMPLES_PER_FRAME,
+                                      trackFrame + int(7.25 * 44100) / SAMPLES_PER_FRAME}));
     fs::remove_all(show);
 }
 
@@ -221,14 +259,7 @@ TEST(ShowRender, CrossFadesThroughStreamedPicturesGiveTheSameBytes)
     configuration.replace(configuration.find("slideShowTime 30.0"), 18, "slideShowTime 0.2");
     configuration.replace(configuration.find("numSlidePics  2"), 15, "numSlidePics 12");
     std::ofstream(show / "Brisalta.vfs" / "musicshow.txt") << configuration;
-    for (const char* run : {"a", "b"})
-    {
-        fs::create_directory(show / run);
-        const auto result = Render(show, (show / run / "f%04d.png").string(), "--seconds 6 --size 160x120");
-        ASSERT_EQ(result.exitCode, 0) << result.output;
-    }
-    const auto compared = RunCommand("diff -r " + Quoted(show / "a") + " " + Quoted(show / "b"));
-    EXPECT_EQ(compared.exitCode, 0) << compared.output;
+    ExpectTheSameRenderTwice(show, "--seconds 6 --size 160x120");
     const auto changes = RunCommand("cmp -s " + Quoted(show / "a" / "f0100.png") + " " +
                                     Quoted(show / "a" / "f0140.png") + " || echo differ");
     EXPECT_NE(changes.output.find("differ"), std::string::npos) << "the pictures change in the render";

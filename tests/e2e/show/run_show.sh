@@ -260,6 +260,54 @@ page_down_changes_camera)
   xdotool key Escape
   expect_exit 0
   ;;
+stream_times_cut_camera)
+  # A stream whose sync file holds "at 2.5" and "at 7.25": the camera cuts twice, when the sound of those
+  # times is played. Each shot is placed in the sound by how much of it the disk driver had been handed
+  # just before and just after the shot (frames of 8 bytes); the track's start is its first sound.
+  make_show
+  config autoSecPause 6.0 # past the fade-in
+  config slideShowTime 1000.0
+  sox -n -r 44100 -c 2 "$work/show/tone.wav" synth 12 sine 220 vol 0.5
+  perl -0pi -e 's/audioFiles\s*\{[^}]*\}/audioFiles\n    {\n        soundFile "tone.wav"\n    }/' \
+    "$work/show/Brisalta.vfs/musicshow.txt"
+  printf 'at 2.5\r\nat 7.25\r\n' >"$work/show/Brisalta.vfs/tone.sync.txt"
+  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw
+  cd "$work/show"
+  # A small window draws fast and is shot fast, so that the scene moves little from shot to shot.
+  "$program" --size 320x240 2>"$work/stderr" &
+  pid=$!
+  window=$(wait_for_window "$caption") || fail "no show window"
+  handed() { stat -c %s "$work/audio.raw" 2>/dev/null | awk '{ print $1 / 8 }'; }
+  n=0
+  while above 17 "$(handed | awk '{ print $1 / 44100 }')"; do
+    before=$(handed); import -window "$window" "$work/s$n.png"; echo "$n $before $(handed)" >>"$work/shots"
+    n=$((n + 1))
+  done
+  xdotool key Escape
+  start=$(first_sound_at "$work/audio.raw")
+  [ -n "$start" ] || fail "the stream was never heard"
+  # The scene region, clear of the text box and the buttons; a cut changes it far more than the motion.
+  for i in $(seq 1 $((n - 1))); do
+    echo "$i $(difference "s$((i - 1))" "s$i" 220x160+90+40)" >>"$work/differences"
+  done
+  # The scene moves too, more from shot to shot when the machine is busy: a cut is a difference far
+  # above those of the shots on either side. The two that stand out most are the cuts (the render test
+  # shows that there are no others).
+  cuts=$(awk '{ d[$1] = $2 } END { for (i = 2; i < NR; i++) { m = d[i - 1] > d[i + 1] ? d[i - 1] : d[i + 1]
+      if (d[i] > 1.5 * m) print d[i] / m, i } }' "$work/differences" | sort -g -r | head -2 | awk '{ print $2 }' | sort -n)
+  # The window in the track's time in which each cut came: from just before the shot before it to
+  # just after the shot that shows it, a quarter of a second either side for the frame being drawn.
+  windows=$(for i in $cuts; do
+    awk -v i="$i" -v s="$start" '$1 == i - 1 { from = $2 } $1 == i { to = $3 }
+      END { printf "%.2f-%.2f ", from / 44100 - s - 0.25, to / 44100 - s + 0.25 }' "$work/shots"
+  done)
+  set -- $windows
+  echo "cuts within $windows s of the track"
+  [ $# = 2 ] || fail "$# cuts stand out ($windows), not 2; differences: $(tr '\n' ' ' <"$work/differences")"
+  awk -v w="$1" 'BEGIN { split(w, x, "-"); exit !(x[1] <= 2.5 && 2.5 <= x[2]) }' || fail "the first cut came in $1 s, not at 2.5"
+  awk -v w="$2" 'BEGIN { split(w, x, "-"); exit !(x[1] <= 7.25 && 7.25 <= x[2]) }' || fail "the second cut came in $2 s, not at 7.25"
+  expect_exit 0
+  ;;
 huge_picture_count)
   # The pictures are found by listing the archive: a count far past them costs nothing more.
   make_show

@@ -170,7 +170,8 @@ TEST_F(ShowtoolOutputs, EveryCommandRefusesToWriteOverWhatItReads)
     {
         const bool file = fs::is_regular_file(c.input);
         const size_t before = file ? Checksum(c.input) : 0;
-        const auto run = Showtool(c.arguments);
+        // --force replaces an output that exists, never an input.
+        const auto run = Showtool(c.arguments + " --force");
         EXPECT_EQ(run.exitCode, 1) << c.arguments << "\n" << run.output;
         EXPECT_NE(run.output.find(c.input.string()), std::string::npos) << c.arguments << "\n" << run.output;
         if (file)

@@ -291,6 +291,45 @@ TEST_F(MixerTest, StreamIsResampledEndsWithItsEndSyncAndTakesNoPositionSync)
     EXPECT_EQ(m_fired[1].frame, m_fired[0].frame);
 }
 
+// Time syncs fire on their own frame of the channel, whatever the buffers: at a buffer's first or last
+// frame, twice for two syncs at one frame, again when the channel is played again, never past its end;
+// they fire in frame order whatever the order they were set in, and a removed one no longer fires.
+TEST_F(MixerTest, TimeSyncsFireOnTheirExactFrameInFrameOrder)
+{
+    ChannelHandle stream = m_mixer.LoadStream(m_streamPath.c_str());
+    ChannelHandle module = m_mixer.LoadModule(m_modulePath.c_str());
+    ASSERT_NE(stream, 0u);
+    std::vector<std::pair<uint64_t, SyncHandle>> set;
+    for (uint64_t frame : {5000u, 0u, 699u, 700u, 5000u, 21999u, 30000u, 1400u})
+        set.push_back({frame, m_mixer.SetSync(stream, SyncKind::Time, frame, Record, &m_fired)});
+    m_mixer.RemoveSync(stream, set.back().second);
+    set.pop_back();
+    const SyncHandle onModule = m_mixer.SetSync(module, SyncKind::Time, 1234, Record, &m_fired);
+    ASSERT_NE(onModule, 0u);
+
+    Pull(m_mixer, 333, 333);
+    m_mixer.PlayStream(stream);
+    Pull(m_mixer, 44100, 700);
+    std::vector<uint64_t> frames;
+    for (const Fired& fired : m_fired)
+    {
+        frames.push_back(fired.frame);
+        EXPECT_EQ(fired.outputFrame, 333 + fired.frame);
+        EXPECT_EQ(fired.channel, stream);
+    }
+    EXPECT_EQ(frames, (std::vector<uint64_t>{0, 699, 700, 5000, 5000, 21999}));
+
+    m_fired.clear();
+    m_mixer.PlayStream(stream);
+    m_mixer.PlayModule(module, 0, 0);
+    Pull(m_mixer, 44100, 1024);
+    frames.clear();
+    for (const Fired& fired : m_fired)
+        frames.push_back(fired.frame);
+    EXPECT_EQ(frames, (std::vector<uint64_t>{0, 699, 700, 1234, 5000, 5000, 21999}));
+    EXPECT_EQ(m_fired[3].sync, onModule);
+}
+
 TEST_F(MixerTest, VolumesScaleMusicAndStreamsApart)
 {
     ChannelHandle module = m_mixer.LoadModule(m_modulePath.c_str());

@@ -154,10 +154,12 @@ TEST_F(SoundSystemTest, TheEndOfATrackStartsTheNextOnDelivery)
     EXPECT_EQ(m_events, (std::vector<uint32_t>{SOUND_PLAY, SOUND_PLAY, SOUND_PLAY}));
 }
 
-TEST_F(SoundSystemTest, ModulesRaiseTheirSyncPointsStreamsHaveNone)
+// Each kind of track takes its own kind of line: a module's "at" lines and a stream's "order row"
+// lines are not used.
+TEST_F(SoundSystemTest, ModulesRaiseTheirPositionsStreamsTheirTimes)
 {
-    WriteSyncFile("music/a.sync.txt", "0 0\r\n1 4\r\n// cut here\r\n1 4\r\n2 15\r\n");
-    WriteSyncFile("music/s.sync.txt", "0 0\r\n");
+    WriteSyncFile("music/a.sync.txt", "0 0\r\n1 4\r\n// cut here\r\nat 0.01\r\n1 4\r\n2 15\r\n");
+    WriteSyncFile("music/s.sync.txt", "0 0\r\nat 0.08\r\nat 0.05\r\nat 9\r\n");
     for (const char* name : {"music/a.mod", "music/s.wav", "music/b.mod"})
         m_sound.AddTrack(name, 50);
     ASSERT_TRUE(m_sound.PlayNext());
@@ -168,12 +170,14 @@ TEST_F(SoundSystemTest, ModulesRaiseTheirSyncPointsStreamsHaveNone)
 
     m_events.clear();
     ASSERT_TRUE(m_sound.PlayNext());
-    EXPECT_TRUE(m_sound.GetSyncs().empty());
-    Pull(8192); // the stream ends and b follows
+    ASSERT_EQ(m_sound.GetSyncs().size(), 3u);
+    EXPECT_EQ(m_sound.GetSyncs()[0].frame, 3528u) << "0.08 s at 44100 Hz";
+    EXPECT_EQ(m_sound.GetSyncs()[1].frame, 2205u);
+    Pull(8192); // the stream ends, past two of its times, and b follows
     EXPECT_EQ(m_sound.GetCurrentIndex(), 2u);
     EXPECT_TRUE(m_sound.GetSyncs().empty()) << "b has no sync file";
     Pull(fixtures::ModuleFrames(m_shape) - 8192);
-    EXPECT_EQ(m_events, (std::vector<uint32_t>{SOUND_PLAY, SOUND_PLAY}));
+    EXPECT_EQ(m_events, (std::vector<uint32_t>{SOUND_PLAY, SOUND_SYNC, SOUND_SYNC, SOUND_PLAY}));
 }
 
 TEST_F(SoundSystemTest, SyncPointsIgnoreTheNotifyFlag)

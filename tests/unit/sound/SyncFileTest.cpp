@@ -9,7 +9,7 @@ using sound::MakePosition;
 
 std::vector<uint32_t> Parse(const std::string& text)
 {
-    return ParseSyncFile(text.data(), text.size());
+    return ParseSyncFile(text.data(), text.size()).positions;
 }
 
 TEST(SyncFile, LinesGiveOrderAndRowInFileOrder)
@@ -46,6 +46,45 @@ TEST(SyncFile, LinesGiveOrderAndRowInFileOrder)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Parse(c.text), c.positions);
     }
+}
+
+TEST(SyncFile, AtLinesGiveSecondsInFileOrder)
+{
+    const struct
+    {
+        const char* name;
+        std::string text;
+        std::vector<double> times;
+        std::vector<uint32_t> positions;
+    } cases[] = {
+        {"times and positions apart",
+         "at 12.48\n4 32\r\n  at\t2.5 a comment\nat 2.5\n",
+         {12.48, 2.5, 2.5},
+         {MakePosition(4, 32)}},
+        {"whole seconds, a bare fraction and a trailing point", "at 7\nat .25\nat 3.\n", {7, 0.25, 3}, {}},
+        {"no sign, exponent, comma or words",
+         "at -1\nat +1\nat 1e3\nat 1,5\nat inf\nat nan\nat\nat x\n",
+         {},
+         {}},
+        {"\"at\" must be its own word", "at1\nats 1\nAT 1\n", {}, {}},
+        {"two points are no number", "at 1.2.3\nat .\n", {}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const SyncPoints points = ParseSyncFile(c.text.data(), c.text.size());
+        EXPECT_EQ(points.times, c.times);
+        EXPECT_EQ(points.positions, c.positions);
+    }
+}
+
+TEST(SyncFile, TimesFallOnTheFirstFrameAtOrAfterThem)
+{
+    EXPECT_EQ(TimeToFrame(2.5, 44100), 110250u);
+    EXPECT_EQ(TimeToFrame(7.25, 44100), 319725u);
+    EXPECT_EQ(TimeToFrame(0.00001, 44100), 1u);
+    EXPECT_EQ(TimeToFrame(0, 44100), 0u);
+    EXPECT_EQ(TimeToFrame(1e300, 44100), UINT64_MAX);
 }
 
 TEST(SyncFile, NameReplacesTheLastExtension)

@@ -101,13 +101,13 @@ TEST_F(ShowtoolSyncs, AModuleWithoutSyncFileIsSaidToHaveNone)
         << archived.output;
 }
 
-TEST_F(ShowtoolSyncs, StreamsHaveOnlyTheirLength)
+TEST_F(ShowtoolSyncs, StreamsListTheirTimesAsTheyFire)
 {
     ASSERT_TRUE(fixtures::WriteTone(m_dir / "music" / "s.wav", {.rate = 22050, .frames = 2205}));
-    WriteText(m_dir / "music" / "s.sync.txt", "0 0\r\n");
+    WriteText(m_dir / "music" / "s.sync.txt", "0 0\r\nat 0.05\r\nat 0.025\nat 0.5\n");
     Result result = RunIn(m_dir, "music/s.wav");
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.output, "length 0.100\n");
+    EXPECT_EQ(result.output, "at 0.025\nat 0.050\nlength 0.100\n");
 }
 
 TEST_F(ShowtoolSyncs, BadInputGivesAMessageAndAFailingExit)

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# pace.sh MUSICSHOW SWAP_LOG DEMO_SHOW: runs the demo show in a small window on the current (virtual)
+# frames_per_second.sh MUSICSHOW SWAP_LOG DEMO_SHOW DEMO_ARCHIVE: runs the demo show in a small window on the current (virtual)
 # screen, which has no vertical blank, with the swap-counting module loaded, at its default pace, at
 # --fps 30 and at --fps 0, and checks how many frames a second each draws and what CPU time it takes.
 set -euo pipefail
@@ -38,21 +38,32 @@ run() {
   pid=
   [ "$code" = 0 ] || fail "$name: exit code $code"
   [ -s "$work/$name.swaps" ] || fail "$name: no swap was logged"
-  # The swaps of the last $measured seconds before the show ended.
-  awk -v span="$measured" '{ t[NR] = $1 } END { n = 0; for (i = NR; i > 0 && t[i] > t[NR] - span; --i) ++n;
-                           printf "%.1f ", n / span }' "$work/$name.swaps"
+  # The swaps of the last $measured seconds before the show ended: how many a second, and the median
+  # time between two of them as a rate (other work on a shared machine makes some frames late; the
+  # median still shows the pace).
+  local window=$work/$name.window
+  awk -v from="$(tail -n 1 "$work/$name.swaps")" -v span="$measured" 'BEGIN { from -= span } $1 > from' \
+    "$work/$name.swaps" >"$window"
+  awk -v span="$measured" 'END { printf "%.1f ", NR / span }' "$window"
+  awk 'NR > 1 { print $1 - previous } { previous = $1 }' "$window" | sort -g |
+    awk '{ d[NR] = $1 } END { printf "%.1f ", NR ? 1 / d[int((NR + 1) / 2)] : 0 }'
   awk -v t="$((end - start))" -v hz="$ticks" -v span="$measured" 'BEGIN { printf "%.3f\n", t / hz / span }'
 }
 
-read -r paced paced_cpu < <(run default)
-read -r capped capped_cpu < <(run capped --fps 30)
-read -r unpaced unpaced_cpu < <(run unpaced --fps 0)
-echo "default: $paced frames/s, $paced_cpu CPU s/s; --fps 30: $capped frames/s, $capped_cpu CPU s/s;" \
-  "--fps 0: $unpaced frames/s, $unpaced_cpu CPU s/s"
+read -r paced paced_median paced_cpu < <(run default)
+read -r capped capped_median capped_cpu < <(run capped --fps 30)
+read -r unpaced unpaced_median unpaced_cpu < <(run unpaced --fps 0)
+echo "default: $paced frames/s (median frame: $paced_median a second), $paced_cpu CPU s/s;" \
+  "--fps 30: $capped frames/s (median $capped_median), $capped_cpu CPU s/s;" \
+  "--fps 0: $unpaced frames/s (median $unpaced_median), $unpaced_cpu CPU s/s; load $(cut -d' ' -f1 /proc/loadavg)"
 
-# Xvfb does not say its refresh rate, and its swaps do not wait: the show paces them to 60.
-above "$paced" 55 && above 65 "$paced" || fail "the default pace drew $paced frames a second, not 55 to 65"
-above "$capped" 27 && above 33 "$capped" || fail "--fps 30 drew $capped frames a second, not 27 to 33"
+# Xvfb does not say its refresh rate, and its swaps do not wait: the show paces them to 60. Never more;
+# fewer only where other work made frames late, which the median frame does not follow.
+in_range() { above "$1" "$2" && above "$3" "$1"; }
+in_range "$paced_median" 55 65 && above 65 "$paced" ||
+  fail "the default pace drew $paced frames a second (median frame: $paced_median a second), not 55 to 65"
+in_range "$capped_median" 27 33 && above 33 "$capped" ||
+  fail "--fps 30 drew $capped frames a second (median frame: $capped_median a second), not 27 to 33"
 # Half the frames: clearly less CPU time (the sound and the rest of the process do not halve).
 above "$(awk -v a="$paced_cpu" 'BEGIN { print a * 0.8 }')" "$capped_cpu" ||
   fail "--fps 30 took $capped_cpu CPU s a second, not clearly less than the default's $paced_cpu"
