@@ -92,10 +92,10 @@ void AddNewCommand(CLI::App& app, int& exitCode)
                                                                 {"date", showmaker::PictureOrder::Date}};
     command
         ->add_option("--order", options->request.pictureOrder,
-                     "name: the pictures as given, folders in the order a file manager shows them; date: all "
-                     "of them in the order they were taken (EXIF date)")
+                     "the pictures' order: name (as given, folders as a file manager lists them) or date "
+                     "(all of them as they were taken, by the EXIF date)")
         ->transform(CLI::CheckedTransformer(orders, CLI::ignore_case).description(""))
-        ->type_name("name|date");
+        ->type_name("ORDER");
     command
         ->add_option("--title", options->request.title, "the show's title, at the top of every track's notes")
         ->type_name("TITLE");
