@@ -19,3 +19,9 @@ void CPlayerVolume::ToggleMute()
 {
     m_muted = !m_muted;
 }
+
+void CPlayerVolume::Set(int level)
+{
+    m_muted = false;
+    m_level = std::clamp(level, 0, FULL);
+}

@@ -14,6 +14,8 @@ public:
     void Up();
     void Down();
     void ToggleMute();
+    // A level from 0 to 100 (clamped), as the desktop sets it; it lifts the mute.
+    void Set(int level);
 
     int Level() const { return m_level; }
     bool Muted() const { return m_muted; }

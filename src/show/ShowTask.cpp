@@ -5,6 +5,7 @@
 #include "input/KelvoInput.h"
 #include "OpenGL/Font.h"
 #include "OpenGL/OpenGLDevice.h"
+#include "OpenGL/OpenGLWindow.h"
 #include "OpenGL/SharedState.h"
 #include "platform/clock/Clock.h"
 #include "platform/events/WakeTicks.h"
@@ -32,6 +33,25 @@ float SecondsSince(uint32_t start, uint32_t now)
 {
     return static_cast<float>(now - start) * 0.001f;
 }
+// The panel's buttons, by the ids of UI_BUTTON_STOP to UI_BUTTON_NEXT; other ids give nothing.
+PlayerCommand PanelButtonCommand(int id)
+{
+    switch (id)
+    {
+    case UI_BUTTON_STOP:
+        return PlayerCommand::Stop;
+    case UI_BUTTON_PLAY:
+        return PlayerCommand::Play;
+    case UI_BUTTON_PAUSE:
+        return PlayerCommand::Pause;
+    case UI_BUTTON_PREVIOUS:
+        return PlayerCommand::PreviousTrack;
+    case UI_BUTTON_NEXT:
+        return PlayerCommand::NextTrack;
+    default:
+        return PlayerCommand::None;
+    }
+}
 
 // The player buttons (not the scroll arrows) are reported in the log as the player's keys are.
 std::string PlayerButtonName(int id)
@@ -53,6 +73,7 @@ CShowTask::~CShowTask()
     platform::RemoveEventListener(OnPlatformEvent, this);
     if (SoundSystem* sound = GetSoundSystem())
         sound->SetCallback(nullptr, nullptr); // the sound system outlives the show
+    m_media.Close();
     m_slideShow.Release();
     m_font.reset();
     m_scene.reset();
@@ -273,51 +294,7 @@ void CShowTask::OnEvent(int id, int a, int b, int c)
 void CShowTask::OnButtonReleased()
 {
     const int id = m_panel->GetClickedButton();
-    OnPlayerButton(id);
-    const std::string name = PlayerButtonName(id);
-    if (!name.empty())
-        ReportPlayerState(name.c_str());
-}
-
-void CShowTask::OnPlayerButton(int id)
-{
-    SoundSystem& sound = *GetSoundSystem();
-    switch (id)
-    {
-    case UI_BUTTON_STOP:
-        ResetEqualizer(m_objects.boxes);
-        sound.Stop();
-        m_autoPlay = false;
-        break;
-    case UI_BUTTON_PLAY:
-        if (sound.IsPlaying())
-            break;
-        if (sound.IsPaused())
-        {
-            sound.Resume();
-            break;
-        }
-        m_autoPlay = true;
-        m_waiting = false;
-        sound.Play(0, 0, -1);
-        break;
-    case UI_BUTTON_PAUSE:
-        if (sound.IsPlaying() && !sound.IsPaused())
-            sound.Pause();
-        break;
-    case UI_BUTTON_PREVIOUS:
-        sound.PlayPrev();
-        m_waiting = false;
-        m_autoPlay = true;
-        break;
-    case UI_BUTTON_NEXT:
-        sound.PlayNext();
-        m_waiting = false;
-        m_autoPlay = true;
-        break;
-    default:
-        break;
-    }
+    OnPlayerCommand(PanelButtonCommand(id), 0, PlayerButtonName(id).c_str());
 }
 
 void CShowTask::OnKey(int key)
@@ -328,8 +305,27 @@ void CShowTask::OnKey(int key)
         OnPlayerCommand(PlayerCommandFor(key, m_altHeld));
 }
 
-void CShowTask::OnPlayerCommand(PlayerCommand command)
+void CShowTask::Play()
 {
+    SoundSystem& sound = *GetSoundSystem();
+    if (sound.IsPlaying())
+        return;
+    if (sound.IsPaused())
+    {
+        sound.Resume();
+        return;
+    }
+    m_autoPlay = true;
+    m_waiting = false;
+    sound.Play(0, 0, -1);
+}
+
+void CShowTask::OnPlayerCommand(PlayerCommand command, int value, const char* origin)
+{
+    const char* reported = nullptr; // the command's name in the log line after it
+    if (!m_scene)
+        return;
+    SoundSystem& sound = *GetSoundSystem();
     const int cameras = static_cast<int>(m_scene->Cameras().size());
     switch (command)
     {
@@ -344,44 +340,87 @@ void CShowTask::OnPlayerCommand(PlayerCommand command)
         if (cameras > 0)
             SelectCamera(m_cameraIndex + 1 >= cameras ? 0 : m_cameraIndex + 1);
         break;
+    case PlayerCommand::Play:
+        Play();
+        reported = "play";
+        break;
+    case PlayerCommand::Pause:
+        if (sound.IsPlaying() && !sound.IsPaused())
+            sound.Pause();
+        reported = "pause";
+        break;
     case PlayerCommand::PauseOrPlay:
-        OnPlayerButton(GetSoundSystem()->IsPlaying() ? UI_BUTTON_PAUSE : UI_BUTTON_PLAY);
-        ReportPlayerState("pause or play");
+        if (sound.IsPlaying())
+            sound.Pause();
+        else
+            Play();
+        reported = "pause or play";
+        break;
+    case PlayerCommand::Stop:
+        ResetEqualizer(m_objects.boxes);
+        sound.Stop();
+        m_autoPlay = false;
+        reported = "stop";
         break;
     case PlayerCommand::NextTrack:
-        OnPlayerButton(UI_BUTTON_NEXT);
-        ReportPlayerState("next");
+        sound.PlayNext();
+        m_waiting = false;
+        m_autoPlay = true;
+        reported = "next";
         break;
     case PlayerCommand::PreviousTrack:
-        OnPlayerButton(UI_BUTTON_PREVIOUS);
-        ReportPlayerState("previous");
+        sound.PlayPrev();
+        m_waiting = false;
+        m_autoPlay = true;
+        reported = "previous";
         break;
     case PlayerCommand::VolumeUp:
     case PlayerCommand::VolumeDown:
+    case PlayerCommand::SetVolume:
     case PlayerCommand::Mute:
-        ChangeVolume(command);
+        ChangeVolume(command, value);
+        reported = command == PlayerCommand::Mute ? "mute" : "volume";
         break;
     case PlayerCommand::ToggleFullscreen:
         GetDevice()->ToggleDesktopFullscreen();
         break;
+    case PlayerCommand::Raise:
+        GetDevice()->GetWindow()->GetHandle()->Show();
+        GetDevice()->GetWindow()->GetHandle()->Focus();
+        break;
     case PlayerCommand::None:
         break;
     }
+    if (reported)
+        ReportPlayerState(origin && *origin ? origin : reported);
+    m_media.Publish(sound, m_volume);
 }
 
-void CShowTask::ChangeVolume(PlayerCommand command)
+void CShowTask::ChangeVolume(PlayerCommand command, int level)
 {
     if (command == PlayerCommand::VolumeUp)
         m_volume.Up();
     else if (command == PlayerCommand::VolumeDown)
         m_volume.Down();
+    else if (command == PlayerCommand::SetVolume)
+        m_volume.Set(level);
     else
         m_volume.ToggleMute();
     // A fade-out under way sets the volume itself, from this one, in its next step.
     if (m_fade.GetDirection() != CScreenFade::FADING_OUT)
         GetSoundSystem()->SetGlobalVolume(m_volume.Audible());
     m_note.Show(m_volume.Muted() ? "Muted" : "Volume " + std::to_string(m_volume.Level()), Now());
-    ReportPlayerState(command == PlayerCommand::Mute ? "mute" : "volume");
+}
+
+void CShowTask::OpenMediaSession()
+{
+    m_media.Open(&CShowTask::OnMediaCommand, this);
+    m_media.Publish(*GetSoundSystem(), m_volume);
+}
+
+void CShowTask::OnMediaCommand(PlayerCommand command, int value, void* task)
+{
+    static_cast<CShowTask*>(task)->OnPlayerCommand(command, value);
 }
 
 void CShowTask::ReportPlayerState(const char* command) const
@@ -416,6 +455,7 @@ void CShowTask::OnSoundEvent(uint32_t event, void* user)
     auto* task = static_cast<CShowTask*>(user);
     if (!task->m_scene)
         return;
+    task->m_media.Publish(*GetSoundSystem(), task->m_volume);
     switch (event)
     {
     case SOUND_PLAY:

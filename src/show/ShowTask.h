@@ -2,17 +2,18 @@
 // pictures, the font and the control panel; every frame it advances auto-play through the playlist,
 // the picture cross-fade, the scene's animation and the equalizer boxes, draws the scene, the panel
 // and the black screen fade, and presents the frame; a new drawing area gets the panel and its text fitted
-// to it. Keys switch cameras, quit, and act as the player's buttons, volume, mute and full-screen
-// switch (PlayerKeys.h); panel buttons drive
-// the sound system, and the sound system's notices (a track starts or stops, a sync point) change the
-// text box and cut to another camera. While the application is inactive (its window minimised or hidden)
-// nothing is drawn, but the music goes on: timer ticks wake the loop to hand the sound system's notices
-// over and to step auto-play. Relies on the global server, device and sound system.
+// to it. Keys (PlayerKeys.h), the panel's buttons and the desktop's media controls (MediaSession.h) are
+// all player commands, carried out in one place: cameras, quitting, playback, volume, mute, full screen.
+// The sound system's notices (a track starts or stops, a sync point) change the text box and cut to
+// another camera. While the application is inactive (its window minimised or hidden) nothing is drawn,
+// but the music goes on: timer ticks wake the loop to hand the sound system's notices over and to step
+// auto-play. Relies on the global server, device and sound system.
 #pragma once
 #include "core/Server.h"
 #include "OpenGL/DrawingArea.h"
 #include "platform/audio/Spectrum.h"
 #include "platform/events/Events.h"
+#include "show/MediaSession.h"
 #include "show/PlayerKeys.h"
 #include "show/PlayerNote.h"
 #include "show/PlayerVolume.h"
@@ -49,6 +50,12 @@ public:
     void Update(float frameScale) override;
     void OnEvent(int id, int a, int b, int c) override;
     static void OnSoundEvent(uint32_t event, void* task);
+    // The player's one entry point for commands, whether they come from a key, a button of the panel
+    // or the desktop; value is the level of SetVolume (0..100). The log line after a player command names
+    // the origin when one is given (a panel button), else the command.
+    void OnPlayerCommand(PlayerCommand command, int value = 0, const char* origin = nullptr);
+    // Offers the player to the desktop's media controls (the player does; a renderer does not).
+    void OpenMediaSession();
     static void OnPlatformEvent(const platform::Event& event, void* task);
 
     const ShowParameters& Parameters() const { return m_parameters; }
@@ -75,11 +82,10 @@ private:
     void StepEqualizer();
     void StepFade(float frameScale);
     void OnButtonReleased();
-    // A command of the panel's buttons (UI_BUTTON_STOP to UI_BUTTON_NEXT); other ids do nothing.
-    void OnPlayerButton(int id);
     void OnKey(int key);
-    void OnPlayerCommand(PlayerCommand command);
-    void ChangeVolume(PlayerCommand command);
+    void Play();
+    void ChangeVolume(PlayerCommand command, int level);
+    static void OnMediaCommand(PlayerCommand command, int value, void* task);
     // An informational log line with the sound system's state after a player command.
     void ReportPlayerState(const char* command) const;
     void SelectCamera(int index);
@@ -102,6 +108,7 @@ private:
     float m_scrollSpeed = 0.0f;
     CPlayerVolume m_volume;
     CPlayerNote m_note;
+    CMediaSession m_media;
     bool m_altHeld = false;
     std::array<float, platform::SPECTRUM_BINS> m_spectrum{};
 };

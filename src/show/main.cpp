@@ -9,6 +9,7 @@
 #include "platform/memory/LargeBuffers.h"
 #include "show/CommandLine.h"
 #include "show/ShowStartup.h"
+#include "show/ShowTask.h"
 
 namespace
 {
@@ -41,6 +42,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < 5; ++i)
         platform::ChangeCursorCount(true);
     CShowTask* show = StartShow();
+    show->OpenMediaSession();
     GetServer()->Run(SHOW_FRAME_RATE);
     EndShow(show);
     return 0;

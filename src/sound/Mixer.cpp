@@ -188,6 +188,13 @@ bool Mixer::IsPlaying(ChannelHandle handle)
     return channel != nullptr && channel->state == ChannelState::Playing;
 }
 
+uint64_t Mixer::PlayedFrames(ChannelHandle handle)
+{
+    std::lock_guard guard(m_lock);
+    const Channel* channel = Find(handle);
+    return channel != nullptr ? channel->played : 0;
+}
+
 void Mixer::SetAmplify(ChannelHandle handle, int level)
 {
     std::lock_guard guard(m_lock);

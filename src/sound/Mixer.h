@@ -75,6 +75,9 @@ public:
     void Pause(ChannelHandle channel);
     void Resume(ChannelHandle channel); // only a paused channel
     bool IsPlaying(ChannelHandle channel);
+    // Frames the channel has mixed since it was started (a device buffer ahead of what is heard); 0 for
+    // no such channel.
+    uint64_t PlayedFrames(ChannelHandle channel);
 
     // 0..100, 50 = unity; modules only.
     void SetAmplify(ChannelHandle module, int level);

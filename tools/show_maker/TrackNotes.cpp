@@ -1,7 +1,6 @@
 #include "TrackNotes.h"
 
-#include <libopenmpt/libopenmpt.h>
-#include <sndfile.h>
+#include "platform/audio/TrackTags.h"
 
 #include <filesystem>
 #include <fstream>
@@ -12,12 +11,6 @@ namespace showmaker
 {
 namespace
 {
-std::vector<char> ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 bool Blank(const std::string& line)
 {
     return line.find_first_not_of(" \t\r") == std::string::npos;
@@ -61,48 +54,6 @@ std::vector<std::string> NotesLines(const std::string& title, const std::string&
         lines.insert(lines.end(), body.begin(), body.end());
     }
     return lines;
-}
-
-std::string ModuleMetadata(openmpt_module* module, const char* key)
-{
-    const char* value = openmpt_module_get_metadata(module, key);
-    std::string text = value != nullptr ? value : "";
-    openmpt_free_string(value);
-    return text;
-}
-
-bool ReadModuleNotes(const std::string& path, std::vector<std::string>& lines)
-{
-    const std::vector<char> bytes = ReadFile(path);
-    openmpt_module* module =
-        openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent, nullptr,
-                                           openmpt_error_func_ignore, nullptr, nullptr, nullptr, nullptr);
-    if (module == nullptr)
-        return false;
-    const std::string title = ModuleMetadata(module, "title"), artist = ModuleMetadata(module, "artist");
-    const std::string message = ModuleMetadata(module, "message");
-    openmpt_module_destroy(module);
-    lines = NotesLines(title, artist, "", message);
-    return true;
-}
-
-bool ReadStreamNotes(const std::string& path, std::vector<std::string>& lines)
-{
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr)
-        return false;
-    auto tag = [&](int which) -> std::string
-    {
-        const char* value = sf_get_string(file, which);
-        return value != nullptr ? value : "";
-    };
-    const std::string title = tag(SF_STR_TITLE), artist = tag(SF_STR_ARTIST), album = tag(SF_STR_ALBUM);
-    const std::string date = tag(SF_STR_DATE), comment = tag(SF_STR_COMMENT);
-    sf_close(file);
-    lines =
-        NotesLines(title, artist, date.empty() || album.empty() ? album : album + " (" + date + ")", comment);
-    return true;
 }
 
 // Breaks at blanks where it can, inside a word where it must.
@@ -169,13 +120,14 @@ std::string ToLatin1Bytes(const std::string& utf8)
 
 TrackNotes ReadTrackNotes(const std::string& path)
 {
+    const platform::TrackTags tags = platform::ReadTrackTags(path);
     TrackNotes notes;
-    if (ReadModuleNotes(path, notes.lines))
-        notes.kind = TrackKind::Module;
-    else if (ReadStreamNotes(path, notes.lines))
-        notes.kind = TrackKind::Stream;
-    else
+    if (tags.kind == platform::TrackTags::UNREADABLE)
         return notes;
+    notes.kind = tags.kind == platform::TrackTags::MODULE ? TrackKind::Module : TrackKind::Stream;
+    const bool dated = !tags.date.empty() && !tags.album.empty();
+    notes.lines = NotesLines(tags.title, tags.artist,
+                             dated ? tags.album + " (" + tags.date + ")" : tags.album, tags.text);
     if (notes.lines.empty() || notes.lines.front().empty())
         notes.lines.insert(notes.lines.begin(), std::filesystem::path(path).filename().string());
     return notes;

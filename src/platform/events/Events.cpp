@@ -271,6 +271,22 @@ void WaitForEvent()
         SDL_WaitEvent(nullptr);
 }
 
+uint32_t RegisterEventType()
+{
+    if (!EnsureEventQueue())
+        return 0;
+    const Uint32 type = SDL_RegisterEvents(1);
+    return type == static_cast<Uint32>(-1) ? 0 : type;
+}
+
+bool PostEvent(uint32_t type, int32_t code)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.user.code = code;
+    return SDL_PushEvent(&event) == 1;
+}
+
 void SetEventFilter(EventFilter filter, void* context)
 {
     g_filter = filter;

@@ -84,6 +84,11 @@ bool DispatchPendingEvent();
 // Blocks until the queue holds an event, without removing it.
 void WaitForEvent();
 
+// A USER event type of the program's own, for PostEvent; 0 when the queue has none left to give.
+uint32_t RegisterEventType();
+// Queues a USER event of that type with the code. Safe from any thread; it wakes WaitForEvent.
+bool PostEvent(uint32_t type, int32_t code);
+
 // Decides, as each event arrives (on whichever thread posts it), whether it is queued at all; a
 // filter of none queues every event.
 using EventFilter = bool (*)(const Event& event, void* context);

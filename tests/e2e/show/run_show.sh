@@ -239,6 +239,71 @@ player_keys)
   xdotool key Escape
   expect_exit 0
   ;;
+media_controls)
+  # The desktop's media controls (MPRIS) on a session bus of the test's own: every call is a player
+  # command, as a key or a button is, and every change is signalled.
+  if [ -z "${IN_BUS:-}" ]; then
+    IN_BUS=1 exec dbus-run-session -- bash "$0" "$@"
+  fi
+  make_show
+  config autoSecPause 1.0
+  tone_playlist
+  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw
+  cd "$work/show"
+  "$program" --size 640x480 --log "$work/log" 2>"$work/stderr" &
+  pid=$!
+  wait_for_window "$caption" >/dev/null || fail "no show window"
+  playerctl -l | grep -qx musicshow || fail "playerctl does not list the player: $(playerctl -l 2>&1)"
+  mpris() { playerctl -p musicshow "$@" 2>&1; }
+  expect_sound "the first track" 440 100
+  [ "$(mpris status)" = Playing ] || fail "status $(mpris status) while the first track plays"
+  [ "$(mpris metadata xesam:title)" = tone1 ] || fail "the first track's title is $(mpris metadata xesam:title)"
+  [ "$(mpris metadata mpris:length)" = 120000000 ] || fail "the first track's length is $(mpris metadata mpris:length)"
+  playerctl -p musicshow --follow status >"$work/followed" 2>&1 &
+  follower=$!
+  sleep 1
+  mpris pause
+  expect_sound "playerctl pause" 0 0
+  [ "$(mpris status)" = Paused ] || fail "status $(mpris status) after playerctl pause"
+  mpris play-pause
+  expect_sound "playerctl play-pause" 440 100
+  mpris next
+  expect_sound "playerctl next" 660 100
+  [ "$(mpris metadata xesam:title)" = tone2 ] || fail "next: the title is $(mpris metadata xesam:title)"
+  mpris previous
+  expect_sound "playerctl previous" 440 100
+  mpris volume 0.5
+  expect_sound "playerctl volume 0.5" 440 50
+  [ "$(mpris volume)" = 0.500000 ] || fail "the volume reads $(mpris volume) after it was set to 0.5"
+  mpris stop
+  expect_sound "playerctl stop" 0 0
+  [ "$(mpris status)" = Stopped ] || fail "status $(mpris status) after playerctl stop"
+  kill "$follower"
+  # The changes were signalled as they came (playerctl --follow prints what PropertiesChanged says).
+  [ "$(tr '\n' ' ' <"$work/followed")" = "Playing Paused Playing Stopped " ] ||
+    fail "the signalled states were: $(cat "$work/followed")"
+  # The calls went through the player's commands, which log what they did as the keys' do.
+  for line in "Player: pause: track 1 of 3 paused" "Player: next: track 2 of 3 playing" \
+    "Player: volume: track 1 of 3 playing, volume 50" "Player: stop: track 1 of 3 stopped"; do
+    grep -qF -- "$line" "$work/log" || fail "no line '$line' in the log: $(grep Player "$work/log")"
+  done
+  mpris metadata mpris:trackid | grep -qx "'/org/musicshow/track/0'" || fail "trackid $(mpris metadata mpris:trackid)"
+  dbus-send --session --print-reply --dest=org.mpris.MediaPlayer2.musicshow /org/mpris/MediaPlayer2 \
+    org.mpris.MediaPlayer2.Quit >/dev/null || fail "Quit is refused"
+  expect_exit 0
+  # Without a session bus the show plays as ever, and says so in one line.
+  rm -f "$work/audio.raw"
+  DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus XDG_RUNTIME_DIR=$work \
+    "$program" --size 640x480 --log "$work/log2" 2>"$work/stderr" &
+  pid=$!
+  window=$(wait_for_window "$caption") || fail "no show window without a bus"
+  expect_sound "the first track without a bus" 440 100
+  [ "$(grep -c "media controls" "$work/log2")" = 1 ] || fail "not one line on the missing bus: $(cat "$work/log2")"
+  grep -q "The desktop's media controls cannot reach the player: no session bus" "$work/log2" ||
+    fail "the missing bus is not told: $(cat "$work/log2")"
+  xdotool windowfocus "$window" key Escape
+  expect_exit 0
+  ;;
 page_down_changes_camera)
   make_show
   config autoSecPause 1000.0 # no music, so no sync point cuts the camera

@@ -76,7 +76,9 @@ TEST(PlayerVolume, StepsByTenStopsAtItsEndsAndMutesWithoutLosingTheLevel)
     {
         UP,
         DOWN,
-        MUTE
+        MUTE,
+        SET_45, // as the desktop sets it
+        SET_150
     };
     struct Case
     {
@@ -87,19 +89,31 @@ TEST(PlayerVolume, StepsByTenStopsAtItsEndsAndMutesWithoutLosingTheLevel)
         int audible;
     };
     const Case cases[] = {
-        {100, {}, 100, false, 100},        {100, {UP}, 100, false, 100},
-        {100, {DOWN}, 90, false, 90},      {100, {DOWN, DOWN, UP}, 90, false, 90},
-        {5, {DOWN}, 0, false, 0},          {0, {DOWN}, 0, false, 0},
-        {95, {UP}, 100, false, 100},       {70, {MUTE}, 70, true, 0},
-        {70, {MUTE, MUTE}, 70, false, 70}, {70, {MUTE, UP}, 80, false, 80},
-        {70, {MUTE, DOWN}, 60, false, 60}, {150, {}, 100, false, 100},
+        {100, {}, 100, false, 100},
+        {100, {UP}, 100, false, 100},
+        {100, {DOWN}, 90, false, 90},
+        {100, {DOWN, DOWN, UP}, 90, false, 90},
+        {5, {DOWN}, 0, false, 0},
+        {0, {DOWN}, 0, false, 0},
+        {95, {UP}, 100, false, 100},
+        {70, {MUTE}, 70, true, 0},
+        {70, {MUTE, MUTE}, 70, false, 70},
+        {70, {MUTE, UP}, 80, false, 80},
+        {70, {MUTE, DOWN}, 60, false, 60},
+        {150, {}, 100, false, 100},
         {-3, {UP}, 10, false, 10},
+        {70, {MUTE, SET_45}, 45, false, 45},
+        {45, {SET_150, DOWN}, 90, false, 90},
     };
     for (const Case& c : cases)
     {
         CPlayerVolume volume(c.start);
         for (Step step : c.steps)
-            step == UP ? volume.Up() : step == DOWN ? volume.Down() : volume.ToggleMute();
+            step == UP        ? volume.Up()
+            : step == DOWN    ? volume.Down()
+            : step == SET_45  ? volume.Set(45)
+            : step == SET_150 ? volume.Set(150)
+                              : volume.ToggleMute();
         EXPECT_EQ(volume.Level(), c.level) << "from " << c.start << " after " << c.steps.size() << " steps";
         EXPECT_EQ(volume.Muted(), c.muted) << "from " << c.start << " after " << c.steps.size() << " steps";
         EXPECT_EQ(volume.Audible(), c.audible)
