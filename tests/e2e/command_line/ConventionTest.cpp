@@ -38,7 +38,7 @@ const UsageCase USAGE_ERRORS[] = {
     {SHOWTOOL, "new show --pictures p.jpg", "showtool new: ", "--music is required"},
     {MUSICSHOW, "--bogus", "musicshow: ", "unknown option '--bogus'"},
     {MUSICSHOW, "--volume 300", "musicshow: ", "the volume must be a whole number from 0 to 100"},
-    {MUSICSHOW, "one two", "musicshow: ", "only one show folder"},
+    {MUSICSHOW, "--fps fast", "musicshow: ", "the frame rate must be a whole number"},
 };
 } // namespace
 
