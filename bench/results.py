@@ -317,12 +317,14 @@ def frame_pair(engine, minimal):
 
 def show_frame_rows(run):
     """The table rows of the show task's whole frame against the minimal renderer's."""
-    rows = ["| show task frame ms | minimal frame ms | ratio | target 1.15x | allocs/frame | triangles | groups |",
+    rows = ["| show task frame ms | minimal frame ms | ratio | target 1.05x | allocs/frame | triangles | groups |",
             "|---|---|---|---|---|---|---|"]
     if run and "error" not in run:
         rows.append(f"| {fmt(run.get('engine_ms'))} | {fmt(run.get('minimal_ms'))} | {fmt(run.get('ratio'))} | "
-                    f"{verdict(run.get('ratio'), 1.15)} | {fmt(run.get('allocs/frame'))} | "
+                    f"{verdict(run.get('ratio'), 1.05)} | {fmt(run.get('allocs/frame'))} | "
                     f"{fmt(run.get('triangles'))} | {fmt(run.get('groups'))} |")
+    elif run:
+        rows.append(f"| not recorded: {run['error']} | | | | | | |")
     else:
         rows.append("| not run | | | | | | |")
     return rows
@@ -369,8 +371,11 @@ def frame_section(out):
         "panel, text box, buffer swap), then glFinish, against a minimal renderer drawing that frame's visible",
         "groups from the same display lists once per pass with one texture, the panel's two pictures and the",
         "text box's lines, with the state set once a frame, and the same swap (bench/engine/ShowFrameBench.cpp),",
-        "at 1024x768 on llvmpipe. Runs of 8 frames of each kind in turn, each frame timed on its own (wall",
-        "clock); the medians of single frames, then the median of the repetitions. Target: within 1.15 times.",
+        "at 1024x768 on llvmpipe, unpaced. Runs of 8 frames of each kind in turn, each frame timed on its own",
+        "(wall clock), from the first track's start (its loading is no frame's work); the medians of single",
+        "frames, then the median of the repetitions; allocations are the main thread's in the show's frames.",
+        "A repetition during which other work took more than 10 % of the processors it ran on is refused",
+        "(bench/load/MachineLoad.h). Target: within 1.05 times, no allocation.",
         "",
     ]
     lines += show_frame_rows(load(out, "bench_show_frame").get("BM_ShowFrames/min_time:3.000/real_time"))

@@ -41,6 +41,9 @@ install(CODE "${MS_WRITE_TEXTS}" COMPONENT player)
 install(CODE "${MS_WRITE_TEXTS}" COMPONENT tools)
 install(FILES ${MS_TEXTS_STAGE}/musicshow.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
         COMPONENT player)
+# The show's archive as a file type of its own, so that a file manager opens it with the player.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/musicshow-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+        RENAME musicshow.xml COMPONENT player)
 install(FILES ${MS_TEXTS_STAGE}/org.example.musicshow.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
         COMPONENT player)
 install(FILES ${MS_TEXTS_STAGE}/musicshow.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT player)

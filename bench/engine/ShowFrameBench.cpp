@@ -5,8 +5,10 @@
 // and glFinish, against a minimal renderer that draws the same frame's visible groups from the same
 // display lists, each once per pass, the panel's two pictures and the text box's lines with the font,
 // with the state set once a frame, one texture for the scene, and the same swap. The figures are
-// medians of single frames, the two kinds interleaved in short runs. "allocs/frame" counts every
-// global operator new of the show's frames.
+// medians of single frames, the two kinds interleaved in short runs. "allocs/frame" counts the
+// operator new calls of the main thread in the show's frames, which start once the first track plays
+// (loading a track is no frame's work). Other work on the processors the benchmark runs on makes the
+// figures luck: then the run is refused (load/MachineLoad.h) and the program ends with status 1.
 #include "core/Server.h"
 #include "engine/MinimalDraw.h"
 #include "GL3D/Camera.h"
@@ -14,12 +16,14 @@
 #include "GL3D/Mesh.h"
 #include "GL3D/Scene.h"
 #include "GL3D/SceneRender.h"
+#include "load/MachineLoad.h"
 #include "OpenGL/Font.h"
 #include "OpenGL/OpenGLDevice.h"
 #include "OpenGL/SharedState.h"
 #include "OpenGL/Texture.h"
 #include "show/ShowStartup.h"
 #include "show/ShowTask.h"
+#include "sound/SoundSystem.h"
 #include "tracks/AllocationCounter.h"
 #include "ui/ControlPanel.h"
 
@@ -29,6 +33,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 #include <vector>
@@ -55,8 +60,12 @@ struct ShowWorld
             show->Update(50.0f);
         for (int i = 0; i < 20; ++i)
             show->Update(1.0f);
+        // The first track starts after the show's pause on the millisecond clock.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!GetSoundSystem()->IsPlaying() && std::chrono::steady_clock::now() < giveUp)
+            show->Update(1.0f);
         glFinish();
-        ready = show->Scene() != nullptr && show->Panel() != nullptr;
+        ready = show->Scene() != nullptr && show->Panel() != nullptr && GetSoundSystem()->IsPlaying();
     }
 
     CShowTask* show = nullptr;
@@ -64,6 +73,7 @@ struct ShowWorld
 };
 
 ShowWorld* g_world = nullptr;
+bool g_loaded = false; // some run was refused: the machine was loaded
 
 ShowWorld& TheWorld()
 {
@@ -196,10 +206,11 @@ void BM_ShowFrames(benchmark::State& state)
     constexpr int RUN = 8;
     ShowWorld& world = TheWorld();
     if (!world.ready)
-        return state.SkipWithError("the demo show did not start (build the demo show first)");
+        return state.SkipWithError("the demo show did not start, or its first track did not play");
     MinimalFrame minimal;
     std::vector<double> engine, reference;
     long allocations = 0;
+    const bench::LoadSample loadBefore = bench::SampleLoad();
     for (auto _ : state)
     {
         glstate::Forget();
@@ -207,12 +218,13 @@ void BM_ShowFrames(benchmark::State& state)
         glFinish();
         for (int i = 0; i < RUN; ++i)
         {
-            const long before = AllocationCount();
+            const long before = ThreadAllocationCount();
             const auto start = std::chrono::steady_clock::now();
             world.show->Update(1.0f);
             glFinish();
+            // Read before the figures are kept: a growing vector's allocation is the benchmark's own.
+            allocations += ThreadAllocationCount() - before;
             engine.push_back(Milliseconds(start));
-            allocations += AllocationCount() - before;
         }
         minimal.Take(*world.show);
         for (int i = 0; i < RUN; ++i)
@@ -223,10 +235,20 @@ void BM_ShowFrames(benchmark::State& state)
         }
     }
     const double engineMs = Median(engine), minimalMs = Median(reference);
+    const double allocsPerFrame = engine.empty() ? 0.0 : double(allocations) / double(engine.size());
+    const std::string loaded = bench::LoadedMachineMessage(loadBefore, bench::SampleLoad());
+    if (!loaded.empty())
+    {
+        g_loaded = true;
+        std::fprintf(stderr,
+                     "bench_show_frame: %s (refused: show %.2f ms, minimal %.2f ms, %.3f allocs/frame)\n",
+                     loaded.c_str(), engineMs, minimalMs, allocsPerFrame);
+        return state.SkipWithError(loaded.c_str());
+    }
     state.counters["engine_ms"] = engineMs;
     state.counters["minimal_ms"] = minimalMs;
     state.counters["ratio"] = minimalMs > 0 ? engineMs / minimalMs : 0.0;
-    state.counters["allocs/frame"] = engine.empty() ? 0.0 : double(allocations) / double(engine.size());
+    state.counters["allocs/frame"] = allocsPerFrame;
     state.counters["triangles"] = double(minimal.triangles);
     state.counters["groups"] = double(minimal.draws.size());
     state.counters["text lines"] = double(minimal.shownLines);
@@ -247,5 +269,5 @@ int main(int argc, char** argv)
     if (g_world && g_world->show)
         EndShow(g_world->show);
     delete g_world;
-    return 0;
+    return g_loaded ? 1 : 0;
 }

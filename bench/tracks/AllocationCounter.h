@@ -3,3 +3,5 @@
 #pragma once
 
 long AllocationCount();
+// Those made by the calling thread alone: a frame's path without the audio thread's or a worker's.
+long ThreadAllocationCount();

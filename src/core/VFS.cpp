@@ -34,7 +34,13 @@ private:
     size_t m_position = 0;
     std::vector<unsigned char> m_bytes;
 };
+VfsFileSource g_fileSource; // set before the show starts, cleared after it ends
 } // namespace
+
+void VFS_SetFileSource(VfsFileSource source)
+{
+    g_fileSource = std::move(source);
+}
 
 int VFS_Init()
 {
@@ -49,7 +55,8 @@ int VFS_AddResourceFile(const char* name, int flags)
 IFileStream* VFS_OpenFile(const char* name, int mode)
 {
     std::vector<unsigned char> bytes;
-    if (!platform::ReadArchiveFile(name, bytes))
+    const bool made = g_fileSource && name != nullptr && g_fileSource(name, bytes);
+    if (!made && !platform::ReadArchiveFile(name, bytes))
         return nullptr;
     return new CMemoryFileStream(std::move(bytes));
 }

@@ -2,6 +2,7 @@
 // out whole, in memory, as streams. It sits on platform/vfs (PhysicsFS): an archive is a ZIP file or
 // a folder of that name; paths are relative, with backslashes, and match regardless of letter case.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,4 +35,9 @@ std::vector<std::string> VFS_ListFolder(const char* folder);
 // The one folder that holds everything of the mounted archive, when its files were packed together
 // with their folder; empty when the archive's files are at its top as they should be.
 std::string VFS_TopFolder();
+// Files made when they are opened, ahead of the mounted archives: the source says whether a name is
+// one of its own and gives its bytes (false: the archives are asked). It may be called from any thread
+// that opens files (the slide show's worker does) and must be safe for that. An empty one removes it.
+using VfsFileSource = std::function<bool(const std::string& name, std::vector<unsigned char>& bytes)>;
+void VFS_SetFileSource(VfsFileSource source);
 int VFS_Shutdown();

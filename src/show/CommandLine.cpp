@@ -12,7 +12,7 @@
 
 namespace
 {
-constexpr int EXIT_NO_FOLDER = 1;
+constexpr int EXIT_NOTHING_TO_PLAY = 1;
 constexpr int EXIT_USAGE = 2;
 
 CommandLine Failure(std::string message)
@@ -122,6 +122,16 @@ bool ParseValueOption(const std::vector<std::string>& args, size_t& i, CommandLi
         result.logFile = value;
         return true;
     }
+    if (TakeValue(args, i, "--default", value, missing))
+    {
+        if (value.empty())
+        {
+            result = Failure("option '--default' needs a show, music or a folder to play");
+            return false;
+        }
+        result.defaultInput = value;
+        return true;
+    }
     taken = false;
     return true;
 }
@@ -170,23 +180,22 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
             continue;
         else if (!optionsEnded && arg.size() > 1 && arg[0] == '-')
             return Failure("unknown option '" + arg + "'");
-        else if (!result.showFolder.empty())
-            return Failure("only one show folder can be given ('" + result.showFolder + "', then '" + arg +
-                           "')");
         else if (arg.empty())
-            return Failure("the show folder's name is empty");
+            return Failure("a name to play is empty");
         else
-            result.showFolder = arg;
+            result.inputs.push_back(arg);
     }
     return result;
 }
 
 std::string CommandLineUsage()
 {
-    return "Usage: musicshow [OPTION]... [SHOW-FOLDER]\n"
-           "Plays the music show in SHOW-FOLDER, or in the working folder when none is given: the\n"
-           "archive Brisalta.vfs and the music files beside it. Without options the screen is switched\n"
-           "to 1024x768 for the show.\n"
+    return "Usage: musicshow [OPTION]... [SHOW | MUSIC | FOLDER | PLAYLIST]...\n"
+           "Plays a music show: a show's folder (the archive Brisalta.vfs and the music beside it), or\n"
+           "its archive file; with no name, the show in the working folder. Music files, folders of\n"
+           "them (with their sub-folders, in name order) and M3U, M3U8 or PLS playlists play\n"
+           "together, in the order given, on the built-in stage with their cover art. Names may be\n"
+           "file:// addresses. Without options the screen is switched to 1024x768 for the show.\n"
            "\n"
            "  --fullscreen-desktop  show the show over the whole screen in the desktop's own mode\n"
            "  --windowed            show the show in a 1024x768 window instead of full screen\n"
@@ -198,6 +207,8 @@ std::string CommandLineUsage()
            "                        fast as the machine allows\n"
            "  --log FILE            keep the log in FILE instead of\n"
            "                        ~/.local/state/musicshow/musicshow.log\n"
+           "  --default NAME        play NAME when no other name is given (the desktop's\n"
+           "                        menu entry plays the demo show so)\n"
            "  -h, --help            print this help and exit\n"
            "  --version             print the version and exit\n"
            "\n"
@@ -218,7 +229,7 @@ std::string CommandLineVersion()
     return std::string("musicshow " MS_VERSION "\n") + LICENCE_NOTICE;
 }
 
-std::optional<int> ApplyCommandLine(int argc, char** argv, CommandLine& options)
+std::optional<int> ApplyCommandLine(int argc, char** argv, CommandLine& options, ShowInputs& inputs)
 {
     options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     switch (options.action)
@@ -236,11 +247,22 @@ std::optional<int> ApplyCommandLine(int argc, char** argv, CommandLine& options)
     case CommandLine::Action::Run:
         break;
     }
-    if (!options.showFolder.empty() && chdir(options.showFolder.c_str()) != 0)
+    if (options.inputs.empty() && !options.defaultInput.empty())
+        options.inputs.push_back(options.defaultInput);
+    inputs = ResolveInputs(options.inputs);
+    for (const std::string& problem : inputs.problems)
+        std::fprintf(stderr, "musicshow: skipped: %s\n", problem.c_str());
+    if (inputs.kind == ShowInputs::NOTHING)
     {
-        std::fprintf(stderr, "musicshow: cannot open the show folder '%s': %s\n", options.showFolder.c_str(),
+        std::fputs("musicshow: nothing that was given can be played\n", stderr);
+        return EXIT_NOTHING_TO_PLAY;
+    }
+    if (inputs.kind == ShowInputs::SHOW && !inputs.showFolder.empty() &&
+        chdir(inputs.showFolder.c_str()) != 0)
+    {
+        std::fprintf(stderr, "musicshow: cannot open the show folder '%s': %s\n", inputs.showFolder.c_str(),
                      std::strerror(errno));
-        return EXIT_NO_FOLDER;
+        return EXIT_NOTHING_TO_PLAY;
     }
     return std::nullopt;
 }

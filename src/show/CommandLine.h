@@ -1,9 +1,13 @@
 // The player's command line: `musicshow [--windowed | --fullscreen-desktop] [--size WxH] [--volume N]
-// [--fps N] [--log FILE] [SHOW-FOLDER]`, with --help and --version. A show folder is made the working folder
-// before anything is opened, so that the archive and the music beside it are found as when the program is
-// started inside the folder. With no argument nothing changes: full screen in the 1024x768 mode, at full
-// volume. It relies on the C++ library and POSIX chdir only; the version comes from the build (MS_VERSION).
+// [--fps N] [--log FILE] [--default NAME] [SHOW | MUSIC | FOLDER | PLAYLIST | URI]...`, with --help and --version. The
+// names are resolved into one thing to play (show/ShowInputs.h); a show's folder is made the working
+// folder before anything is opened, so that its archive and the music beside it are found as when the
+// program is started inside the folder. With no argument nothing changes: the show in the working
+// folder, full screen in the 1024x768 mode, at full volume. It relies on the C++ library and POSIX chdir
+// only; the version comes from the build (MS_VERSION).
 #pragma once
+#include "show/ShowInputs.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,9 +37,10 @@ struct CommandLine
     int windowWidth = DEFAULT_WIDTH, windowHeight = DEFAULT_HEIGHT; // --size
     int volume = FULL_VOLUME;                                       // --volume, 0..100
     int framesPerSecond = DISPLAY_RATE;                             // --fps, 0 (unpaced)..HIGHEST_FPS
-    std::string showFolder;                                         // empty: the working folder
-    std::string logFile; // empty: the log file in the user's state folder
-    std::string error;   // for Action::Error, without the program's name
+    std::vector<std::string> inputs; // the names to play, in order; none: the working folder's show
+    std::string defaultInput;        // --default: what plays when no name is given
+    std::string logFile;             // empty: the log file in the user's state folder
+    std::string error;               // for Action::Error, without the program's name
 };
 
 // args excludes the program's name.
@@ -44,6 +49,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args);
 std::string CommandLineUsage();
 std::string CommandLineVersion();
 
-// Parses argv, prints the help, the version or the error, and changes to the show folder. Returns the
-// exit code when the program must end now (0 after --help or --version, non-zero on an error).
-std::optional<int> ApplyCommandLine(int argc, char** argv, CommandLine& options);
+// Parses argv, prints the help, the version or the error, resolves the names into what plays (saying
+// on standard error what was left out and why) and changes to the show's folder. Returns the exit code
+// when the program must end now (0 after --help or --version, non-zero on an error or when nothing
+// given plays).
+std::optional<int> ApplyCommandLine(int argc, char** argv, CommandLine& options, ShowInputs& inputs);

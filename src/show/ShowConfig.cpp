@@ -136,7 +136,7 @@ bool ReportTopFolder()
 }
 
 // The returns after each fatal report matter only where a log has been told not to end the process.
-void LoadConfig(ShowParameters& parameters, SoundSystem& sound)
+void LoadConfig(ShowParameters& parameters, SoundSystem& sound, const std::vector<std::string>* playlist)
 {
     CDefFile def;
     if (!def.Load(CONFIG_FILE))
@@ -154,6 +154,12 @@ void LoadConfig(ShowParameters& parameters, SoundSystem& sound)
         return;
     }
     ReadParameters(def, block, parameters);
+    if (playlist != nullptr)
+    {
+        for (const std::string& track : *playlist)
+            sound.AddTrack(track.c_str(), DEFAULT_AMPLIFY);
+        return;
+    }
     CLineRange audioFiles = {0, 0};
     if (!def.FindBlock("audioFiles", &audioFiles, &block))
     {

@@ -7,6 +7,8 @@
 #include "platform/image/Frame.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class SoundSystem;
 
@@ -31,8 +33,8 @@ struct ShowNumberRange
     double highest;
 };
 constexpr ShowNumberRange SHOW_NUMBER_RANGES[] = {
-    {"autoSecPause", 0.0, 3600.0},                             // up to an hour of silence between tracks
-    {"slideShowTime", 0.0, 3600.0},                            // up to an hour a picture
+    {"autoSecPause", 0.0, 3600.0},  // up to an hour of silence between tracks
+    {"slideShowTime", 0.0, 3600.0}, // up to an hour a picture
     // Any count: the pictures are found by listing the Pictures folder once, so a count past the
     // pictures present costs nothing.
     {"numSlidePics", 0.0, 2147483647.0},
@@ -40,7 +42,10 @@ constexpr ShowNumberRange SHOW_NUMBER_RANGES[] = {
     {"soundFile", 0.0, 100.0}, // a track's amplification, 50 = unity
 };
 
-void LoadConfig(ShowParameters& parameters, SoundSystem& sound);
+// playlist: the tracks, when the program gives them (music played without a show); the file's
+// audioFiles block is then not read and need not be there.
+void LoadConfig(ShowParameters& parameters, SoundSystem& sound,
+                const std::vector<std::string>* playlist = nullptr);
 
 // Reports (fatally) an archive whose files are all inside one folder, as "zip -r Brisalta.vfs Brisalta"
 // packs them: musicshow.txt is then not at its top, and the message says how to pack the show. False,

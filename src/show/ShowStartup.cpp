@@ -15,7 +15,6 @@
 
 namespace
 {
-constexpr const char* RESOURCE_FILE = "Brisalta.vfs";
 constexpr const char* CAPTION = "https://musicshow.example.org/";
 constexpr int AUDIO_FREQUENCY = 44100;
 } // namespace
@@ -39,11 +38,11 @@ void OpenShowLog(const std::string& logFile)
     GetLog()->OpenLogFile(path.c_str());
 }
 
-void MountShow()
+void MountShow(const std::string& archive, bool mount)
 {
     VFS_Init();
     CreateServer();
-    if (!VFS_AddResourceFile(RESOURCE_FILE, 1))
+    if (mount && !VFS_AddResourceFile(archive.c_str(), 1))
         GetLog()->Error("Failed to open resource file");
 }
 
@@ -80,11 +79,11 @@ void OpenShowSound(int volume)
     sound->SetGlobalVolume(volume);
 }
 
-CShowTask* StartShow(bool virtualClock)
+CShowTask* StartShow(bool virtualClock, const std::vector<std::string>* playlist)
 {
     InitEffects();
     auto* show = new CShowTask();
-    show->LoadConfig();
+    show->LoadConfig(playlist);
     show->SetAwaitPictures(virtualClock);
     GetServer()->AddTask(show, "slideshow", -1);
     GetDevice()->DumpTextureList();

@@ -6,6 +6,7 @@
 #pragma once
 #include "platform/display/SwapPacing.h"
 #include <string>
+#include <vector>
 
 class CShowTask;
 
@@ -17,9 +18,10 @@ constexpr int SHOW_DESIGN_HEIGHT = 768;
 // Begins the log file (the user's own unless one is named) and makes it the log's secondary sink. A file
 // that cannot be written is not fatal: standard error says so once and the show goes on without it.
 void OpenShowLog(const std::string& logFile);
-// Initialises the file system, creates the server and mounts Brisalta.vfs from the working directory;
-// a failed mount ends the program ("Failed to open resource file").
-void MountShow();
+// Initialises the file system, creates the server and mounts the archive (Brisalta.vfs unless another
+// is named) from the working directory; a failed mount ends the program ("Failed to open resource
+// file"). With mount false the caller mounts an archive of its own after this.
+void MountShow(const std::string& archive = "Brisalta.vfs", bool mount = true);
 // How the show is displayed. The picture keeps the 4:3 shape of its 1024x768 design in every case.
 struct ShowDisplay
 {
@@ -44,7 +46,8 @@ void OpenShowSound(int volume = 100);
 // "slideshow" (which loads the scene, the pictures, the font and the panel). Needs the device and the
 // sound system. virtualClock: frames are made faster or slower than they are shown (the renderer), so
 // the slide show waits for a late picture rather than letting the cross-fade wait.
-CShowTask* StartShow(bool virtualClock = false);
+// playlist: the tracks, when the program gives them in place of the configuration's audioFiles.
+CShowTask* StartShow(bool virtualClock = false, const std::vector<std::string>* playlist = nullptr);
 // After the server's loop has returned: destroys the show (while its textures' context still exists),
 // the effects, the sound system, the device, the input component, the file system and the server.
 void EndShow(CShowTask* show);

@@ -80,9 +80,9 @@ CShowTask::~CShowTask()
     m_panel.reset();
 }
 
-void CShowTask::LoadConfig()
+void CShowTask::LoadConfig(const std::vector<std::string>* playlist)
 {
-    ::LoadConfig(m_parameters, *GetSoundSystem());
+    ::LoadConfig(m_parameters, *GetSoundSystem(), playlist);
 }
 
 int CShowTask::Init(int param)

@@ -42,7 +42,7 @@ public:
     ~CShowTask() override;
 
     // musicshow.txt into the show's parameters and the sound system's playlist; call before AddTask.
-    void LoadConfig();
+    void LoadConfig(const std::vector<std::string>* playlist = nullptr);
     // On a virtual clock: a late picture is waited for (CSlideShow::SetAwaitPictures); before AddTask.
     void SetAwaitPictures(bool await) { m_slideShow.SetAwaitPictures(await); }
     // 0: loads the scene, the pictures, the font and the panel (every failure ends the program).

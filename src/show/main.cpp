@@ -7,6 +7,7 @@
 #include "core/Server.h"
 #include "platform/display/Cursor.h"
 #include "platform/memory/LargeBuffers.h"
+#include "show/BuiltInShow.h"
 #include "show/CommandLine.h"
 #include "show/ShowStartup.h"
 #include "show/ShowTask.h"
@@ -32,16 +33,20 @@ int main(int argc, char** argv)
 {
     platform::GiveLargeBuffersBack();
     CommandLine options;
-    if (const std::optional<int> exitCode = ApplyCommandLine(argc, argv, options))
+    ShowInputs inputs;
+    if (const std::optional<int> exitCode = ApplyCommandLine(argc, argv, options, inputs))
         return *exitCode;
     OpenShowLog(options.logFile);
-    MountShow();
+    const bool ownMusic = inputs.kind == ShowInputs::MUSIC;
+    MountShow(inputs.archiveName, !ownMusic);
+    if (ownMusic)
+        MountBuiltInShow(inputs);
     OpenShowDisplay(DisplayOf(options));
     OpenShowSound(options.volume);
     // The device hid the pointer once; the control panel is used with the mouse.
     for (int i = 0; i < 5; ++i)
         platform::ChangeCursorCount(true);
-    CShowTask* show = StartShow();
+    CShowTask* show = StartShow(false, ownMusic ? &inputs.tracks : nullptr);
     show->OpenMediaSession();
     GetServer()->Run(SHOW_FRAME_RATE);
     EndShow(show);

@@ -55,7 +55,7 @@ void RenderProgress::FrameDone(uint64_t framesDone)
     if (m_style == ProgressStyle::Lines && LineDue(framesDone, now))
     {
         m_lastShown = now;
-        std::fprintf(stderr, "showtool render: %s\n", Line(framesDone, m_total, Elapsed()).c_str());
+        std::fprintf(stderr, "%s: %s\n", m_who.c_str(), Line(framesDone, m_total, Elapsed()).c_str());
     }
     if (m_style != ProgressStyle::Terminal || now - m_lastShown < REDRAW_EVERY)
         return;
@@ -71,7 +71,7 @@ void RenderProgress::Finish(uint64_t framesDone)
         return;
     if (m_style == ProgressStyle::Terminal)
         std::fprintf(stderr, "\r%s\033[K\n", Line(framesDone, framesDone, seconds).c_str());
-    std::fprintf(stderr, "showtool render: rendered %llu frames in %.1f s: %.1f frames per second\n",
+    std::fprintf(stderr, "%s: rendered %llu frames in %.1f s: %.1f frames per second\n", m_who.c_str(),
                  static_cast<unsigned long long>(framesDone), seconds,
                  seconds > 0 ? double(framesDone) / seconds : 0.0);
 }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace render
 {
@@ -22,8 +23,12 @@ ProgressStyle ProgressStyleForStandardError();
 class RenderProgress
 {
 public:
-    // total: the frames the render will have; 0 when it is not known yet.
-    RenderProgress(uint64_t total, ProgressStyle style) : m_total(total), m_style(style) {}
+    // total: the frames the render will have; 0 when it is not known yet. `who` begins each plain line
+    // ("showtool render").
+    RenderProgress(uint64_t total, ProgressStyle style, std::string who)
+        : m_total(total), m_style(style), m_who(std::move(who))
+    {
+    }
     // The clock starts with the first frame, so that the show's loading does not count.
     void Start() { m_start = m_lastShown = Clock::now(); }
     void FrameDone(uint64_t framesDone);
@@ -39,6 +44,7 @@ private:
 
     uint64_t m_total;
     ProgressStyle m_style;
+    std::string m_who;
     uint64_t m_lastTenth = 0;
     Clock::time_point m_start = Clock::now();
     Clock::time_point m_lastShown = m_start;

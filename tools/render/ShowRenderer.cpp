@@ -47,7 +47,7 @@ public:
         : m_settings(settings), m_clock(clock), m_sink(sink), m_target(target),
           m_schedule(settings.actions, settings.rate, [this](int id) { return ButtonCentre(m_show, id); }),
           m_lastFrame(settings.seconds ? PlannedFrames(settings) : UINT64_MAX),
-          m_progress(PlannedFrames(settings), settings.progress)
+          m_progress(PlannedFrames(settings), settings.progress, settings.who)
     {
     }
 
@@ -74,6 +74,8 @@ public:
 
     void End()
     {
+        if (m_settings.observer != nullptr && m_show != nullptr)
+            m_settings.observer->FrameDrawn(m_clock.Frame(), *m_show);
         if (!m_failed && !m_sink.WriteFrame(m_target.Read().data()))
             Fail();
         const uint64_t done = m_clock.Frame() + 1;
@@ -163,9 +165,9 @@ bool FilterWindowEvents(const platform::Event& event, void* interrupted)
     return true;
 }
 
-int Report(const std::string& message)
+int Report(const RenderSettings& settings, const std::string& message)
 {
-    std::fprintf(stderr, "showtool render: %s\n", message.c_str());
+    std::fprintf(stderr, "%s: %s\n", settings.who, message.c_str());
     return 1;
 }
 } // namespace
@@ -181,11 +183,16 @@ int RenderShow(const RenderSettings& settings)
     auto target = std::make_unique<OffscreenFrame>();
     std::string error;
     if (!OpenDisplay(settings, *target, error))
-        return Report(error);
-    std::unique_ptr<FrameSink> sink =
-        OpenOutput(settings.output, settings.width, settings.height, settings.rate, error);
-    if (!sink)
-        return Report(error);
+        return Report(settings, error);
+    std::unique_ptr<FrameSink> opened;
+    FrameSink* sink = settings.sink;
+    if (sink == nullptr)
+    {
+        opened = OpenOutput(settings.output, settings.width, settings.height, settings.rate, error);
+        if (!opened)
+            return Report(settings, error);
+        sink = opened.get();
+    }
     // The mixer is pulled by the render itself: no audio device is opened.
     CreateSoundSystem()->SetGlobalVolume(100);
 
@@ -204,12 +211,12 @@ int RenderShow(const RenderSettings& settings)
     if ((interrupted || loop.Failed()) && settings.progress == ProgressStyle::Terminal)
         std::fputc('\n', stderr); // below the progress line
     if (interrupted)
-        exitCode = Report("stopped before the end; nothing is written");
+        exitCode = Report(settings, "stopped before the end; nothing is written");
     else if (loop.Failed() || !sink->Finish())
-        exitCode = Report(sink->Error());
+        exitCode = Report(settings, sink->Error());
     else
         loop.Progress().Finish(loop.FramesDone());
-    sink.reset();
+    opened.reset();
     target.reset();
     GetServer()->RemoveTask(&start);
     GetServer()->RemoveTask(&end);

@@ -1,5 +1,7 @@
 #include "ShowConfiguration.h"
 
+#include <cstdio>
+
 namespace showmaker
 {
 namespace
@@ -10,6 +12,12 @@ constexpr size_t NAME_BUFFER = 256;
 std::string Padded(const std::string& value)
 {
     return value + std::string(value.size() < 9 ? 9 - value.size() : 1, ' ');
+}
+std::string Decimal(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    return text;
 }
 } // namespace
 
@@ -26,7 +34,8 @@ bool FitsPlaylist(const std::string& name, std::string& why)
     return why.empty();
 }
 
-std::string ConfigurationText(const std::string& title, const std::vector<std::string>& tracks, int pictures)
+std::string ConfigurationText(const std::string& title, const std::vector<std::string>& tracks, int pictures,
+                              double pauseSeconds)
 {
     std::string text =
         "// " + (title.empty() ? std::string("A music show") : title) +
@@ -34,7 +43,9 @@ std::string ConfigurationText(const std::string& title, const std::vector<std::s
         "// showtool pack content Brisalta.vfs (in the show's folder)\r\n"
         "parameters\r\n"
         "{\r\n"
-        "    autoSecPause   3.0      // seconds of silence between two tracks\r\n"
+        "    autoSecPause   " +
+        Padded(Decimal(pauseSeconds)) +
+        "// seconds before the first track starts, and after Stop or a track that fails\r\n"
         "    slideShowTime  8.0      // seconds a picture stays before the next one fades in\r\n"
         "    numSlidePics   " +
         Padded(std::to_string(pictures)) +

@@ -10,5 +10,7 @@ namespace showmaker
 // shorter than the player's 256-byte name buffer. Otherwise false with the reason in `why`.
 bool FitsPlaylist(const std::string& name, std::string& why);
 
-std::string ConfigurationText(const std::string& title, const std::vector<std::string>& tracks, int pictures);
+// pauseSeconds: autoSecPause, the silence before the first track and after a stop.
+std::string ConfigurationText(const std::string& title, const std::vector<std::string>& tracks, int pictures,
+                              double pauseSeconds = 3.0);
 } // namespace showmaker

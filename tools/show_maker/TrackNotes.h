@@ -1,6 +1,7 @@
 // The notes the text box shows while a track plays, made from the track's own metadata: a module's
 // title, artist and message (libopenmpt), a stream's title, artist, album, date and comment tags
-// (libsndfile). The text keeps to the characters the panel's font holds (Latin-1; any other becomes
+// (TagLib), a stream being whatever the player's stream decoder plays. The text keeps to the characters the
+// panel's font holds (Latin-1; any other becomes
 // '?'), is wrapped to the text box's width, and is written as UTF-8 with CR LF line ends.
 #pragma once
 #include <string>

@@ -14,6 +14,7 @@
 #include "core/VFS.h"
 #include "GL3D/File.h"
 #include "GL3D/Scene.h"
+#include "outputs/OutputGuard.h"
 #include "platform/audio/NativePath.h"
 #include "platform/image/Surface.h"
 #include "show/ShowConfig.h"
@@ -227,6 +228,13 @@ int CheckShowFolder(const std::string& folder, const std::string& command,
             std::cerr << "showtool " << command << ": " << (problem.error ? "error: " : "warning: ")
                       << problem.text << "\n";
     return report.Errors() > 0 ? tool::EXIT_FAILED : tool::EXIT_DONE;
+}
+
+void AddShowInputs(outputs::OutputGuard& guard, const std::vector<std::filesystem::path>& tracks)
+{
+    guard.AddInput(std::filesystem::absolute("Brisalta.vfs"), "the show's archive");
+    for (const std::filesystem::path& track : tracks)
+        guard.AddInput(track, "a track of the show");
 }
 
 void AddCheckCommand(CLI::App& app, int& exitCode)

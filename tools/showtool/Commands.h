@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+namespace outputs
+{
+class OutputGuard;
+}
+
 void AddSyncsCommand(CLI::App& app, int& exitCode);
 void AddPackCommand(CLI::App& app, int& exitCode);
 void AddSceneCommand(CLI::App& app, int& exitCode);
@@ -14,6 +19,7 @@ void AddCheckCommand(CLI::App& app, int& exitCode);
 void AddConvertCommand(CLI::App& app, int& exitCode);
 void AddRenderCommand(CLI::App& app, int& exitCode);
 void AddNewCommand(CLI::App& app, int& exitCode);
+void AddPreviewCommand(CLI::App& app, int& exitCode);
 
 // "showtool check" on a folder, for the commands that need a show there: prints its lines on standard
 // error as the command's messages and returns its exit code (0: a show without errors). The folder
@@ -21,6 +27,9 @@ void AddNewCommand(CLI::App& app, int& exitCode);
 // playlist names, as the player finds them.
 int CheckShowFolder(const std::string& folder, const std::string& command,
                     std::vector<std::filesystem::path>* tracks = nullptr);
+// What a command that plays the show of the working directory reads, for its outputs never to replace:
+// the archive and the tracks CheckShowFolder found.
+void AddShowInputs(outputs::OutputGuard& guard, const std::vector<std::filesystem::path>& tracks);
 
 // "showtool pack": packs a folder into a ZIP archive; returns its exit code (0: packed). With `report`,
 // says on standard output how many files went in. An archive that exists is kept unless `force`.

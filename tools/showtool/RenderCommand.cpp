@@ -78,9 +78,7 @@ int GuardOutputs(const render::OutputNames& names, const std::string& script,
 {
     outputs::OutputGuard guard;
     guard.SetForce(force);
-    guard.AddInput(std::filesystem::absolute("Brisalta.vfs"), "the show's archive");
-    for (const std::filesystem::path& track : tracks)
-        guard.AddInput(track, "a track of the show");
+    AddShowInputs(guard, tracks);
     if (!script.empty())
         guard.AddInput(script, "the script of the render");
     std::string error;

@@ -6,10 +6,10 @@
 // from the archive's folder.
 #include "Commands.h"
 #include "core/VFS.h"
+#include "OfflinePlay.h"
 #include "platform/audio/MusicFile.h"
 #include "platform/audio/NativePath.h"
 #include "platform/vfs/FileSystem.h"
-#include "sound/Mixer.h"
 #include "sound/SyncFile.h"
 #include "ToolCommandLine.h"
 #include <cstdio>
@@ -29,36 +29,6 @@ struct SyncsOptions
     std::string track;
     std::string archive;
 };
-
-struct Run
-{
-    sound::Mixer mixer;
-    bool ended = false;
-    uint64_t length = 0;
-};
-
-double Seconds(const Run& run, uint64_t frames)
-{
-    return static_cast<double>(frames) / run.mixer.Frequency();
-}
-
-void PrintSync(const sound::SyncEvent& event, void* user)
-{
-    const Run& run = *static_cast<Run*>(user);
-    std::printf("%u %u %.3f\n", event.position & 0xFFFF, event.position >> 16, Seconds(run, event.frame));
-}
-
-void PrintTime(const sound::SyncEvent& event, void* user)
-{
-    std::printf("at %.3f\n", Seconds(*static_cast<Run*>(user), event.frame));
-}
-
-void MarkEnd(const sound::SyncEvent& event, void* user)
-{
-    Run& run = *static_cast<Run*>(user);
-    run.ended = true;
-    run.length = event.frame;
-}
 
 std::optional<std::vector<char>> ReadFromArchive(const std::string& archive, const std::string& name,
                                                  bool& found)
@@ -138,53 +108,36 @@ int RunSyncs(const SyncsOptions& options)
         std::fprintf(stderr, "showtool syncs: %s %s\n", track, refusal.c_str());
         return 1;
     }
-    Run run;
-    sound::ChannelHandle channel = run.mixer.LoadModule(track);
-    const bool isModule = channel != 0;
+    const std::optional<bool> isModule = IsModule(track);
     if (!isModule)
-        channel = run.mixer.LoadStream(track);
-    if (channel == 0)
     {
         std::fprintf(stderr, "showtool syncs: %s is neither a module nor a stream that can be decoded\n",
                      track);
         return 1;
     }
-    {
-        const std::string name = SyncFileName(
-            options.archive.empty() ? options.track.c_str() : NameInShow(found, options.archive).c_str());
-        bool present = false;
-        std::optional<std::vector<char>> text = options.archive.empty()
-                                                    ? ReadFromDisk(name, present)
-                                                    : ReadFromArchive(options.archive, name, present);
-        if (!text)
-            return 1;
-        if (!present)
-            std::fprintf(stderr, "showtool syncs: no sync file %s %s; the track has no sync points\n",
-                         name.c_str(),
-                         options.archive.empty() ? "beside the track" : ("in " + options.archive).c_str());
-        else
-            tool::NoteRead(name + (options.archive.empty() ? "" : " in " + options.archive));
-        const SyncPoints points = ParseSyncFile(text->data(), text->size());
-        if (isModule)
-            for (uint32_t position : points.positions)
-                run.mixer.SetSync(channel, sound::SyncKind::Position, position, PrintSync, &run);
-        else
-            for (double seconds : points.times)
-                run.mixer.SetSync(channel, sound::SyncKind::Time, TimeToFrame(seconds, run.mixer.Frequency()),
-                                  PrintTime, &run);
-    }
-    if (isModule)
-        run.mixer.PlayModule(channel, 0, 0);
+    const std::string name = SyncFileName(
+        options.archive.empty() ? options.track.c_str() : NameInShow(found, options.archive).c_str());
+    bool present = false;
+    std::optional<std::vector<char>> text = options.archive.empty()
+                                                ? ReadFromDisk(name, present)
+                                                : ReadFromArchive(options.archive, name, present);
+    if (!text)
+        return 1;
+    if (!present)
+        std::fprintf(stderr, "showtool syncs: no sync file %s %s; the track has no sync points\n",
+                     name.c_str(),
+                     options.archive.empty() ? "beside the track" : ("in " + options.archive).c_str());
     else
-        run.mixer.PlayStream(channel);
-    run.mixer.SetSync(channel, sound::SyncKind::End, 0, MarkEnd, &run);
-    std::vector<float> buffer(2 * 4096);
-    while (!run.ended)
-    {
-        run.mixer.Mix(buffer.data(), buffer.size() / 2);
-        run.mixer.DeliverNotices();
-    }
-    std::printf("length %.3f\n", Seconds(run, run.length));
+        tool::NoteRead(name + (options.archive.empty() ? "" : " in " + options.archive));
+    const std::optional<OfflinePlay> play = PlayOffline(track, ParseSyncFile(text->data(), text->size()));
+    if (!play)
+        return 1;
+    for (const FiredSync& sync : play->syncs)
+        if (sync.atTime)
+            std::printf("at %.3f\n", sync.seconds);
+        else
+            std::printf("%u %u %.3f\n", sync.position & 0xFFFF, sync.position >> 16, sync.seconds);
+    std::printf("length %.3f\n", play->length);
     return 0;
 }
 } // namespace

@@ -34,6 +34,7 @@ int main(int argc, char** argv)
     AddConvertCommand(app, exitCode);
     AddRenderCommand(app, exitCode);
     AddNewCommand(app, exitCode);
+    AddPreviewCommand(app, exitCode);
     AddHelpCommand(app);
     if (int usage = tool::ParseCommandLine(app, argc, argv))
         return usage;

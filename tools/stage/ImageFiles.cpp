@@ -16,7 +16,7 @@ void Put16(std::vector<uint8_t>& out, int v)
 }
 } // namespace
 
-bool WriteTga(const std::string& path, const Canvas& canvas, int channels)
+std::vector<uint8_t> TgaBytes(const Canvas& canvas, int channels)
 {
     std::vector<uint8_t> file = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0}; // uncompressed true colour
     Put16(file, canvas.Width());
@@ -32,6 +32,12 @@ bool WriteTga(const std::string& path, const Canvas& canvas, int channels)
         if (channels == 4)
             file.push_back(rgb[i + 3]);
     }
+    return file;
+}
+
+bool WriteTga(const std::string& path, const Canvas& canvas, int channels)
+{
+    const std::vector<uint8_t> file = TgaBytes(canvas, channels);
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
     if (!out)

@@ -6,10 +6,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace stage
 {
 bool WriteTga(const std::string& path, const Canvas& canvas, int channels);
+// The bytes WriteTga writes.
+std::vector<uint8_t> TgaBytes(const Canvas& canvas, int channels);
 bool WriteJpeg(const std::string& path, const Canvas& canvas, int quality);
 // Packed RGB bytes, rows top first, `pitch` bytes apart.
 bool WriteJpeg(const std::string& path, const uint8_t* rgb, int width, int height, int pitch, int quality);

@@ -5,6 +5,8 @@
 #include "ui/PanelLayout.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 
 namespace stage
 {
@@ -114,14 +116,14 @@ void DrawButtonsInAtlas(Canvas& atlas)
                  GLYPH_LIT);
 }
 
-bool WriteWithMask(const std::string& folder, const std::string& name, const Canvas& image)
+void AddWithMask(std::vector<platform::StoredFile>& files, const std::string& name, const Canvas& image)
 {
-    return WriteTga(folder + "/" + name + ".tga", image, 3) &&
-           WriteTga(folder + "/" + name + "_a.tga", image.AlphaAsGrey(), 3);
+    files.push_back({name + ".tga", TgaBytes(image, 3)});
+    files.push_back({name + "_a.tga", TgaBytes(image.AlphaAsGrey(), 3)});
 }
 } // namespace
 
-bool WritePanelImages(const std::string& folder)
+std::vector<platform::StoredFile> PanelImageFiles()
 {
     const ui::PanelPicture& controls = ui::PANEL_PICTURES[ui::PANEL_PICTURE_CONTROLS];
     Canvas panel(controls.width, controls.height);
@@ -138,7 +140,26 @@ bool WritePanelImages(const std::string& folder)
     Canvas atlas(buttons.width, buttons.height, {0, 0, 0, 1});
     DrawButtonsInAtlas(atlas);
 
-    return WriteWithMask(folder, "ui_ctrl", panel) && WriteWithMask(folder, "ui_text", text) &&
-           WriteTga(folder + "/ui_ctrl_but.tga", atlas, 3);
+    std::vector<platform::StoredFile> files;
+    AddWithMask(files, "ui_ctrl", panel);
+    AddWithMask(files, "ui_text", text);
+    files.push_back({"ui_ctrl_but.tga", TgaBytes(atlas, 3)});
+    return files;
+}
+
+bool WritePanelImages(const std::string& folder)
+{
+    for (const platform::StoredFile& file : PanelImageFiles())
+    {
+        std::ofstream out(folder + "/" + file.name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(file.bytes.data()),
+                  static_cast<std::streamsize>(file.bytes.size()));
+        if (!out)
+        {
+            std::fprintf(stderr, "can't write %s/%s\n", folder.c_str(), file.name.c_str());
+            return false;
+        }
+    }
+    return true;
 }
 } // namespace stage

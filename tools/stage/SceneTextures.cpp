@@ -45,17 +45,38 @@ Canvas Frame()
     c.RoundedRect(8, 8, 120, 120, 4.0f, {0.15f, 0.17f, 0.22f, 1});
     return c;
 }
+
+struct Painting
+{
+    const char* name;
+    bool jpeg; // on disk
+    Canvas (*paint)();
+};
+
+const Painting PAINTINGS[] = {{FLOOR_TEXTURE, true, Floor},
+                              {BOX_TEXTURE, false, BoxFace},
+                              {SKY_TEXTURE, true, Sky},
+                              {FRAME_TEXTURE, false, Frame}};
 } // namespace
+
+std::vector<platform::StoredFile> SceneTextureFiles()
+{
+    std::vector<platform::StoredFile> files;
+    for (const Painting& painting : PAINTINGS)
+        files.push_back({painting.name, TgaBytes(painting.paint(), 3)});
+    return files;
+}
 
 bool WriteSceneTextures(const std::string& folder)
 {
     auto missing = [&](const char* name) { return !std::filesystem::exists(folder + "/" + name); };
-    auto write = [&](const char* name, bool jpeg, Canvas (*paint)())
+    for (const Painting& painting : PAINTINGS)
     {
-        const std::string path = folder + "/" + name;
-        return !missing(name) || (jpeg ? WriteJpeg(path, paint(), 90) : WriteTga(path, paint(), 3));
-    };
-    return write(FLOOR_TEXTURE, true, Floor) && write(BOX_TEXTURE, false, BoxFace) &&
-           write(SKY_TEXTURE, true, Sky) && write(FRAME_TEXTURE, false, Frame);
+        const std::string path = folder + "/" + painting.name;
+        if (missing(painting.name) &&
+            !(painting.jpeg ? WriteJpeg(path, painting.paint(), 90) : WriteTga(path, painting.paint(), 3)))
+            return false;
+    }
+    return true;
 }
 } // namespace stage

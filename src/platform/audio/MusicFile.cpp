@@ -1,7 +1,10 @@
 #include "platform/audio/MusicFile.h"
 #include "platform/audio/ModuleDecoder.h"
 #include "platform/audio/NativePath.h"
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <libopenmpt/libopenmpt.h>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -79,6 +82,23 @@ bool HeaderIsModule(int fd, uint64_t fileSize)
            ModuleDecoder::MayBeModule(header.data(), got, fileSize);
 }
 } // namespace
+
+bool HasMusicExtension(const std::string& name)
+{
+    static const char* const SOUND_EXTENSIONS[] = {"mp3", "mp2", "ogg", "oga", "opus", "flac", "wav", "aif",
+                                                   "aiff", "aifc", "m4a", "m4b", "mp4", "aac", "alac", "wma",
+                                                   "wv", "ape", "mpc", "ac3", "mka", "webm", "caf", "au", "w64"};
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot + 1 == name.size() || name.find('/', dot) != std::string::npos)
+        return false;
+    std::string extension = name.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* known : SOUND_EXTENSIONS)
+        if (extension == known)
+            return true;
+    return openmpt_is_extension_supported(extension.c_str()) != 0;
+}
 
 int OpenMusicFile(const char* path, std::string& refusal)
 {

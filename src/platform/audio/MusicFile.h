@@ -22,6 +22,11 @@ std::string MusicFileRefusal(const char* path);
 // put in its place meanwhile is refused too), for the caller to close; -1, with the reason, otherwise.
 int OpenMusicFile(const char* path, std::string& refusal);
 
+// True when the file's name ends as music does: a module's extension (every one libopenmpt reads) or
+// a sound file's (MP3, OGG, Opus, FLAC, WAV, M4A, AAC ...). For picking music out of a folder; what
+// plays is still decided by the file's content.
+bool HasMusicExtension(const std::string& name);
+
 // The whole file when it is a regular file whose header is a module's and it is no larger than
 // MAX_MODULE_BYTES; false otherwise (then nothing beyond the header has been read).
 bool ReadModuleFile(const char* path, std::vector<unsigned char>& bytes);

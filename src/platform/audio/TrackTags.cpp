@@ -1,8 +1,9 @@
 #include "platform/audio/TrackTags.h"
+#include "platform/audio/EmbeddedTags.h"
 #include "platform/audio/MusicFile.h"
+#include "platform/audio/StreamDecoder.h"
 
 #include <libopenmpt/libopenmpt.h>
-#include <sndfile.h>
 #include <unistd.h>
 #include <vector>
 
@@ -10,6 +11,7 @@ namespace platform
 {
 namespace
 {
+constexpr int LENGTH_RATE = 44100; // the rate the length is counted at: any serves
 std::string ModuleMetadata(openmpt_module* module, const char* key)
 {
     const char* value = openmpt_module_get_metadata(module, key);
@@ -37,32 +39,23 @@ bool ReadModuleTags(const std::string& path, TrackTags& tags)
     return true;
 }
 
+// Whatever the stream decoder plays, with the tags TagLib reads of it and its length as known before
+// it plays.
 bool ReadStreamTags(const std::string& path, TrackTags& tags)
 {
     std::string refusal;
     const int fd = OpenMusicFile(path.c_str(), refusal);
-    if (fd < 0)
+    const std::unique_ptr<StreamDecoder> decoder = fd >= 0 ? StreamDecoder::Open(fd, LENGTH_RATE) : nullptr;
+    if (!decoder)
         return false;
-    SF_INFO info{};
-    SNDFILE* file = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
-    if (file == nullptr)
-    {
-        close(fd);
-        return false;
-    }
-    auto tag = [&](int which) -> std::string
-    {
-        const char* value = sf_get_string(file, which);
-        return value != nullptr ? value : "";
-    };
+    const EmbeddedTags embedded = ReadEmbeddedTags(path);
     tags.kind = TrackTags::STREAM;
-    tags.title = tag(SF_STR_TITLE);
-    tags.artist = tag(SF_STR_ARTIST);
-    tags.album = tag(SF_STR_ALBUM);
-    tags.date = tag(SF_STR_DATE);
-    tags.text = tag(SF_STR_COMMENT);
-    tags.seconds = info.samplerate > 0 ? static_cast<double>(info.frames) / info.samplerate : 0.0;
-    sf_close(file);
+    tags.title = embedded.title;
+    tags.artist = embedded.artist;
+    tags.album = embedded.album;
+    tags.date = embedded.date;
+    tags.text = embedded.comment;
+    tags.seconds = static_cast<double>(decoder->Frames()) / LENGTH_RATE;
     return true;
 }
 } // namespace

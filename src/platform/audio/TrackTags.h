@@ -1,5 +1,6 @@
 // What a music file says of itself: a module's title, artist and message (libopenmpt), a stream's
-// title, artist, album, date and comment tags (libsndfile), and its length. Read by path, apart from
+// title, artist, album, date and comment tags (TagLib, platform/audio/EmbeddedTags.h), and its length; a
+// stream is whatever the stream decoder plays. Read by path, apart from
 // playback, for what the desktop shows of the playing track and for the notes a new show is given.
 #pragma once
 #include <string>

@@ -36,9 +36,11 @@ const UsageCase USAGE_ERRORS[] = {
     {SHOWTOOL, "render show out.png --seconds 1", "showtool render: ", "number"},
     {SHOWTOOL, "render show out.mp4", "showtool render: ", "give the length with --seconds"},
     {SHOWTOOL, "new show --pictures p.jpg", "showtool new: ", "--music is required"},
+    {SHOWTOOL, "preview show", "showtool preview: ", "SHEET is required"},
+    {SHOWTOOL, "preview show sheet.jpg", "showtool preview: ", "must be a .png file"},
     {MUSICSHOW, "--bogus", "musicshow: ", "unknown option '--bogus'"},
     {MUSICSHOW, "--volume 300", "musicshow: ", "the volume must be a whole number from 0 to 100"},
-    {MUSICSHOW, "one two", "musicshow: ", "only one show folder"},
+    {MUSICSHOW, "--fps fast", "musicshow: ", "the frame rate must be a whole number"},
 };
 } // namespace
 
@@ -146,6 +148,7 @@ TEST(CommandLineConvention, AnOutputThatExistsIsKeptWithoutForce)
         {"render " + show + " " + r + "/frames/g%03d.png --seconds 0.2 --size 160x120", root / "frames/g.wav",
          false},
         {"new " + r + "/made --music " + music + " --pictures " + picture, root / "made/notes.txt", false},
+        {"preview " + show + " " + r + "/sheet.png", root / "sheet.png", false},
     };
     for (const auto& c : cases)
     {

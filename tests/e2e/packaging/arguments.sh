@@ -10,7 +10,7 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 # expected exit code | stdout must contain | stderr must contain | arguments
 cases=(
-  "0|Usage: musicshow [OPTION]... [SHOW-FOLDER]||--help"
+  "0|Usage: musicshow [OPTION]... [SHOW ||--help"
   "0|--windowed||-h"
   "0|--fullscreen-desktop||-h"
   "0|Alt+Enter||-h"
@@ -19,12 +19,14 @@ cases=(
   "0|musicshow $version||--version"
   "0|License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.||--version"
   "0|Usage: musicshow||--windowed --help"
-  "1||cannot open the show folder '$work/none': No such file or directory|$work/none"
-  "1||cannot open the show folder '$work/file': Not a directory|--windowed $work/file"
+  "1||skipped: '$work/none' does not exist|$work/none"
+  "1||nothing that was given can be played|$work/none"
+  "1||skipped: '$work/empty' holds no music|--windowed $work/empty"
+  "1||skipped: 'http://example.org/live.mp3' is a network address|http://example.org/live.mp3"
+  "1||skipped: 'file://elsewhere/a.ogg' names a file on another computer|file://elsewhere/a.ogg"
   "2||unknown option '--fullscreen'|--fullscreen"
   "2||option '--log' needs a file name|$work --log"
   "2||option '--log' needs a file name|--log= $work"
-  "2||only one show folder can be given ('$work', then '$work')|$work $work"
   "2||the window size must be WIDTHxHEIGHT, each from 64 to 16384 pixels, as in 1280x960 (not '800')|--size 800"
   "2||the window size must be WIDTHxHEIGHT, each from 64 to 16384 pixels, as in 1280x960 (not '20x20')|--size=20x20"
   "2||the window size must be WIDTHxHEIGHT, each from 64 to 16384 pixels, as in 1280x960 (not '')|--size"
@@ -38,7 +40,8 @@ cases=(
   "2||the frame rate must be a whole number from 0 to 1000 frames a second (not '')|--fps"
   "2||--windowed and --fullscreen-desktop cannot be given together|--windowed --fullscreen-desktop"
 )
-touch "$work/file"
+mkdir "$work/empty"
+touch "$work/empty/notes.txt"
 for case in "${cases[@]}"; do
   IFS='|' read -r code out err args <<<"$case"
   got=0

@@ -40,7 +40,8 @@ has "$tools" ffmpeg Suggests || fail "showtool render's ffmpeg is not suggested"
 for f in ./usr/bin/musicshow ./usr/share/musicshow/demo/Brisalta.vfs ./usr/share/applications/musicshow.desktop \
   ./usr/share/man/man1/musicshow.1.gz ./usr/share/man/man5/musicshow-show.5.gz \
   ./usr/share/metainfo/org.example.musicshow.metainfo.xml ./usr/share/bash-completion/completions/musicshow \
-  ./usr/share/zsh/vendor-completions/_musicshow ./usr/share/doc/musicshow/copyright; do
+  ./usr/share/zsh/vendor-completions/_musicshow ./usr/share/doc/musicshow/copyright \
+  ./usr/share/mime/packages/musicshow.xml; do
   grep -qx "$f" "$player.contents" || fail "the player's package lacks $f"
 done
 for f in ./usr/bin/showtool ./usr/share/man/man1/showtool.1.gz ./usr/share/bash-completion/completions/showtool \
@@ -51,7 +52,7 @@ shared=$(comm -12 <(sort "$player.contents") <(sort "$tools.contents"))
 [ -z "$shared" ] || fail "both packages hold: $shared"
 
 dpkg-deb --fsys-tarfile "$player" | tar -xO ./usr/share/applications/musicshow.desktop \
-  | grep -qx 'Exec=musicshow --fullscreen-desktop /usr/share/musicshow/demo' || fail "the packaged entry does not start /usr's demo"
+  | grep -qx 'Exec=musicshow --fullscreen-desktop --default /usr/share/musicshow/demo %U' || fail "the packaged entry does not start /usr's demo"
 dpkg-deb --fsys-tarfile "$player" | tar -xO ./usr/share/metainfo/org.example.musicshow.metainfo.xml >"$work/metainfo.xml"
 grep -q "<release version=\"$version\"" "$work/metainfo.xml" || fail "the metainfo names another release than $version"
 appstreamcli validate --no-net "$work/metainfo.xml" >"$work/appstream" 2>&1 || fail "appstreamcli: $(cat "$work/appstream")"

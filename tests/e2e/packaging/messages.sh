@@ -35,7 +35,8 @@ cases=(
 for case in "${cases[@]}"; do
   IFS='|' read -r log args <<<"$case"
   # shellcheck disable=SC2086 # the arguments are words of the table
-  XDG_STATE_HOME=$work/state HOME=$work/home "$program" $args "$work/broken" 2>"$work/stderr" &
+  # In the broken show's folder, as a user starts the show that is there.
+  (cd "$work/broken" && XDG_STATE_HOME=$work/state HOME=$work/home exec "$program" $args) 2>"$work/stderr" &
   pid=$!
   expect_exit 255
   [ -z "$(window_named Error:)" ] || fail "musicshow $args: a box was drawn after all"

@@ -4,6 +4,7 @@
 #include "ProcessOutput.h"
 #include "sound/Mixer.h"
 #include "support/ScratchDir.h"
+#include "TestShow.h"
 #include "unit/sound/AudioFixtures.h"
 #include <algorithm>
 #include <cmath>
@@ -13,8 +14,12 @@
 #include <sndfile.h>
 
 namespace fs = std::filesystem;
+using render_test::CONFIGURATION;
+using render_test::MakeTestShow;
+using render_test::Quoted;
 using render_test::ReadRgb;
 using render_test::RunCommand;
+using render_test::SYNC_ORDER;
 
 namespace
 {
@@ -22,41 +27,7 @@ constexpr int FPS = 25;
 constexpr int SAMPLES_PER_FRAME = 44100 / FPS;
 constexpr int WIDTH = 320, HEIGHT = 240;
 constexpr double PAUSE_SECONDS = 2.0;
-constexpr int SYNC_ORDER = 5; // the module's order 5, row 0: well after the fade-in and the Page Down
 constexpr double PAGE_DOWN_SECONDS = 5.0;
-
-const fixtures::ModuleShape MODULE{7, 16, 3};
-
-const char* const CONFIGURATION = R"(parameters
-{
-    autoSecPause  2.0
-    slideShowTime 30.0
-    numSlidePics  2
-    audioFiles
-    {
-        soundFile "test.mod"
-    }
-}
-)";
-
-std::string Quoted(const fs::path& path)
-{
-    return "'" + path.string() + "'";
-}
-
-// The demo show's archive as a folder, with our configuration, pictures and music.
-fs::path MakeTestShow(const std::string& name)
-{
-    const fs::path show = support::MakeScratchDir("render_" + name);
-    const fs::path archive = show / "Brisalta.vfs";
-    fs::copy(fs::path(MS_BINARY_DIR) / "demo-archive", archive, fs::copy_options::recursive);
-    std::ofstream(archive / "musicshow.txt") << CONFIGURATION;
-    std::ofstream(archive / "test.sync.txt") << SYNC_ORDER << " 0\n";
-    RunCommand("convert -size 64x64 xc:'#ff0000' " + Quoted(archive / "Pictures" / "000.jpg"));
-    RunCommand("convert -size 64x64 xc:'#00ff00' " + Quoted(archive / "Pictures" / "001.jpg"));
-    fixtures::WriteBytes(show / "test.mod", fixtures::MakeModule(MODULE));
-    return show;
-}
 
 render_test::CommandResult Render(const fs::path& show, const std::string& output, const std::string& options)
 {

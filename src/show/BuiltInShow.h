@@ -1,0 +1,13 @@
+// Music played without a show, on the built-in stage: the stage that showtool new writes, built in
+// memory and mounted as the show's archive, with nothing written to disk. Its slides are, in order,
+// for each folder the music comes from the cover art embedded in its first track or else its
+// cover/folder/front picture, then the pictures of the folders given, else the built-in artwork; a
+// track's notes come from its tags or a module's own text, as showtool new writes them. Slides and
+// notes are read when the show needs them, so that a folder of a thousand tracks starts as fast as one.
+// Part of the program, not of the show library: it relies on the stage and show-file libraries of the
+// tools, and on the file system's file source (core/VFS.h).
+#pragma once
+#include "show/ShowInputs.h"
+
+// Mounts the built-in show for inputs.tracks and inputs.pictures; a failure ends the program.
+void MountBuiltInShow(const ShowInputs& inputs);
