@@ -19,15 +19,15 @@ _musicshow()
         COMPREPLY=($(compgen -W '0 30 60' -- "$cur"))
         return
         ;;
-    --log)
+    --log | --default)
         _filedir
         return
         ;;
     esac
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--fullscreen-desktop --windowed --size --volume --fps --log --help
-            --version' -- "$cur"))
+        COMPREPLY=($(compgen -W '--fullscreen-desktop --windowed --size --volume --fps --log --default
+            --help --version' -- "$cur"))
         return
     fi
     # A show folder, or what plays as a show: music files, folders of them, playlists.

@@ -7,7 +7,7 @@ _showtool()
     local cur prev words cword
     _init_completion || return
 
-    local commands='syncs pack scene check convert render new help'
+    local commands='syncs pack scene check convert render preview new help'
     local command= i
     for ((i = 1; i < cword; i++)); do
         if [[ ${words[i]} != -* ]]; then
@@ -33,6 +33,7 @@ _showtool()
     check) options='--json' ;;
     convert) options='--textures --add-stage --force' ;;
     render) options='--seconds --fps --size --script --force' ;;
+    preview) options='--cameras --timeline --force' ;;
     new) options='--music --pictures --title --stage --force' ;;
     help)
         [[ $cur == -* ]] && COMPREPLY=($(compgen -W '--help' -- "$cur")) ||
