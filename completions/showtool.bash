@@ -27,7 +27,7 @@ _showtool()
 
     local options
     case $command in
-    syncs) options='--archive' ;;
+    syncs) options='--archive --detect --every' ;;
     pack) options='--force' ;;
     scene) options='--at --json' ;;
     check) options='--json' ;;
@@ -48,7 +48,7 @@ _showtool()
         _filedir -d
         return
         ;;
-    --at | --seconds | --fps | --size | --title)
+    --at | --seconds | --fps | --size | --title | --every)
         return
         ;;
     esac
