@@ -34,7 +34,7 @@ _showtool()
     convert) options='--textures --add-stage --force' ;;
     render) options='--seconds --fps --size --script --force' ;;
     preview) options='--cameras --timeline --force' ;;
-    new) options='--music --pictures --title --stage --force' ;;
+    new) options='--music --pictures --order --title --stage --force' ;;
     help)
         [[ $cur == -* ]] && COMPREPLY=($(compgen -W '--help' -- "$cur")) ||
             COMPREPLY=($(compgen -W "$commands" -- "$cur"))
@@ -44,6 +44,10 @@ _showtool()
     esac
 
     case $prev in
+    --order)
+        COMPREPLY=($(compgen -W 'name date' -- "$cur"))
+        return
+        ;;
     --textures)
         _filedir -d
         return
