@@ -3,6 +3,7 @@
 #include "MusicPictures.h"
 #include "ShowConfiguration.h"
 #include "ShowPictures.h"
+#include "TrackCuts.h"
 #include "TrackNotes.h"
 
 #include "converter/Convert.h"
@@ -221,9 +222,8 @@ bool WriteTrack(const Track& track, const std::string& title, const fs::path& fo
         !WriteText(content / SideFile(track.name, ".txt"),
                    NotesFileText(title, track.notes.lines, NOTES_WIDTH, &changed), error))
         return false;
-    // Only modules have sync points; an empty file is ready for lines of "order row".
-    return track.notes.kind != TrackKind::Module ||
-           WriteText(content / SideFile(track.name, ".sync.txt"), "", error);
+    return WriteText(content / SideFile(track.name, ".sync.txt"),
+                     TrackCutsText(track.source.string(), track.notes.kind), error);
 }
 
 std::string OneLine(std::string text)
