@@ -24,6 +24,9 @@ install(CODE "
   set(MS_TEXTS_STAGE \"${MS_TEXTS_STAGE}\")
   include(\"${PROJECT_SOURCE_DIR}/cmake/InstallTexts.cmake\")")
 install(FILES ${MS_TEXTS_STAGE}/musicshow.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The show's archive as a file type of its own, so that a file manager opens it with the player.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/musicshow-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+        RENAME musicshow.xml)
 install(FILES ${MS_TEXTS_STAGE}/musicshow.1.gz ${MS_TEXTS_STAGE}/showtool.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${MS_TEXTS_STAGE}/musicshow-show.5.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man5)

@@ -122,6 +122,16 @@ bool ParseValueOption(const std::vector<std::string>& args, size_t& i, CommandLi
         result.logFile = value;
         return true;
     }
+    if (TakeValue(args, i, "--default", value, missing))
+    {
+        if (value.empty())
+        {
+            result = Failure("option '--default' needs a show, music or a folder to play");
+            return false;
+        }
+        result.defaultInput = value;
+        return true;
+    }
     taken = false;
     return true;
 }
@@ -197,6 +207,8 @@ std::string CommandLineUsage()
            "                        fast as the machine allows\n"
            "  --log FILE            keep the log in FILE instead of\n"
            "                        ~/.local/state/musicshow/musicshow.log\n"
+           "  --default NAME        play NAME when no other name is given (the desktop's\n"
+           "                        menu entry plays the demo show so)\n"
            "  -h, --help            print this help and exit\n"
            "  --version             print the version and exit\n"
            "\n"
@@ -235,6 +247,8 @@ std::optional<int> ApplyCommandLine(int argc, char** argv, CommandLine& options,
     case CommandLine::Action::Run:
         break;
     }
+    if (options.inputs.empty() && !options.defaultInput.empty())
+        options.inputs.push_back(options.defaultInput);
     inputs = ResolveInputs(options.inputs);
     for (const std::string& problem : inputs.problems)
         std::fprintf(stderr, "musicshow: skipped: %s\n", problem.c_str());

@@ -1,5 +1,5 @@
 // The player's command line: `musicshow [--windowed | --fullscreen-desktop] [--size WxH] [--volume N]
-// [--fps N] [--log FILE] [SHOW | MUSIC | FOLDER | PLAYLIST | URI]...`, with --help and --version. The
+// [--fps N] [--log FILE] [--default NAME] [SHOW | MUSIC | FOLDER | PLAYLIST | URI]...`, with --help and --version. The
 // names are resolved into one thing to play (show/ShowInputs.h); a show's folder is made the working
 // folder before anything is opened, so that its archive and the music beside it are found as when the
 // program is started inside the folder. With no argument nothing changes: the show in the working
@@ -38,6 +38,7 @@ struct CommandLine
     int volume = FULL_VOLUME;                                       // --volume, 0..100
     int framesPerSecond = DISPLAY_RATE;                             // --fps, 0 (unpaced)..HIGHEST_FPS
     std::vector<std::string> inputs; // the names to play, in order; none: the working folder's show
+    std::string defaultInput;        // --default: what plays when no name is given
     std::string logFile;             // empty: the log file in the user's state folder
     std::string error;               // for Action::Error, without the program's name
 };

@@ -45,7 +45,9 @@ void SoundSystem::Create(void* window, uint32_t flags, int device, int frequency
         m_mixer = std::make_unique<sound::Mixer>(frequency);
     m_output = std::make_unique<platform::AudioOutput>(*m_mixer);
     if (!m_output->Open(device))
-        GetLog()->Error("SoundSystem::Create()::BASS_Init()");
+        GetLog()->Error("SoundSystem::Create()::BASS_Init() -> no sound output could be opened: %s",
+                        m_output->Problem().empty() ? "the audio system gave no reason"
+                                                    : m_output->Problem().c_str());
     m_output->Start();
 }
 
@@ -251,10 +253,29 @@ void SoundSystem::DeliverNotices()
 {
     const auto now = FramePace::Clock::now();
     m_pace.Mark(now);
+    WatchOutput();
     if (m_output && m_output->IsOpen())
         m_mixer->DeliverNotices(m_output->FramePlayedAt(now + m_pace.Frame()));
     else
         m_mixer->DeliverNotices();
+}
+
+void SoundSystem::WatchOutput()
+{
+    if (!m_output)
+        return;
+    switch (m_output->Watch())
+    {
+    case platform::AudioOutput::Change::Lost:
+        GetLog()->Message("SoundSystem -> The sound output was lost; the track waits where it was, and the "
+                          "output is opened again as soon as there is one");
+        break;
+    case platform::AudioOutput::Change::Restored:
+        GetLog()->Message("SoundSystem -> The sound output is back; the track goes on");
+        break;
+    case platform::AudioOutput::Change::None:
+        break;
+    }
 }
 
 bool SoundSystem::GetSpectrum(float* magnitudes)

@@ -81,6 +81,7 @@ public:
     // that is shown after its sound has begun: a frame is taken to be shown as long after this call as
     // frames have lately lasted (FramePace), and the device to play what SDL was handed (see
     // PlaybackClock). Without one (audio pulled by the caller), every notice is handed over at once.
+    // A lost device is noticed here too, and opened again without waiting (see AudioOutput::Watch).
     void DeliverNotices();
 
     // The sync points of the loaded track (see SyncFile.h): a module's positions or a stream's times;
@@ -114,6 +115,8 @@ private:
     bool Step(uint32_t index);
     bool LoadChannel(const SoundTrack& track);
     void ReportSkipped(uint32_t index);
+    // A lost output is said once in the log, and its return once (see AudioOutput::Watch).
+    void WatchOutput();
     uint32_t StepBase() const;
 
     std::vector<SoundTrack> m_playlist;

@@ -1,4 +1,6 @@
 #include "platform/audio/AudioOutput.h"
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <SDL2/SDL.h>
 
@@ -7,7 +9,10 @@ namespace platform
 namespace
 {
 constexpr Uint16 BUFFER_FRAMES = 1024;
-}
+// Between tries to open a lost device again: the first, and the longest the interval grows to.
+constexpr std::chrono::milliseconds FIRST_RETRY{100};
+constexpr std::chrono::milliseconds LONGEST_RETRY{2000};
+} // namespace
 
 AudioOutput::~AudioOutput()
 {
@@ -17,8 +22,25 @@ AudioOutput::~AudioOutput()
 bool AudioOutput::Open(int device)
 {
     Close();
+    m_problem.clear();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    {
+        m_problem = SDL_GetError();
         return false;
+    }
+    const char* name = device >= 0 ? SDL_GetAudioDeviceName(device, 0) : nullptr;
+    if (device >= 0 && name == nullptr)
+        m_problem = "there is no audio device number " + std::to_string(device);
+    m_deviceName = name ? name : "";
+    const bool opened = (device < 0 || name != nullptr) && OpenNamed(name);
+    if (!opened)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return opened;
+}
+
+// The audio subsystem is up.
+bool AudioOutput::OpenNamed(const char* name)
+{
     SDL_AudioSpec wanted = {};
     wanted.freq = m_source.Frequency();
     wanted.format = AUDIO_F32SYS;
@@ -27,29 +49,97 @@ bool AudioOutput::Open(int device)
     wanted.callback = Pull;
     wanted.userdata = this;
     // SDL converts from this format to the device's, so what SDL obtained is of no concern here.
-    m_ahead.assign(2 * BUFFER_FRAMES, 0.0f);
-    m_primed = false;
-    const char* name = device >= 0 ? SDL_GetAudioDeviceName(device, 0) : nullptr;
-    if (device < 0 || name != nullptr)
-        m_device = SDL_OpenAudioDevice(name, 0, &wanted, nullptr, 0);
-    if (m_device == 0)
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (m_ahead.size() != 2 * BUFFER_FRAMES)
+        m_ahead.assign(2 * BUFFER_FRAMES, 0.0f);
+    m_device = SDL_OpenAudioDevice(name, 0, &wanted, nullptr, 0);
+    if (m_device == 0 && m_problem.empty())
+        m_problem = SDL_GetError();
     return m_device != 0;
 }
 
 void AudioOutput::Start()
 {
+    m_started = m_device != 0;
     if (m_device != 0)
         SDL_PauseAudioDevice(m_device, 0);
 }
 
 void AudioOutput::Close()
 {
+    StopReopening();
     if (m_device == 0)
         return;
+    CloseDevice();
+    m_started = false;
+    m_primed = false;
+}
+
+void AudioOutput::CloseDevice()
+{
     SDL_CloseAudioDevice(m_device);
     m_device = 0;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+AudioOutput::Change AudioOutput::Watch()
+{
+    if (m_lost)
+    {
+        if (!m_restored)
+            return Change::None;
+        StopReopening();
+        return Change::Restored;
+    }
+    if (!m_started || m_device == 0 || SDL_GetAudioDeviceStatus(m_device) != SDL_AUDIO_STOPPED)
+        return Change::None;
+    m_lost = true;
+    m_restored = false;
+    m_stopReopening = false;
+    m_reopener = std::thread(&AudioOutput::Reopen, this);
+    return Change::Lost;
+}
+
+void AudioOutput::StopReopening()
+{
+    if (!m_reopener.joinable())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_wakeLock);
+        m_stopReopening = true;
+    }
+    m_wake.notify_all();
+    m_reopener.join();
+    m_lost = false;
+}
+
+// On the reopening thread. The audio system starts afresh for every try: a sound server that went
+// away and came back is a new connection. The same device first, then the default one.
+void AudioOutput::Reopen()
+{
+    CloseDevice();
+    std::chrono::milliseconds interval = FIRST_RETRY;
+    std::unique_lock<std::mutex> lock(m_wakeLock);
+    while (!m_stopReopening)
+    {
+        lock.unlock();
+        m_problem.clear();
+        bool opened = false;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
+        {
+            opened = (!m_deviceName.empty() && OpenNamed(m_deviceName.c_str())) || OpenNamed(nullptr);
+            if (!opened)
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+        if (opened)
+        {
+            SDL_PauseAudioDevice(m_device, 0);
+            m_restored = true;
+            return;
+        }
+        lock.lock();
+        m_wake.wait_for(lock, interval, [this] { return m_stopReopening; });
+        interval = std::min(interval * 2, LONGEST_RETRY);
+    }
 }
 
 // SDL asks for buffers of the size it was given; anything else is mixed straight into the device's.

@@ -12,6 +12,7 @@ namespace platform
 namespace
 {
 std::vector<DisplayWindow*> g_windows;
+int g_keepNoneAbove = 0; // boxes up (a box may ask a question while another is up)
 
 void AskForPixelFormat(const PixelFormat& format)
 {
@@ -94,7 +95,8 @@ void DisplayWindow::SetStyle(unsigned style)
 {
     m_style = style;
     SDL_SetWindowBordered(m_window, (style & WINDOW_POPUP) ? SDL_FALSE : SDL_TRUE);
-    SDL_SetWindowAlwaysOnTop(m_window, (style & WINDOW_TOPMOST) ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowAlwaysOnTop(m_window,
+                             (style & WINDOW_TOPMOST) && g_keepNoneAbove == 0 ? SDL_TRUE : SDL_FALSE);
     SDL_SetWindowResizable(m_window, (style & WINDOW_RESIZABLE) ? SDL_TRUE : SDL_FALSE);
     ApplyFullscreenMode();
 }
@@ -193,6 +195,28 @@ void DisplayWindow::ApplyFullscreenMode()
     {
         SDL_SetWindowFullscreen(m_window, 0);
     }
+}
+
+void DisplayWindow::KeepNoneAbove(bool none)
+{
+    g_keepNoneAbove += none ? 1 : -1;
+    if (g_keepNoneAbove > 1 || (!none && g_keepNoneAbove > 0))
+        return;
+    for (DisplayWindow* window : g_windows)
+    {
+        if (window->m_style & WINDOW_TOPMOST)
+            SDL_SetWindowAlwaysOnTop(window->m_window, none ? SDL_FALSE : SDL_TRUE);
+    }
+}
+
+SDL_Window* DisplayWindow::BoxOwner()
+{
+    for (DisplayWindow* window : g_windows)
+    {
+        if (window->IsVisible())
+            return window->m_window;
+    }
+    return nullptr;
 }
 
 void DisplayWindow::ApplyFullscreenModeToAll()

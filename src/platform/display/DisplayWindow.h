@@ -67,6 +67,12 @@ public:
 
     // Follows a change of the temporary full-screen mode (or of the style): enters it or leaves it.
     static void ApplyFullscreenModeToAll();
+    // While a message box is up, no window of the program is kept above the others, so that the box,
+    // which has no owner window, is not hidden behind one; each takes its own back afterwards.
+    static void KeepNoneAbove(bool none);
+    // The window a message box belongs to, so that the window manager keeps the box above it: the
+    // program's first shown window, or none.
+    static SDL_Window* BoxOwner();
 
     // The pace of its buffer swaps, as SetSwapPace (GLContext.h) asked for it, and its pacer.
     int SwapPace() const { return m_swapPace; }
@@ -83,5 +89,15 @@ private:
     bool m_minimiseAsked = false;
     int m_swapPace = PACE_DRIVER;
     SwapPacer m_pacer;
+};
+
+// Keeps no window above the others for as long as it lives (see KeepNoneAbove).
+class NoneAbove
+{
+public:
+    NoneAbove() { DisplayWindow::KeepNoneAbove(true); }
+    ~NoneAbove() { DisplayWindow::KeepNoneAbove(false); }
+    NoneAbove(const NoneAbove&) = delete;
+    NoneAbove& operator=(const NoneAbove&) = delete;
 };
 } // namespace platform

@@ -1,6 +1,9 @@
-// Boxes go through SDL without an owner window; SDL needs no initialisation for them. Standard error
-// always receives the text first, so a refused box (no display) still leaves the message readable.
+// Boxes go through SDL, owned by the program's shown window when there is one (the window manager keeps
+// a box above its owner, and the owner gives up being kept above the others while the box is up); SDL
+// needs no initialisation for them. Standard error always receives the text first, so a refused box (no
+// display) still leaves the message readable.
 #include "platform/message_box/MessageBox.h"
+#include "platform/display/DisplayWindow.h"
 #include "platform/message_box/BoxFocus.h"
 
 #include <cstdio>
@@ -56,8 +59,9 @@ void ShowMessageBox(const char* caption, const char* text, BoxIcon icon)
     }
     if (!DisplayAvailable())
         return;
+    NoneAbove boxOnTop;
     BoxFocus focus(caption);
-    SDL_ShowSimpleMessageBox(BoxFlags(icon), caption, text, nullptr);
+    SDL_ShowSimpleMessageBox(BoxFlags(icon), caption, text, DisplayWindow::BoxOwner());
 }
 
 bool AskYesNo(const char* caption, const char* text)
@@ -74,11 +78,13 @@ bool AskYesNo(const char* caption, const char* text)
     };
     SDL_MessageBoxData box{};
     box.flags = SDL_MESSAGEBOX_INFORMATION;
+    box.window = DisplayWindow::BoxOwner();
     box.title = caption;
     box.message = text;
     box.numbuttons = 2;
     box.buttons = buttons;
     int pressed = BUTTON_NO;
+    NoneAbove boxOnTop;
     BoxFocus focus(caption);
     if (SDL_ShowMessageBox(&box, &pressed) != 0)
         return false;

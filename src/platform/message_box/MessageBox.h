@@ -1,6 +1,6 @@
-// Message and question boxes: an SDL message box with no owner window, and the same text on standard
-// error (a user who started the program from a terminal expects it there). When no box can be shown,
-// standard error alone serves. Tests install a responder that answers instead of a user.
+// Message and question boxes: an SDL message box above the program's window, and the same text on
+// standard error (a user who started the program from a terminal expects it there). When no box can be
+// shown, standard error alone serves. Tests install a responder that answers instead of a user.
 #pragma once
 
 namespace platform

@@ -122,6 +122,13 @@ screen_changed() {
   local window
   window=$(wait_for_window "$caption") || fail "no show window"
   wait_until 300 panel_drawn || fail "the panel was never drawn"
+  # The picture fades in: the panel is taken once it has stopped changing.
+  panel_steady() {
+    cp "$work/panel.png" "$work/panel-before.png"
+    sleep 0.5
+    panel_drawn && ! above "$(region_difference "$work/panel-before.png" "$work/panel.png" 100x84+24+660)" 0.02
+  }
+  wait_until 100 panel_steady || fail "the panel never stopped changing"
   convert "$work/panel.png" -crop 100x84+24+660 +repage -resize 78x66! "$work/panel-small.png"
   xrandr --newmode 800x600_test 40 800 840 968 1056 600 601 605 628
   xrandr --addmode screen 800x600_test
@@ -142,7 +149,83 @@ screen_changed() {
   expect_exit 0
 }
 
+# No sound server at start: the fatal box is the top window, says why, and Enter ends the show with 255.
+no_sound_server() {
+  export SDL_AUDIODRIVER=pulseaudio PULSE_SERVER=unix:$work/no-server/native
+  start
+  local box
+  box=$(wait_for_window Error:) || fail "no error box"
+  top_is_box() { test "$(stacking_order | awk '{ print $NF }')" = "$box"; }
+  wait_until 100 top_is_box || fail "the box is not the top window: the stacking is $(stacking_order), the box $box"
+  xprop -id "$box" WM_NAME | grep -q Error: || fail "the top window is not the box"
+  # Enter, as a user presses it, reaches the box: it has the focus.
+  wait_until 100 test "$(focused_window)" = "$box" || fail "the box does not have the focus"
+  xdotool key Return
+  expect_exit 255
+  grep -qF "SoundSystem::Create()::BASS_Init() -> no sound output could be opened: Could not" "$work/stderr" ||
+    fail "the message does not name the cause"
+}
+
+# Whether the monitor of sink $1 carries sound: half a second of it recorded, louder than near silence.
+sink_has_sound() {
+  timeout 2 parec -d "$1.monitor" --format=s16le --rate=44100 --channels=2 --raw --latency-msec=50 \
+    >"$work/heard.raw" 2>/dev/null &
+  local recorder=$!
+  sleep 0.5
+  kill "$recorder" 2>/dev/null || true
+  wait "$recorder" 2>/dev/null || true
+  [ -s "$work/heard.raw" ] || return 1
+  above "$(sox -t raw -r 44100 -e signed -b 16 -c 2 "$work/heard.raw" -n stat 2>&1 |
+    awk '/RMS +amplitude/ { print $3 }')" 0.005
+}
+
+# The show plays on the private server's sink $1; returns once it is heard there.
+wait_for_sound_on() {
+  local since=$SECONDS
+  until sink_has_sound "$1"; do
+    [ $((SECONDS - since)) -lt 30 ] || fail "no sound on sink $1 in 30 s"
+  done
+  echo "sound on $1 $((SECONDS - since)) s after asking"
+}
+
+expect_log() { grep -qF "$1" "$work/log.txt" || fail "the log has no line '$1'"; }
+
+# The output goes away while the show plays (the server restarts, the last sink is unloaded), and comes
+# back: the show is heard again, and the log says once that it was lost and once that it is back.
+sound_comes_back() {
+  start_sound_server show
+  export SDL_AUDIODRIVER=pulseaudio
+  start --windowed --log "$work/log.txt"
+  wait_for_window "$caption" >/dev/null || fail "no show window"
+  wait_for_sound_on show
+  if [ "$1" = server_restarts ]; then
+    stop_sound_server
+    run_sound_server
+    wait_for_sound_on show
+  else
+    pactl unload-module module-null-sink
+    pactl load-module module-null-sink sink_name=new >/dev/null
+    pactl set-default-sink new
+    wait_for_sound_on new
+  fi
+  kill -0 "$pid" 2>/dev/null || fail "the show ended"
+  expect_log "The sound output was lost"
+  expect_log "The sound output is back"
+  [ "$(grep -c 'The sound output was lost' "$work/log.txt")" = 1 ] || fail "the loss is in the log more than once"
+  xdotool search --name "$caption" windowactivate --sync key Escape 2>/dev/null ||
+    xdotool key Escape
+  expect_exit 0
+}
+
 case $case in
+server_restarts | sink_replaced)
+  start_window_manager
+  sound_comes_back "$case"
+  ;;
+no_sound_server)
+  start_window_manager
+  no_sound_server
+  ;;
 windowed_is_ordinary)
   start_window_manager
   ordinary_window --windowed

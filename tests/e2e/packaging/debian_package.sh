@@ -28,11 +28,11 @@ done
 dpkg-deb -c "$deb" | awk '{ print $6 }' >"$work/contents"
 for f in ./usr/bin/musicshow ./usr/bin/showtool ./usr/share/musicshow/demo/Brisalta.vfs \
   ./usr/share/applications/musicshow.desktop ./usr/share/man/man1/showtool.1.gz \
-  ./usr/share/man/man5/musicshow-show.5.gz; do
+  ./usr/share/man/man5/musicshow-show.5.gz ./usr/share/mime/packages/musicshow.xml; do
   grep -qx "$f" "$work/contents" || fail "the package lacks $f"
 done
 dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/applications/musicshow.desktop \
-  | grep -qx 'Exec=musicshow --fullscreen-desktop /usr/share/musicshow/demo' || fail "the packaged entry does not start /usr's demo"
+  | grep -qx 'Exec=musicshow --fullscreen-desktop --default /usr/share/musicshow/demo %U' || fail "the packaged entry does not start /usr's demo"
 
 lintian --fail-on error "$deb" >"$work/lintian" 2>&1 || fail "lintian: $(cat "$work/lintian")"
 cat "$work/lintian"

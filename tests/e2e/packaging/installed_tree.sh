@@ -11,12 +11,31 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 expected_tree() { # prefix
-  for f in bin/musicshow bin/showtool share/applications/musicshow.desktop \
+  for f in bin/musicshow bin/showtool share/applications/musicshow.desktop share/mime/packages/musicshow.xml \
     share/icons/hicolor/scalable/apps/musicshow.svg share/man/man1/musicshow.1.gz share/man/man1/showtool.1.gz \
     share/man/man5/musicshow-show.5.gz share/doc/musicshow/copyright share/doc/musicshow/changelog.gz; do
     echo "$1/$f"
   done
   (cd "$build/demo-show" && find . -type f | sed "s|^\.|$1/share/musicshow/demo|")
+}
+
+# The desktop as a file manager asks it, headless: the show's archive is a type of its own, and the
+# player is a registered application for it, for music, playlists and folders.
+check_file_types() { # installed prefix
+  local data=$work/data
+  rm -rf "$data" && mkdir -p "$data/bin" && cp -r "$1/share" "$data/"
+  ln -s "$1/bin/musicshow" "$data/bin/musicshow" # the entry's TryExec finds it
+  update-mime-database "$data/share/mime" && update-desktop-database "$data/share/applications"
+  cp "$build/demo-show/Brisalta.vfs" "$work/Party.vfs"
+  local env=(env PATH="$data/bin:$PATH" XDG_DATA_HOME="$work/no-home" XDG_DATA_DIRS="$data/share:/usr/share")
+  "${env[@]}" gio info -a standard::content-type "$work/Party.vfs" | grep "content-type: application/x-musicshow-show" >/dev/null ||
+    fail "a show's archive is not of the type application/x-musicshow-show"
+  local type
+  for type in application/x-musicshow-show audio/flac audio/mp4 audio/x-mod audio/x-mpegurl audio/x-scpls inode/directory; do
+    "${env[@]}" gio mime "$type" | grep "musicshow.desktop" >/dev/null || fail "the player is not registered for $type"
+  done
+  [ "$("${env[@]}" xdg-mime query default application/x-musicshow-show)" = musicshow.desktop ] ||
+    fail "xdg-mime does not open a show's archive with the player"
 }
 
 check_prefix() {
@@ -29,13 +48,16 @@ check_prefix() {
   local desktop=$dest$prefix/share/applications/musicshow.desktop
   desktop-file-validate "$desktop" >"$work/validate" 2>&1 || fail "desktop-file-validate: $(cat "$work/validate")"
   [ ! -s "$work/validate" ] || fail "desktop-file-validate says: $(cat "$work/validate")"
-  grep -qx "Exec=musicshow --fullscreen-desktop $prefix/share/musicshow/demo" "$desktop" || fail "Exec does not start $prefix's demo"
+  grep -qx "Exec=musicshow --fullscreen-desktop --default $prefix/share/musicshow/demo %U" "$desktop" ||
+    fail "Exec does not take the files it is given, nor start $prefix's demo without them"
   grep -qx "Exec=musicshow --windowed $prefix/share/musicshow/demo" "$desktop" || fail "no windowed action"
   grep -qx "Icon=musicshow" "$desktop" || fail "the entry does not name the icon"
   local colours
   colours=$(convert -background none "$dest$prefix/share/icons/hicolor/scalable/apps/musicshow.svg" -format '%k' info:) \
     || fail "the icon does not render"
   [ "$colours" -ge 4 ] || fail "the icon renders in $colours colours"
+
+  check_file_types "$dest$prefix"
 
   local program
   for program in musicshow showtool; do
