@@ -1,13 +1,13 @@
 #include "sync/RowStarts.h"
-#include "sound/Mixer.h"
 #include "platform/audio/ModuleDecoder.h"
+#include "sound/Mixer.h"
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 
 namespace bench
 {
-RowStarts RowStarts::Decode(const std::string& path, int frequency)
+RowStarts RowStarts::Decode(const std::string& path, int frequency, uint64_t limit)
 {
     std::ifstream in(path, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -20,12 +20,15 @@ RowStarts RowStarts::Decode(const std::string& path, int frequency)
     platform::ModulePosition last;
     uint64_t frame = 0;
     // A change seen after a step means the row began within it; its first frame is counted.
-    while (size_t got = module->Render(buffer, STEP_FRAMES))
+    while (frame < limit)
     {
+        const size_t got = module->Render(buffer, STEP_FRAMES);
+        if (got == 0)
+            break;
         const platform::ModulePosition now = module->Position();
         if (!(now == last))
             starts.m_rows.push_back({frame, sound::MakePosition(static_cast<uint32_t>(now.order),
-                                                                   static_cast<uint32_t>(now.row))});
+                                                                static_cast<uint32_t>(now.row))});
         last = now;
         frame += got;
     }

@@ -20,10 +20,11 @@ class RowStarts
 public:
     static constexpr size_t STEP_FRAMES = 4;
 
-    // Empty when the file is not a module.
-    static RowStarts Decode(const std::string& path, int frequency);
+    // Empty when the file is not a module; only the rows that begin before `limit` frames when given.
+    static RowStarts Decode(const std::string& path, int frequency, uint64_t limit = UINT64_MAX);
     // The row at `position` that began in the frames [from, to); none when no such row began there.
     std::optional<uint64_t> Find(uint32_t position, uint64_t from, uint64_t to) const;
+    const std::vector<RowStart>& Rows() const { return m_rows; }
 
 private:
     std::vector<RowStart> m_rows;

@@ -171,13 +171,14 @@ bool MakeShowFiles(const NewShowRequest& request, const std::string& showFolder,
 {
     const fs::path folder = showFolder, content = folder / CONTENT_FOLDER;
     std::vector<Track> tracks;
-    std::vector<std::string> missing;
-    const std::vector<std::string> sources = PictureSources(request.pictures, missing);
-    if (!missing.empty())
+    const PictureSourceList sources = PictureSources(request.pictures, request.pictureOrder);
+    if (!sources.missing.empty())
     {
-        error = "pictures " + missing.front() + ": there is no such file or folder";
+        error = "pictures " + sources.missing.front() + ": there is no such file or folder";
         return false;
     }
+    for (const std::string& skipped : sources.skipped)
+        log << "showtool new: skipped " << skipped << "\n";
     if (!ReadTracks(request.music, tracks, error))
         return false;
     std::error_code code;
@@ -191,7 +192,7 @@ bool MakeShowFiles(const NewShowRequest& request, const std::string& showFolder,
     const std::string title = OneLine(request.title);
     if (!WriteStage(request, content, log, error))
         return false;
-    const int pictures = WritePictures(sources, content, log, cancelled);
+    const int pictures = WritePictures(sources.files, content, log, cancelled);
     if (cancelled())
     {
         error = "interrupted";

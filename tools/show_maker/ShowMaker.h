@@ -5,6 +5,8 @@
 // Progress and what was added go to `log`; a failure gives its reason and leaves the folder to the
 // caller to remove.
 #pragma once
+#include "ShowPictures.h"
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@ struct NewShowRequest
 {
     std::vector<std::string> music;
     std::vector<std::string> pictures; // files or folders
+    PictureOrder pictureOrder = PictureOrder::Name;
     std::string title;
     std::string stageModel; // empty: the standard stage
 };

@@ -1,9 +1,8 @@
-// The slide show's pictures made ready: every file given, or every file in a folder given (in name
-// order), decoded whatever its format, turned upright by its EXIF orientation, scaled down to at most
-// 2048 pixels on its long side, and written as the numbered JPEGs the show loads (Pictures/000.jpg,
-// 001.jpg, ...).
+// The slide show's pictures made ready: every file given, or every picture in a folder given and its
+// sub-folders (in the order a file manager shows them, or by the date they were taken), decoded
+// whatever its format, turned upright as the camera was held, scaled down to at most 2048 pixels on
+// its long side, and written as the numbered JPEGs the show loads (Pictures/000.jpg, 001.jpg, ...).
 #pragma once
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,10 +10,24 @@ namespace showmaker
 {
 constexpr int LONGEST_PICTURE_SIDE = 2048;
 
-// The files to make pictures of, in show order. Folders give their regular files sorted by name;
-// a name that is neither a file nor a folder is put in `missing`.
-std::vector<std::string> PictureSources(const std::vector<std::string>& given,
-                                        std::vector<std::string>& missing);
+enum class PictureOrder
+{
+    Name, // the files as given, each folder walked in natural, case-folded order
+    Date, // all of them by the date the camera wrote (the file's own time without one)
+};
+
+struct PictureSourceList
+{
+    std::vector<std::string> files;   // in show order
+    std::vector<std::string> missing; // names given that are neither a file nor a folder
+    std::vector<std::string> skipped; // "PATH: why", what a folder's walk could not take
+};
+
+// True for the names of the kinds of picture the show takes (.jpg, .png, .heic, ...); a folder's other
+// files are not pictures and are not counted.
+bool HasPictureName(const std::string& name);
+
+PictureSourceList PictureSources(const std::vector<std::string>& given, PictureOrder order);
 
 // The name the show loads picture `index` by, below the archive's top: Pictures/000.jpg ...
 std::string PictureFileName(int index);

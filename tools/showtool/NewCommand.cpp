@@ -11,6 +11,7 @@
 #include "show_maker/StagingFolder.h"
 
 #include <iostream>
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -83,9 +84,18 @@ void AddNewCommand(CLI::App& app, int& exitCode)
         ->type_name("FILE");
     command
         ->add_option("--pictures", options->request.pictures,
-                     "pictures (TGA, JPEG, PNG), or folders of them, in slide-show order")
+                     "pictures (JPEG, PNG, TGA, WebP, HEIC, AVIF), or folders of them and their sub-folders, "
+                     "in slide-show order")
         ->required()
         ->type_name("FILE");
+    const std::map<std::string, showmaker::PictureOrder> orders{{"name", showmaker::PictureOrder::Name},
+                                                                {"date", showmaker::PictureOrder::Date}};
+    command
+        ->add_option("--order", options->request.pictureOrder,
+                     "the pictures' order: name (as given, folders as a file manager lists them) or date "
+                     "(all of them as they were taken, by the EXIF date)")
+        ->transform(CLI::CheckedTransformer(orders, CLI::ignore_case).description(""))
+        ->type_name("ORDER");
     command
         ->add_option("--title", options->request.title, "the show's title, at the top of every track's notes")
         ->type_name("TITLE");

@@ -11,6 +11,7 @@
 #include "platform/audio/NativePath.h"
 #include "platform/vfs/FileSystem.h"
 #include "sound/SyncFile.h"
+#include "SyncsDetect.h"
 #include "ToolCommandLine.h"
 #include <cstdio>
 #include <filesystem>
@@ -28,6 +29,8 @@ struct SyncsOptions
 {
     std::string track;
     std::string archive;
+    bool detect = false;
+    size_t every = 1;
 };
 
 std::optional<std::vector<char>> ReadFromArchive(const std::string& archive, const std::string& name,
@@ -157,5 +160,26 @@ void AddSyncsCommand(CLI::App& app, int& exitCode)
                      "the show's archive (ZIP file or folder) to read the sync file from; "
                      "without it, the sync file beside the track is read")
         ->type_name("ARCHIVE");
-    command->callback([options, &exitCode] { exitCode = RunSyncs(*options); });
+    CLI::Option* detect = command->add_flag(
+        "--detect", options->detect,
+        "track the beats of TRACK (any music file) and print one \"at SECONDS\" line a beat, "
+        "a sync file for it");
+    command
+        ->add_option("--every", options->every,
+                     "with --detect: every N-th beat only, from a downbeat where one is found")
+        ->needs(detect)
+        ->check(CLI::Validator(
+            [](std::string& value)
+            {
+                const bool whole = !value.empty() && value.size() <= 9 &&
+                                   value.find_first_not_of("0123456789") == std::string::npos;
+                return whole && std::stoul(value) > 0
+                           ? std::string()
+                           : "N is a whole number of beats, 1 or more, not " + value;
+            },
+            ""))
+        ->type_name("N");
+    command->callback(
+        [options, &exitCode]
+        { exitCode = options->detect ? DetectSyncs(options->track, options->every) : RunSyncs(*options); });
 }

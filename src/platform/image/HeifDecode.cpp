@@ -11,14 +11,11 @@ namespace platform
 {
 namespace
 {
-struct ContextFree
+uint32_t Be32(const uint8_t* p)
 {
-    void operator()(heif_context* context) const { heif_context_free(context); }
-};
-struct HandleFree
-{
-    void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
-};
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
 struct ImageFree
 {
     void operator()(heif_image* image) const { heif_image_release(image); }
@@ -57,15 +54,10 @@ bool CopyPlane(const heif_image* image, int components, Picture& picture)
 
 bool Decode(const uint8_t* bytes, size_t size, Picture& picture)
 {
-    InitialiseOnce();
-    std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
-    if (!context ||
-        heif_context_read_from_memory_without_copy(context.get(), bytes, size, nullptr).code != heif_error_Ok)
+    HeifFile file;
+    if (!file.Open(bytes, size))
         return false;
-    heif_image_handle* primary = nullptr;
-    if (heif_context_get_primary_image_handle(context.get(), &primary).code != heif_error_Ok)
-        return false;
-    std::unique_ptr<heif_image_handle, HandleFree> handle(primary);
+    heif_image_handle* primary = file.Primary();
     if (!SizeHeld(heif_image_handle_get_width(primary), heif_image_handle_get_height(primary)))
         return false;
     const bool alpha = heif_image_handle_has_alpha_channel(primary) != 0;
@@ -78,6 +70,46 @@ bool Decode(const uint8_t* bytes, size_t size, Picture& picture)
     return CopyPlane(decoded, alpha ? 4 : 3, picture);
 }
 } // namespace
+
+HeifFile::HeifFile()
+{
+    InitialiseOnce();
+}
+
+HeifFile::~HeifFile()
+{
+    if (m_primary)
+        heif_image_handle_release(m_primary);
+    if (m_context)
+        heif_context_free(m_context);
+}
+
+bool HeifFile::Open(const uint8_t* bytes, size_t size)
+{
+    m_context = heif_context_alloc();
+    return m_context &&
+           heif_context_read_from_memory_without_copy(m_context, bytes, size, nullptr).code ==
+               heif_error_Ok &&
+           heif_context_get_primary_image_handle(m_context, &m_primary).code == heif_error_Ok;
+}
+
+// HEIF's Exif item opens with the offset of the TIFF structure after its first four bytes.
+std::vector<uint8_t> HeifExif(const uint8_t* bytes, size_t size)
+{
+    HeifFile file;
+    heif_item_id id = 0;
+    if (!file.Open(bytes, size) ||
+        heif_image_handle_get_list_of_metadata_block_IDs(file.Primary(), "Exif", &id, 1) < 1)
+        return {};
+    std::vector<uint8_t> block(heif_image_handle_get_metadata_size(file.Primary(), id));
+    if (block.size() < 4 ||
+        heif_image_handle_get_metadata(file.Primary(), id, block.data()).code != heif_error_Ok)
+        return {};
+    const size_t offset = 4 + size_t(Be32(block.data()));
+    if (offset >= block.size())
+        return {};
+    return {block.begin() + std::ptrdiff_t(offset), block.end()};
+}
 
 bool DecodeHeif(const uint8_t* bytes, size_t size, Picture& picture)
 {

@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <libexif/exif-data.h>
-#include <vector>
 
 namespace platform
 {
@@ -53,15 +52,21 @@ int ExifOrientation(const uint8_t* bytes, size_t size)
     return orientation;
 }
 
-int ExifBlockOrientation(const uint8_t* bytes, size_t size)
+std::vector<uint8_t> WithExifHeader(const uint8_t* bytes, size_t size)
 {
     static constexpr uint8_t HEADER[6] = {'E', 'x', 'i', 'f', 0, 0};
-    if (!bytes || size < sizeof HEADER)
-        return ORIENTATION_UPRIGHT;
-    if (std::memcmp(bytes, HEADER, 4) == 0)
-        return ExifOrientation(bytes, size);
+    if (size >= 4 && std::memcmp(bytes, HEADER, 4) == 0)
+        return {bytes, bytes + size};
     std::vector<uint8_t> block(HEADER, HEADER + sizeof HEADER);
     block.insert(block.end(), bytes, bytes + size);
+    return block;
+}
+
+int ExifBlockOrientation(const uint8_t* bytes, size_t size)
+{
+    if (!bytes || size < 6)
+        return ORIENTATION_UPRIGHT;
+    const std::vector<uint8_t> block = WithExifHeader(bytes, size);
     return ExifOrientation(block.data(), block.size());
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace platform
 {
@@ -14,6 +15,8 @@ int ExifOrientation(const uint8_t* bytes, size_t size);
 // The same from an EXIF block as PNG and WebP files hold it: the TIFF structure itself, or with the
 // "Exif" header JPEG files put before it.
 int ExifBlockOrientation(const uint8_t* bytes, size_t size);
+// An EXIF block with the "Exif" header before it, as libexif loads it (kept when it has one).
+std::vector<uint8_t> WithExifHeader(const uint8_t* bytes, size_t size);
 
 // True for the orientations that give the upright picture the other side as its width.
 bool OrientationSwapsSides(int orientation);

@@ -16,23 +16,23 @@ uint32_t Le32(const uint8_t* p)
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-// The chunks after the RIFF header, each padded to an even length; the EXIF one holds the
-// orientation.
-int EmbeddedOrientation(const uint8_t* bytes, size_t size)
+} // namespace
+
+// The chunks after the RIFF header, each padded to an even length.
+std::vector<uint8_t> WebpExif(const uint8_t* bytes, size_t size)
 {
     size_t at = 12;
-    while (size - at >= 8)
+    while (size >= at && size - at >= 8)
     {
         const uint32_t length = Le32(bytes + at + 4);
         if (length > size - at - 8)
             break;
         if (std::memcmp(bytes + at, "EXIF", 4) == 0)
-            return ExifBlockOrientation(bytes + at + 8, length);
+            return {bytes + at + 8, bytes + at + 8 + length};
         at += 8 + size_t(length) + (length & 1);
     }
-    return ORIENTATION_UPRIGHT;
+    return {};
 }
-} // namespace
 
 bool WebpSize(const uint8_t* bytes, size_t size, int& width, int& height)
 {
@@ -74,7 +74,8 @@ bool DecodeWebp(const uint8_t* bytes, size_t size, DecodeNeed need, Picture& pic
         picture = Picture{};
         return false;
     }
-    orientation = EmbeddedOrientation(bytes, size);
+    const std::vector<uint8_t> exif = WebpExif(bytes, size);
+    orientation = ExifBlockOrientation(exif.data(), exif.size());
     return true;
 }
 } // namespace platform

@@ -6,11 +6,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace platform
 {
 // The picture's size from its header alone; false when the bytes are no WebP libwebp can read.
 bool WebpSize(const uint8_t* bytes, size_t size, int& width, int& height);
+
+// The file's EXIF chunk (the TIFF structure, or that with the "Exif" header); empty without one.
+std::vector<uint8_t> WebpExif(const uint8_t* bytes, size_t size);
 
 // False, picture emptied, for damaged data or a picture too large to hold at the size needed.
 bool DecodeWebp(const uint8_t* bytes, size_t size, DecodeNeed need, Picture& picture, int& orientation);

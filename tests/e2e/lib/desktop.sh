@@ -43,6 +43,7 @@ PA
 # Starts the server of start_sound_server again, as a restart after a crash would.
 run_sound_server() {
   HOME=$pulse_dir XDG_RUNTIME_DIR=$pulse_dir/runtime XDG_CONFIG_HOME=$pulse_dir/config \
+    DBUS_SESSION_BUS_ADDRESS=disabled: DBUS_SYSTEM_BUS_ADDRESS=disabled: \
     pulseaudio -n -F "$pulse_dir/default.pa" --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
     --disable-shm=yes --log-target=stderr >>"$pulse_dir/server.log" 2>&1 &
   sound_server_pid=$!

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <jpeglib.h>
 #include <stdexcept>
@@ -143,16 +144,12 @@ inline Bytes MakePng(int width, int height, const PixelFn& pixel, bool alpha)
                        [](SDL_Surface* s, SDL_RWops* rw) { return IMG_SavePNG_RW(s, rw, 0); });
 }
 
-// The JPEG with an EXIF segment holding only the orientation tag, right after its start marker.
-inline Bytes WithExifOrientation(const Bytes& jpeg, int orientation)
+// The JPEG with an EXIF segment right after its start marker, holding the tags `add` puts in.
+template <typename AddTags> Bytes WithExif(const Bytes& jpeg, AddTags add)
 {
     ExifData* data = exif_data_new();
     exif_data_set_byte_order(data, EXIF_BYTE_ORDER_MOTOROLA);
-    ExifEntry* entry = exif_entry_new();
-    exif_content_add_entry(data->ifd[EXIF_IFD_0], entry);
-    exif_entry_initialize(entry, EXIF_TAG_ORIENTATION);
-    exif_set_short(entry->data, EXIF_BYTE_ORDER_MOTOROLA, ExifShort(orientation));
-    exif_entry_unref(entry);
+    add(data);
     unsigned char* segment = nullptr;
     unsigned int length = 0;
     exif_data_save_data(data, &segment, &length);
@@ -165,6 +162,35 @@ inline Bytes WithExifOrientation(const Bytes& jpeg, int orientation)
     out.insert(out.begin() + 2, marker.begin(), marker.end());
     free(segment);
     return out;
+}
+
+// Only the orientation tag.
+inline Bytes WithExifOrientation(const Bytes& jpeg, int orientation)
+{
+    return WithExif(jpeg,
+                    [orientation](ExifData* data)
+                    {
+                        ExifEntry* entry = exif_entry_new();
+                        exif_content_add_entry(data->ifd[EXIF_IFD_0], entry);
+                        exif_entry_initialize(entry, EXIF_TAG_ORIENTATION);
+                        exif_set_short(entry->data, EXIF_BYTE_ORDER_MOTOROLA, ExifShort(orientation));
+                        exif_entry_unref(entry);
+                    });
+}
+
+// Only the date the photo was taken, "YYYY:MM:DD HH:MM:SS".
+inline Bytes WithExifDate(const Bytes& jpeg, const char* taken)
+{
+    return WithExif(jpeg,
+                    [taken](ExifData* data)
+                    {
+                        ExifEntry* entry = exif_entry_new();
+                        exif_content_add_entry(data->ifd[EXIF_IFD_EXIF], entry);
+                        exif_entry_initialize(entry, EXIF_TAG_DATE_TIME_ORIGINAL);
+                        if (entry->data && entry->size >= 20)
+                            std::memcpy(entry->data, taken, 20);
+                        exif_entry_unref(entry);
+                    });
 }
 
 // The ink of a pure colour: none where the colour has its full component, full ink where it has none;

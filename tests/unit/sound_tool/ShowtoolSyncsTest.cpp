@@ -3,7 +3,9 @@
 #include "support/ScratchDir.h"
 #include "unit/sound/AudioFixtures.h"
 #include <array>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -130,6 +132,48 @@ TEST_F(ShowtoolSyncs, BadInputGivesAMessageAndAFailingExit)
         SCOPED_TRACE(arguments);
         Result result = RunIn(m_dir, arguments);
         EXPECT_NE(result.exitCode, 0);
+        EXPECT_NE(result.output.find(message), std::string::npos) << result.output;
+    }
+}
+} // namespace
+
+namespace
+{
+std::vector<double> AtTimes(const std::string& output)
+{
+    std::vector<double> times;
+    std::istringstream lines(output);
+    std::string word;
+    double t = 0;
+    while (lines >> word >> t)
+        if (word == "at")
+            times.push_back(t);
+    return times;
+}
+
+// A module of 23 s whose every row sounds the same note, rows 0.12 s apart: beats fall on rows.
+TEST_F(ShowtoolSyncs, DetectPrintsTheBeatsOfAnyMusicFileAsAtLines)
+{
+    fixtures::WriteBytes(m_dir / "long.mod", fixtures::MakeModule({12, 16, 6}));
+    const Result all = RunIn(m_dir, "--detect long.mod");
+    ASSERT_EQ(all.exitCode, 0) << all.output;
+    const std::vector<double> beats = AtTimes(all.output);
+    ASSERT_GE(beats.size(), 30u) << all.output; // a beat every few rows: every row sounds alike
+    for (double t : beats)
+        EXPECT_NEAR(std::fmod(t + 0.03, 0.12), 0.03, 0.03) << t << " is off the rows";
+    const Result fourth = RunIn(m_dir, "--detect --every 4 long.mod");
+    ASSERT_EQ(fourth.exitCode, 0) << fourth.output;
+    EXPECT_NEAR(static_cast<double>(AtTimes(fourth.output).size()), beats.size() / 4.0, 1.0);
+
+    const std::pair<const char*, const char*> bad[] = {
+        {"--detect missing.ogg", "missing.ogg does not exist"},
+        {"--every 4 long.mod", "--every requires --detect"},
+        {"--detect --every 0 long.mod", "--every"},
+    };
+    for (const auto& [arguments, message] : bad)
+    {
+        const Result result = RunIn(m_dir, arguments);
+        EXPECT_NE(result.exitCode, 0) << arguments;
         EXPECT_NE(result.output.find(message), std::string::npos) << result.output;
     }
 }

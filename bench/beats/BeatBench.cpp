@@ -1,0 +1,234 @@
+// bench_beats WORK MODULE...: the beat tracker against the ground truth of tracker modules, whose rows
+// begin at frames known exactly. Each module is rendered to a WAV file in WORK (libopenmpt through the
+// project's own decoder), its beats are tracked from that file as any stream's would be, and so are
+// aubio's, by "aubio beat" with its defaults. A beat falls every 2, 4, 8 or 16 rows of a pattern; the
+// level that fits a tracker's beats best is its truth. Scores: F-measure with 70 ms tolerance, beats
+// between 5 and 55 s. Prints the table (markdown) and the summary lines on standard output.
+#include "platform/audio/ModuleDecoder.h"
+#include "platform/audio/WavFile.h"
+#include "sound/MusicBeats.h"
+#include "sync/RowStarts.h"
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int RATE = 44100;
+constexpr double FROM = 5.0, TO = 55.0, TOLERANCE = 0.070;
+constexpr int LEVELS[] = {2, 4, 8, 16};
+// Shorter tracks (jingles) have too little music between 5 and 55 s to be scored.
+constexpr double SHORTEST_TRACK = 30.0;
+
+double CpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The whole module as a 16-bit stereo WAV file; its length in seconds, 0 when it is no module.
+double RenderToWav(const std::string& module, const std::string& wav)
+{
+    std::ifstream in(module, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto decoder = platform::ModuleDecoder::Open(bytes.data(), bytes.size(), RATE);
+    platform::WavFileWriter writer;
+    std::string reason;
+    if (!decoder || !writer.Open(wav, RATE, reason))
+        return 0.0;
+    decoder->Seek(0, 0);
+    std::vector<float> block(2 * 8192);
+    uint64_t frames = 0;
+    while (const size_t got = decoder->Render(block.data(), 8192))
+    {
+        writer.Write(block.data(), got, reason);
+        frames += got;
+    }
+    writer.Close(reason);
+    return static_cast<double>(frames) / RATE;
+}
+
+std::vector<double> Truth(const bench::RowStarts& rows, int level)
+{
+    std::vector<double> beats;
+    for (const bench::RowStart& row : rows.Rows())
+        if ((row.position >> 16) % static_cast<uint32_t>(level) == 0)
+            beats.push_back(static_cast<double>(row.frame) / RATE);
+    return beats;
+}
+
+std::vector<double> Within(const std::vector<double>& times)
+{
+    std::vector<double> kept;
+    std::copy_if(times.begin(), times.end(), std::back_inserter(kept),
+                 [](double t) { return t >= FROM && t <= TO; });
+    return kept;
+}
+
+// One estimate matches at most one true beat, the nearest free one within the tolerance.
+double FMeasure(const std::vector<double>& truth, const std::vector<double>& estimates)
+{
+    const std::vector<double> reference = Within(truth), found = Within(estimates);
+    if (reference.empty() || found.empty())
+        return 0.0;
+    std::vector<bool> used(reference.size(), false);
+    size_t hits = 0;
+    for (double t : found)
+    {
+        size_t best = SIZE_MAX;
+        for (size_t i = 0; i < reference.size(); ++i)
+            if (!used[i] && std::abs(reference[i] - t) <= TOLERANCE &&
+                (best == SIZE_MAX || std::abs(reference[i] - t) < std::abs(reference[best] - t)))
+                best = i;
+        if (best != SIZE_MAX)
+        {
+            used[best] = true;
+            ++hits;
+        }
+    }
+    const double precision = static_cast<double>(hits) / static_cast<double>(found.size());
+    const double recall = static_cast<double>(hits) / static_cast<double>(reference.size());
+    return hits == 0 ? 0.0 : 2 * precision * recall / (precision + recall);
+}
+
+struct Fit
+{
+    double f = 0.0;
+    int level = 0;
+};
+
+// The shortest and longest row between 5 and 55 s, in frames.
+std::pair<uint64_t, uint64_t> RowRange(const bench::RowStarts& rows)
+{
+    uint64_t shortest = UINT64_MAX, longest = 0;
+    const auto& all = rows.Rows();
+    for (size_t r = 1; r < all.size(); ++r)
+        if (all[r].frame >= FROM * RATE && all[r].frame <= TO * RATE)
+        {
+            shortest = std::min(shortest, all[r].frame - all[r - 1].frame);
+            longest = std::max(longest, all[r].frame - all[r - 1].frame);
+        }
+    return {shortest, longest};
+}
+
+// Impulse Tracker files say how many rows their author's beat takes (the row highlight); 0 for others.
+int OwnRowsPerBeat(const std::string& module)
+{
+    std::ifstream in(module, std::ios::binary);
+    char header[0x20] = {};
+    in.read(header, sizeof header);
+    return in && std::string(header, 4) == "IMPM" ? static_cast<unsigned char>(header[0x1E]) : 0;
+}
+
+// Why the rows' truth cannot describe a track's beat, or nothing: its rows change length (so a level
+// of rows is a different beat before and after), or its author's beat is no power of two of rows.
+std::string Irregularity(const std::string& module, const bench::RowStarts& rows)
+{
+    const auto [shortest, longest] = RowRange(rows);
+    if (static_cast<double>(longest) > 1.05 * static_cast<double>(shortest))
+        return "rows change length";
+    const int own = OwnRowsPerBeat(module);
+    if (own > 0 && std::find(std::begin(LEVELS), std::end(LEVELS), own) == std::end(LEVELS) && own != 1)
+        return "a beat of " + std::to_string(own) + " rows";
+    return "";
+}
+
+Fit BestFit(const bench::RowStarts& rows, const std::vector<double>& beats)
+{
+    Fit best;
+    for (int level : LEVELS)
+        if (const double f = FMeasure(Truth(rows, level), beats); f > best.f)
+            best = {f, level};
+    return best;
+}
+
+std::vector<double> AubioBeats(const std::string& wav)
+{
+    std::vector<double> beats;
+    FILE* pipe = popen(("aubio beat '" + wav + "' 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr)
+        return beats;
+    double t = 0.0;
+    while (std::fscanf(pipe, "%lf", &t) == 1)
+        beats.push_back(t);
+    pclose(pipe);
+    return beats;
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+    {
+        std::fputs("usage: bench_beats WORK MODULE...\n", stderr);
+        return 2;
+    }
+    const std::filesystem::path work = argv[1];
+    std::vector<double> ours, theirs, speeds, oursRegular, theirsRegular;
+    std::printf(
+        "| track | F | level (rows) | beats | aubio F | aubio level | tracked, x real time | note |\n");
+    std::printf("|---|---|---|---|---|---|---|---|\n");
+    for (int i = 2; i < argc; ++i)
+    {
+        const std::string module = argv[i];
+        const std::string name = std::filesystem::path(module).filename().string();
+        const std::string wav = (work / (name + ".wav")).string();
+        const double seconds = RenderToWav(module, wav);
+        if (seconds < SHORTEST_TRACK)
+        {
+            std::fprintf(stderr, "bench_beats: %s left out: %.1f s long\n", name.c_str(), seconds);
+            continue;
+        }
+        std::fprintf(stderr, "bench_beats: %s\n", name.c_str());
+        const bench::RowStarts rows =
+            bench::RowStarts::Decode(module, RATE, static_cast<uint64_t>(60 * RATE));
+        MusicBeats beats;
+        std::string refusal;
+        const double start = CpuSeconds();
+        DetectBeats(wav.c_str(), beats, refusal);
+        const double speed = seconds / std::max(1e-6, CpuSeconds() - start);
+        const Fit fit = BestFit(rows, beats.track.beats);
+        const Fit aubio = BestFit(rows, AubioBeats(wav));
+        const std::string irregular = Irregularity(module, rows);
+        std::printf("| %s | %.3f | %d | %zu | %.3f | %d | %.0f | %s |\n", name.c_str(), fit.f, fit.level,
+                    beats.track.beats.size(), aubio.f, aubio.level, speed, irregular.c_str());
+        if (irregular.empty())
+        {
+            oursRegular.push_back(fit.f);
+            theirsRegular.push_back(aubio.f);
+        }
+        ours.push_back(fit.f);
+        theirs.push_back(aubio.f);
+        speeds.push_back(speed);
+        std::filesystem::remove(wav);
+    }
+    if (ours.empty() || oursRegular.empty())
+        return 1;
+    std::printf("\nmedian_f %.3f\nlowest_f %.3f\naubio_median_f %.3f\naubio_lowest_f %.3f\ntracks %zu\n"
+                "slowest_x_real_time %.0f\nmedian_x_real_time %.0f\n",
+                Median(ours), *std::min_element(ours.begin(), ours.end()), Median(theirs),
+                *std::min_element(theirs.begin(), theirs.end()), ours.size(),
+                *std::min_element(speeds.begin(), speeds.end()), Median(speeds));
+    std::printf(
+        "regular_tracks %zu\nregular_median_f %.3f\nregular_lowest_f %.3f\nregular_aubio_median_f %.3f\n"
+        "regular_aubio_lowest_f %.3f\n",
+        oursRegular.size(), Median(oursRegular), *std::min_element(oursRegular.begin(), oursRegular.end()),
+        Median(theirsRegular), *std::min_element(theirsRegular.begin(), theirsRegular.end()));
+    return 0;
+}

@@ -1,0 +1,87 @@
+#include "platform/audio/OnsetEnvelope.h"
+#include <algorithm>
+#include <aubio/aubio.h>
+#include <cmath>
+
+namespace platform
+{
+namespace
+{
+constexpr unsigned BANDS = 40;
+// log(1 + LOUDNESS x): quiet passages still show their onsets, loud ones do not swamp them.
+constexpr float LOUDNESS = 20.0f;
+} // namespace
+
+struct OnsetEnvelope::Analysis
+{
+    aubio_pvoc_t* vocoder;
+    aubio_filterbank_t* bands;
+    fvec_t* input;
+    cvec_t* spectrum;
+    fvec_t* levels;
+};
+
+OnsetEnvelope::OnsetEnvelope(int rate) : m_rate(rate), m_analysis(new Analysis), m_previous(BANDS, 0.0f)
+{
+    m_analysis->vocoder = new_aubio_pvoc(WINDOW, HOP);
+    m_analysis->bands = new_aubio_filterbank(BANDS, WINDOW);
+    aubio_filterbank_set_mel_coeffs_slaney(m_analysis->bands, static_cast<smpl_t>(rate));
+    m_analysis->input = new_fvec(HOP);
+    m_analysis->spectrum = new_cvec(WINDOW);
+    m_analysis->levels = new_fvec(BANDS);
+    m_hop.reserve(HOP);
+}
+
+OnsetEnvelope::~OnsetEnvelope()
+{
+    del_fvec(m_analysis->levels);
+    del_cvec(m_analysis->spectrum);
+    del_fvec(m_analysis->input);
+    del_aubio_filterbank(m_analysis->bands);
+    del_aubio_pvoc(m_analysis->vocoder);
+    delete m_analysis;
+}
+
+void OnsetEnvelope::Push(const float* samples, size_t count)
+{
+    while (count > 0)
+    {
+        const size_t take = std::min(count, HOP - m_hop.size());
+        m_hop.insert(m_hop.end(), samples, samples + take);
+        samples += take;
+        count -= take;
+        if (m_hop.size() == HOP)
+        {
+            AnalyseHop();
+            m_hop.clear();
+        }
+    }
+}
+
+void OnsetEnvelope::AnalyseHop()
+{
+    std::copy(m_hop.begin(), m_hop.end(), fvec_get_data(m_analysis->input));
+    aubio_pvoc_do(m_analysis->vocoder, m_analysis->input, m_analysis->spectrum);
+    aubio_filterbank_do(m_analysis->bands, m_analysis->spectrum, m_analysis->levels);
+    const smpl_t* levels = fvec_get_data(m_analysis->levels);
+    float flux = 0.0f;
+    for (unsigned band = 0; band < BANDS; ++band)
+    {
+        const float level = std::log1p(LOUDNESS * static_cast<float>(levels[band]));
+        flux += std::max(0.0f, level - m_previous[band]);
+        m_previous[band] = level;
+    }
+    m_values.push_back(flux);
+}
+
+// The vocoder's window ends with the hop just pushed.
+double OnsetEnvelope::Seconds(size_t index) const
+{
+    return (static_cast<double>((index + 1) * HOP) - WINDOW / 2.0) / m_rate;
+}
+
+double OnsetEnvelope::HopSeconds() const
+{
+    return static_cast<double>(HOP) / m_rate;
+}
+} // namespace platform

@@ -1,0 +1,41 @@
+// How strongly new sounds begin, hop by hop: the onset strength a beat tracker follows. aubio's phase
+// vocoder takes the spectrum of each window, aubio's mel filter bank gathers it into bands, and the
+// strength is the rise of the bands' log-compressed levels from the hop before (spectral flux on a
+// log-filtered spectrogram), summed over the bands. Samples are pushed as they are decoded, in any
+// amounts; aubio stays behind this header.
+#pragma once
+#include <cstddef>
+#include <vector>
+
+namespace platform
+{
+class OnsetEnvelope
+{
+public:
+    static constexpr size_t WINDOW = 1024;
+    static constexpr size_t HOP = 256;
+
+    explicit OnsetEnvelope(int rate);
+    ~OnsetEnvelope();
+    OnsetEnvelope(const OnsetEnvelope&) = delete;
+    OnsetEnvelope& operator=(const OnsetEnvelope&) = delete;
+
+    // Mono samples at the rate given.
+    void Push(const float* samples, size_t count);
+    // One value a hop, the oldest first.
+    const std::vector<float>& Values() const { return m_values; }
+    // The time of value `index` from the first sample pushed: the centre of its window.
+    double Seconds(size_t index) const;
+    double HopSeconds() const;
+
+private:
+    struct Analysis;
+    void AnalyseHop();
+
+    const int m_rate;
+    Analysis* m_analysis;
+    std::vector<float> m_hop; // samples of the hop being filled
+    std::vector<float> m_previous;
+    std::vector<float> m_values;
+};
+} // namespace platform

@@ -1,0 +1,251 @@
+#include "sound/BeatTracker.h"
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <numeric>
+
+namespace
+{
+constexpr double SLOWEST_BPM = 40.0, FASTEST_BPM = 240.0;
+// The tempo's preference: a log-normal weight around 120 beats a minute, an octave wide.
+constexpr double PREFERRED_PERIOD = 0.5, PREFERENCE_OCTAVES = 1.0;
+constexpr int COMB_TEETH = 4;
+// The tempo is judged over windows this long, this far apart; changing it by an octave from one
+// window to the next costs as much as this many natural-log units of fit.
+constexpr double TEMPO_WINDOW = 8.0, TEMPO_STEP = 1.0, TEMPO_STEADINESS = 5.0;
+// How hard the beat sequence holds to the tempo (the weight of the squared log ratio of an interval to
+// the period against onsets normalised to unit deviation).
+constexpr double TIGHTNESS = 100.0;
+// A downbeat grouping stands out when its onsets are this much stronger than the groupings' mean.
+constexpr double DOWNBEAT_MARGIN = 1.1;
+
+// The envelope less its local mean, negative parts dropped, scaled to unit deviation: what is left
+// is where sounds begin more strongly than around them.
+std::vector<double> Normalised(const std::vector<float>& envelope, double hop)
+{
+    const size_t n = envelope.size();
+    const size_t half = std::max<size_t>(1, static_cast<size_t>(0.25 / hop));
+    std::vector<double> sums(n + 1, 0.0);
+    for (size_t i = 0; i < n; ++i)
+        sums[i + 1] = sums[i] + envelope[i];
+    std::vector<double> out(n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        const size_t from = i > half ? i - half : 0, to = std::min(n, i + half + 1);
+        out[i] = std::max(0.0, envelope[i] - (sums[to] - sums[from]) / static_cast<double>(to - from));
+    }
+    double square = 0.0;
+    for (double v : out)
+        square += v * v;
+    const double deviation = n > 0 ? std::sqrt(square / static_cast<double>(n)) : 0.0;
+    if (deviation > 0.0)
+        for (double& v : out)
+            v /= deviation;
+    return out;
+}
+
+double At(const std::vector<double>& values, double index)
+{
+    const size_t low = static_cast<size_t>(index);
+    if (low + 1 >= values.size())
+        return 0.0;
+    const double part = index - static_cast<double>(low);
+    return values[low] * (1.0 - part) + values[low + 1] * part;
+}
+
+// The tempo's candidates: periods in hops, one hop apart, from the fastest tempo to the slowest.
+std::vector<double> Candidates(double hop)
+{
+    std::vector<double> periods;
+    for (double period = 60.0 / FASTEST_BPM / hop; period <= 60.0 / SLOWEST_BPM / hop; period += 1.0)
+        periods.push_back(period);
+    return periods;
+}
+
+// How well each candidate period fits the onsets from `from` to `to`: the autocorrelation gathered
+// by a comb of its multiples, weighted by the preference, scaled so that the best is 1.
+std::vector<double> CombScores(const std::vector<double>& onsets, size_t from, size_t to,
+                               const std::vector<double>& periods, double hop)
+{
+    const size_t maxLag = static_cast<size_t>(std::ceil(periods.back() * COMB_TEETH)) + 1;
+    std::vector<double> ac(maxLag + 1, 0.0);
+    for (size_t lag = 0; lag <= maxLag && from + lag < to; ++lag)
+    {
+        double sum = 0.0;
+        for (size_t i = from; i + lag < to; ++i)
+            sum += onsets[i] * onsets[i + lag];
+        ac[lag] = sum / static_cast<double>(to - from - lag);
+    }
+    std::vector<double> scores(periods.size(), 0.0);
+    double best = 0.0;
+    for (size_t k = 0; k < periods.size(); ++k)
+    {
+        double comb = 0.0;
+        for (int tooth = 1; tooth <= COMB_TEETH; ++tooth)
+            comb += At(ac, periods[k] * tooth) / tooth;
+        const double octaves = std::log2(periods[k] * hop / PREFERRED_PERIOD) / PREFERENCE_OCTAVES;
+        scores[k] = comb * std::exp(-0.5 * octaves * octaves);
+        best = std::max(best, scores[k]);
+    }
+    if (best > 0.0)
+        for (double& score : scores)
+            score /= best;
+    return scores;
+}
+
+// The period at every hop: the tempo of overlapping windows of the track, chosen together (Viterbi)
+// so that the tempo follows the music where it changes but does not jump between a beat and its
+// double from one window to the next.
+std::vector<double> LocalPeriods(const std::vector<double>& onsets, double hop)
+{
+    const std::vector<double> periods = Candidates(hop);
+    const size_t n = onsets.size();
+    const size_t window = static_cast<size_t>(TEMPO_WINDOW / hop),
+                 step = static_cast<size_t>(TEMPO_STEP / hop);
+    if (periods.empty() || n < static_cast<size_t>(periods.back() * COMB_TEETH) + 2)
+        return {};
+    std::vector<size_t> starts;
+    for (size_t start = 0; start + window < n; start += step)
+        starts.push_back(start);
+    if (starts.empty())
+        starts.push_back(0);
+    const size_t states = periods.size();
+    std::vector<double> total(states), next(states);
+    std::vector<std::vector<size_t>> back(starts.size(), std::vector<size_t>(states, 0));
+    for (size_t w = 0; w < starts.size(); ++w)
+    {
+        const std::vector<double> fit =
+            CombScores(onsets, starts[w], std::min(n, starts[w] + window), periods, hop);
+        for (size_t k = 0; k < states; ++k)
+        {
+            const double emission = std::log(std::max(fit[k], 1e-6));
+            if (w == 0)
+            {
+                next[k] = emission;
+                continue;
+            }
+            double best = -1e300;
+            for (size_t j = 0; j < states; ++j)
+            {
+                const double change = std::log2(periods[k] / periods[j]);
+                if (const double s = total[j] - TEMPO_STEADINESS * change * change; s > best)
+                {
+                    best = s;
+                    back[w][k] = j;
+                }
+            }
+            next[k] = best + emission;
+        }
+        total.swap(next);
+    }
+    std::vector<size_t> path(starts.size());
+    path.back() = static_cast<size_t>(std::max_element(total.begin(), total.end()) - total.begin());
+    for (size_t w = starts.size() - 1; w > 0; --w)
+        path[w - 1] = back[w][path[w]];
+    std::vector<double> perHop(n);
+    for (size_t t = 0; t < n; ++t)
+    {
+        const size_t centre = t > window / 2 ? t - window / 2 : 0;
+        perHop[t] = periods[path[std::min(starts.size() - 1, (centre + step / 2) / step)]];
+    }
+    return perHop;
+}
+
+// The best-scoring chain of beats: each hop's score is its onset plus the best of the scores of the
+// hops half a period to two periods before it, less the cost of an interval away from the period
+// there.
+std::vector<size_t> BeatChain(const std::vector<double>& onsets, const std::vector<double>& periods)
+{
+    const size_t n = onsets.size();
+    std::vector<double> score(n);
+    std::vector<size_t> from(n, SIZE_MAX);
+    for (size_t t = 0; t < n; ++t)
+    {
+        const double period = periods[t];
+        const size_t nearest = std::max<size_t>(1, static_cast<size_t>(std::round(period / 2)));
+        const size_t farthest = static_cast<size_t>(std::round(period * 2));
+        double best = 0.0;
+        for (size_t gap = nearest; gap <= farthest && gap <= t; ++gap)
+        {
+            const double ratio = std::log(static_cast<double>(gap) / period);
+            if (const double s = score[t - gap] - TIGHTNESS * ratio * ratio; from[t] == SIZE_MAX || s > best)
+            {
+                best = s;
+                from[t] = t - gap;
+            }
+        }
+        // A chain may also start here when every earlier one would cost more than it brings.
+        if (from[t] != SIZE_MAX && best < 0.0)
+        {
+            best = 0.0;
+            from[t] = SIZE_MAX;
+        }
+        score[t] = onsets[t] + best;
+    }
+    // The chain ends on the best score of its last two periods.
+    const size_t reach = static_cast<size_t>(std::round(periods.back() * 2));
+    const size_t tail = n > reach ? n - reach : 0;
+    const size_t end = static_cast<size_t>(
+        std::max_element(score.begin() + static_cast<long>(tail), score.end()) - score.begin());
+    std::vector<size_t> chain;
+    for (size_t t = end; t != SIZE_MAX; t = from[t])
+        chain.push_back(t);
+    std::reverse(chain.begin(), chain.end());
+    return chain;
+}
+
+// Beats before the music begins or after it ends fall on nothing: those at either end whose onsets
+// stay under a tenth of the mean beat's are dropped.
+void TrimSilentEnds(std::vector<size_t>& chain, const std::vector<double>& onsets)
+{
+    if (chain.empty())
+        return;
+    double mean = 0.0;
+    for (size_t t : chain)
+        mean += onsets[t];
+    mean /= static_cast<double>(chain.size());
+    auto weak = [&](size_t t) { return onsets[t] < 0.1 * mean; };
+    auto first = std::find_if_not(chain.begin(), chain.end(), weak);
+    chain.erase(chain.begin(), first);
+    while (!chain.empty() && weak(chain.back()))
+        chain.pop_back();
+}
+} // namespace
+
+BeatTrack TrackBeats(const std::vector<float>& envelope, double first, double hop)
+{
+    BeatTrack track;
+    const std::vector<double> onsets = Normalised(envelope, hop);
+    if (std::all_of(onsets.begin(), onsets.end(), [](double v) { return v == 0.0; }))
+        return track; // nothing begins anywhere: silence, or one unchanging sound
+    const std::vector<double> periods = LocalPeriods(onsets, hop);
+    if (periods.empty())
+        return track;
+    std::vector<size_t> chain = BeatChain(onsets, periods);
+    TrimSilentEnds(chain, onsets);
+    std::vector<double> sorted = periods;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
+    track.period = sorted[sorted.size() / 2] * hop;
+    for (size_t t : chain)
+        track.beats.push_back(first + static_cast<double>(t) * hop);
+    return track;
+}
+
+size_t DownbeatPhase(const BeatTrack& track, const std::vector<float>& envelope, double first, double hop,
+                     size_t every)
+{
+    if (every < 2 || track.beats.size() < 2 * every)
+        return 0;
+    std::vector<double> strength(every, 0.0);
+    for (size_t i = 0; i < track.beats.size(); ++i)
+    {
+        const auto at = static_cast<size_t>(std::llround((track.beats[i] - first) / hop));
+        if (at < envelope.size())
+            strength[i % every] += envelope[at];
+    }
+    const double mean = std::accumulate(strength.begin(), strength.end(), 0.0) / static_cast<double>(every);
+    const auto best = std::max_element(strength.begin(), strength.end());
+    return *best > DOWNBEAT_MARGIN * mean ? static_cast<size_t>(best - strength.begin()) : 0;
+}

@@ -1,0 +1,141 @@
+// The beat tracker on generated music: click tracks whose beats are known, at steady and changing
+// tempi, with accented downbeats, and files with no beat or no music.
+#include "sound/MusicBeats.h"
+#include "support/ScratchDir.h"
+#include "unit/sound/AudioFixtures.h"
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr int RATE = 44100;
+
+struct Click
+{
+    double seconds;
+    float level;
+};
+
+// A short burst of decaying noise-like tone at each click, silence between.
+void WriteClicks(const std::filesystem::path& path, const std::vector<Click>& clicks, double length)
+{
+    SF_INFO info = {};
+    info.samplerate = RATE;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    std::vector<float> samples(static_cast<size_t>(length * RATE), 0.0f);
+    for (const Click& click : clicks)
+    {
+        const size_t start = static_cast<size_t>(click.seconds * RATE);
+        for (size_t i = 0; i < 2000 && start + i < samples.size(); ++i)
+            samples[start + i] += click.level * std::exp(-static_cast<float>(i) / 300.0f) *
+                                  std::sin(static_cast<float>(i) * 0.9f + static_cast<float>(i * i % 7));
+    }
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr);
+    sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
+    sf_close(file);
+}
+
+// Every found beat within 25 ms of a click, and every click after the first two found.
+void ExpectOnTheClicks(const std::vector<double>& found, const std::vector<Click>& clicks)
+{
+    size_t matched = 0;
+    for (double beat : found)
+    {
+        const auto nearest =
+            std::min_element(clicks.begin(), clicks.end(),
+                             [beat](const Click& a, const Click& b)
+                             { return std::abs(a.seconds - beat) < std::abs(b.seconds - beat); });
+        EXPECT_NEAR(nearest->seconds, beat, 0.025);
+        matched += std::abs(nearest->seconds - beat) <= 0.025;
+    }
+    EXPECT_GE(matched + 2, clicks.size());
+}
+
+class BeatTrackerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dir = support::MakeScratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    }
+    MusicBeats Detect(const std::vector<Click>& clicks, double length)
+    {
+        const std::filesystem::path path = m_dir / "clicks.wav";
+        WriteClicks(path, clicks, length);
+        MusicBeats beats;
+        std::string refusal;
+        EXPECT_TRUE(DetectBeats(path.c_str(), beats, refusal)) << refusal;
+        return beats;
+    }
+    std::filesystem::path m_dir;
+};
+
+TEST_F(BeatTrackerTest, BeatsFallOnTheClicksAtSteadyAndChangingTempi)
+{
+    const struct
+    {
+        const char* name;
+        double firstPeriod, secondPeriod; // seconds between clicks before and after 15 s
+    } cases[] = {{"128 a minute", 60.0 / 128, 60.0 / 128},
+                 {"90 a minute", 60.0 / 90, 60.0 / 90},
+                 {"100, then 125 a minute", 0.6, 0.48}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<Click> clicks;
+        for (double t = 1.0; t < 30.0; t += t < 15.0 ? c.firstPeriod : c.secondPeriod)
+            clicks.push_back({t, 0.8f});
+        const MusicBeats beats = Detect(clicks, 31.0);
+        ExpectOnTheClicks(beats.track.beats, clicks);
+        EXPECT_NEAR(beats.seconds, 31.0, 0.01);
+    }
+}
+
+TEST_F(BeatTrackerTest, EveryFourthBeatStartsOnTheAccentedOne)
+{
+    std::vector<Click> clicks;
+    const double period = 0.5;
+    for (int i = 0; i < 56; ++i) // the accent falls on the third click, then on every fourth
+        clicks.push_back({1.0 + i * period, i % 4 == 2 ? 0.9f : 0.3f});
+    const MusicBeats beats = Detect(clicks, 30.0);
+    const std::vector<double> bars = EveryNthBeat(beats, 4);
+    ASSERT_GE(bars.size(), 10u);
+    for (double t : bars)
+        EXPECT_EQ(std::lround((t - 1.0) / period) % 4, 2) << t;
+    EXPECT_EQ(EveryNthBeat(beats, 1).size(), beats.track.beats.size());
+    EXPECT_EQ(AtLines({2.5, 7.25}), "at 2.500\nat 7.250\n");
+}
+
+TEST_F(BeatTrackerTest, SilenceHasNoBeatAndNoMusicIsRefused)
+{
+    EXPECT_TRUE(Detect({}, 20.0).track.beats.empty());
+    EXPECT_TRUE(Detect({{0.5, 0.8f}}, 1.0).track.beats.empty()) << "too short for a tempo";
+    const std::filesystem::path text = m_dir / "notes.txt";
+    fixtures::WriteBytes(text, {'n', 'o', 't', 'e', 's'});
+    MusicBeats beats;
+    std::string refusal;
+    EXPECT_FALSE(DetectBeats(text.c_str(), beats, refusal));
+    EXPECT_EQ(refusal, "is neither a module nor a stream that can be decoded");
+    EXPECT_FALSE(DetectBeats((m_dir / "missing.ogg").c_str(), beats, refusal));
+    EXPECT_EQ(refusal, "does not exist");
+    std::atomic<bool> stop{true};
+    EXPECT_FALSE(DetectBeats((m_dir / "clicks.wav").c_str(), beats, refusal, &stop));
+    EXPECT_TRUE(refusal.empty());
+}
+
+TEST_F(BeatTrackerTest, ACutLastsThreeToSevenSecondsInWholeBars)
+{
+    const struct
+    {
+        double period;
+        size_t every;
+    } cases[] = {{0.5, 8}, {0.3, 16}, {1.0, 4}, {0.25, 16}, {0.0, 8}};
+    for (const auto& c : cases)
+    {
+        MusicBeats beats;
+        beats.track.period = c.period;
+        EXPECT_EQ(CutEvery(beats), c.every) << c.period;
+    }
+}
+} // namespace

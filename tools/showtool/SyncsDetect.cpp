@@ -1,0 +1,18 @@
+#include "SyncsDetect.h"
+#include "sound/MusicBeats.h"
+#include <cstdio>
+
+int DetectSyncs(const std::string& track, size_t every)
+{
+    MusicBeats beats;
+    std::string refusal;
+    if (!DetectBeats(track.c_str(), beats, refusal))
+    {
+        std::fprintf(stderr, "showtool syncs: %s %s\n", track.c_str(), refusal.c_str());
+        return 1;
+    }
+    if (beats.track.beats.empty())
+        std::fprintf(stderr, "showtool syncs: no beat found in %s\n", track.c_str());
+    std::fputs(AtLines(EveryNthBeat(beats, every)).c_str(), stdout);
+    return 0;
+}
