@@ -4,6 +4,7 @@
 // asked for, builds the show from musicshow.txt and runs it until Escape has faded it out or the window is
 // closed. Everything is built and torn down in a fixed order; a fatal error ends the program at once with
 // exit code -1.
+#include "core/Log.h"
 #include "core/Server.h"
 #include "platform/display/Cursor.h"
 #include "platform/memory/LargeBuffers.h"
@@ -11,6 +12,11 @@
 #include "show/CommandLine.h"
 #include "show/ShowStartup.h"
 #include "show/ShowTask.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 namespace
 {
@@ -26,6 +32,22 @@ ShowDisplay DisplayOf(const CommandLine& options)
     if (options.framesPerSecond != CommandLine::DISPLAY_RATE)
         display.framesPerSecond = options.framesPerSecond;
     return display;
+}
+// A show dropped on the window: the program starts again on it, with the options it was given.
+void PlayAnotherShow(const CommandLine& options, const std::string& show)
+{
+    std::vector<std::string> words = {"musicshow"};
+    words.insert(words.end(), options.optionWords.begin(), options.optionWords.end());
+    words.push_back("--");
+    words.push_back(show);
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    GetLog()->Message("A show was dropped on the window: playing %s", show.c_str());
+    execv("/proc/self/exe", argv.data());
+    std::fprintf(stderr, "musicshow: cannot start again on the show '%s': %s\n", show.c_str(),
+                 std::strerror(errno));
 }
 } // namespace
 
@@ -48,6 +70,7 @@ int main(int argc, char** argv)
         platform::ChangeCursorCount(true);
     CShowTask* show = StartShow(false, ownMusic ? &inputs.tracks : nullptr);
     show->OpenMediaSession();
+    AcceptDroppedFiles(*show, [&options](const std::string& dropped) { PlayAnotherShow(options, dropped); });
     GetServer()->Run(SHOW_FRAME_RATE);
     EndShow(show);
     return 0;
