@@ -54,11 +54,14 @@ void PlayAnotherShow(const CommandLine& options, const std::string& show)
 int main(int argc, char** argv)
 {
     platform::GiveLargeBuffersBack();
+    const platform::AddressSpace space = platform::FitHeapToAddressSpace();
     CommandLine options;
     ShowInputs inputs;
     if (const std::optional<int> exitCode = ApplyCommandLine(argc, argv, options, inputs))
         return *exitCode;
     OpenShowLog(options.logFile);
+    EndFatallyOnUncaughtExceptions();
+    CheckAddressSpace(space);
     const bool ownMusic = inputs.kind == ShowInputs::MUSIC;
     MountShow(inputs.archiveName, !ownMusic);
     if (ownMusic)
