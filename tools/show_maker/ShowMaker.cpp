@@ -2,6 +2,7 @@
 
 #include "ShowConfiguration.h"
 #include "ShowPictures.h"
+#include "TrackCuts.h"
 #include "TrackNotes.h"
 
 #include "converter/Convert.h"
@@ -153,9 +154,8 @@ bool WriteTrack(const Track& track, const std::string& title, const fs::path& fo
     if (track.name.find('.') != std::string::npos &&
         !WriteText(content / SideFile(track.name, ".txt"), NotesFileText(title, track.notes.lines), error))
         return false;
-    // Only modules have sync points; an empty file is ready for lines of "order row".
-    return track.notes.kind != TrackKind::Module ||
-           WriteText(content / SideFile(track.name, ".sync.txt"), "", error);
+    return WriteText(content / SideFile(track.name, ".sync.txt"),
+                     TrackCutsText(track.source.string(), track.notes.kind), error);
 }
 
 std::string OneLine(std::string text)

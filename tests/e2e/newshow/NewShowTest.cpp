@@ -194,9 +194,11 @@ void ExpectTheShowsFiles(const fs::path& show)
     EXPECT_NE(configuration.find("slideFit       fit "), std::string::npos) << configuration;
     EXPECT_EQ(ReadText(content / "intro.txt").rfind("Holiday 2026\r\n\r\ntest module\r\n", 0), 0u);
     EXPECT_NE(ReadText(content / "evening.txt").find("Evening Tune\r\n"), std::string::npos);
-    EXPECT_TRUE(fs::is_regular_file(content / "intro.sync.txt"));
-    EXPECT_EQ(fs::file_size(content / "intro.sync.txt"), 0u);
-    EXPECT_FALSE(fs::exists(content / "evening.sync.txt")); // streams have no sync points
+    // A module cuts at every pattern's start and middle, a stream on its beats (when it has any).
+    EXPECT_EQ(ReadText(content / "intro.sync.txt"),
+              "// Camera cuts: order row (-1: any order), at the start and the middle of every pattern\r\n"
+              "-1 0\r\n-1 32\r\n");
+    EXPECT_EQ(ReadText(content / "evening.sync.txt").rfind("// Camera cuts: at SECONDS", 0), 0u);
     EXPECT_TRUE(fs::is_regular_file(show / "intro.mod"));
     EXPECT_TRUE(fs::is_regular_file(show / "evening.ogg"));
     const std::string archive = RunCommand("unzip -l " + Quoted(show / "Brisalta.vfs")).output;
@@ -222,6 +224,11 @@ TEST(NewShow, TheReadmesCommandsMakeAShowThatPlays)
     const fs::path show = dir / "my-show";
     ExpectTheShowsFiles(show);
 
+    // Without its cuts the module keeps to the first camera, whose view is looked at below: the
+    // author empties its sync file and packs the show again.
+    std::ofstream(show / "content" / "intro.sync.txt", std::ios::trunc);
+    const auto repacked = Showtool(show, "showtool pack --force content Brisalta.vfs");
+    ASSERT_EQ(repacked.exitCode, 0) << repacked.output;
     // The first track starts after the 3 s pause, the fade-in ends at 4.7 s, Stop at 8 s puts the
     // boxes back at rest and the credits back in the text box.
     const fs::path out = dir / "frames";
