@@ -65,8 +65,8 @@ double ReadNumber(const CDefFile& def, int index, const char* key, double fallba
     }
     const double used = std::clamp(value, range.lowest, range.highest);
     if (used != value)
-        GetLog()->Warning("%s: %s %s is out of its range (%.15g to %.15g); %.15g is used instead", CONFIG_FILE,
-                          what.c_str(), word, range.lowest, range.highest, used);
+        GetLog()->Warning("%s: %s %s is out of its range (%.15g to %.15g); %.15g is used instead",
+                          CONFIG_FILE, what.c_str(), word, range.lowest, range.highest, used);
     return used;
 }
 
@@ -156,6 +156,8 @@ void LoadConfig(ShowParameters& parameters, SoundSystem& sound, const std::vecto
     ReadParameters(def, block, parameters);
     if (playlist != nullptr)
     {
+        // Music without a show of its own cuts on its beats, modules too.
+        sound.TrackModuleBeats();
         for (const std::string& track : *playlist)
             sound.AddTrack(track.c_str(), DEFAULT_AMPLIFY);
         return;
