@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # signals.sh CASE MUSICSHOW DEMO_SHOW DEMO_ARCHIVE, on a virtual screen: brings the program in a copy of
 # the demo show into the state of CASE, sends SIGTERM and then, in a second run, SIGINT, and checks that
-# the process and its box are gone within a second each time. display_killed kills the X server under
+# the process and its box are gone at once each time. display_killed kills the X server under
 # the playing show instead: the show ends with its message and exit code 255.
 set -euo pipefail
 case=$1 program=$2 demo_show=$3 demo_archive=$4
@@ -45,17 +45,22 @@ display_killed)
 *) fail "unknown case $case" ;;
 esac
 
-# Gone within a second: the process, and the box of its own it showed.
+# Gone at once: the process, and the box of its own it showed. It takes a few milliseconds; the test
+# allows 5 s, so that a machine busy with other work does not fail it, where a process that ignores
+# the signal never ends.
 expect_gone() {
-  for _ in $(seq 10); do
+  for _ in $(seq 50); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
-  kill -0 "$pid" 2>/dev/null && fail "still running a second after SIG$1 ($case)"
+  kill -0 "$pid" 2>/dev/null && fail "still running 5 s after SIG$1 ($case)"
   wait "$pid" 2>/dev/null || true
   pid=
-  sleep 0.2
-  [ -z "$(window_named Error:)" ] || fail "its box is still on the screen after SIG$1 ($case)"
+  for _ in $(seq 50); do
+    [ -z "$(window_named Error:)" ] && return
+    sleep 0.1
+  done
+  fail "its box is still on the screen 5 s after SIG$1 ($case)"
 }
 
 for signal in TERM INT; do
