@@ -190,8 +190,9 @@ uint32_t KeyLabelOf(SDL_Keycode symbol, bool withMediaKeys)
         {SDLK_VOLUMEUP, LABEL_MEDIA_VOLUME_UP, true},
         {SDLK_VOLUMEDOWN, LABEL_MEDIA_VOLUME_DOWN, true},
     };
-    // A key that types a character has that character as its symbol.
-    if (symbol > 0 && (symbol & SDLK_SCANCODE_MASK) == 0)
+    // A key that types a character has that character as its symbol; Escape, Enter, Tab, Backspace and
+    // Delete type control characters and are known by their places.
+    if (symbol >= ' ' && symbol != SDLK_DELETE && (symbol & SDLK_SCANCODE_MASK) == 0)
         return symbol >= 'A' && symbol <= 'Z' ? uint32_t(symbol - 'A' + 'a') : uint32_t(symbol);
     for (const auto& entry : LABELS)
         if (entry.symbol == symbol)

@@ -1,7 +1,7 @@
 // The keyboard's key codes as the engine knows them: the set-1 scan codes of the PC keyboard, with the
 // extended (E0-prefixed) keys moved up by 0x80, so Escape is 1, Page Up 201 and Page Down 209. A code
 // names a key's place on the keyboard; a key's label is what it says on the user's layout: the
-// (lower-case) character it types, or one of the labels below for keys that type none.
+// (lower-case) printable character it types, or one of the labels below for keys that type none.
 #pragma once
 #include <cstdint>
 #include <SDL2/SDL_keycode.h>
