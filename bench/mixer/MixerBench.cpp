@@ -66,8 +66,8 @@ struct MixerPlay
     MixerPlay()
     {
         module = mixer.LoadModule(ModulePath().c_str());
-        for (uint32_t position : {sound::MakePosition(sound::POSITION_ANY, 0),
-                                  sound::MakePosition(1, 16), sound::MakePosition(2, 32)})
+        for (uint32_t position : {sound::MakePosition(sound::POSITION_ANY, 0), sound::MakePosition(1, 16),
+                                  sound::MakePosition(2, 32)})
             mixer.SetSync(module, sound::SyncKind::Position, position, CountSync, &syncs);
         mixer.SetSync(module, sound::SyncKind::End, 0, MarkEnd, &ended);
     }
@@ -162,7 +162,31 @@ void BM_MixerOverLibopenmpt(benchmark::State& state)
     openmpt_module_destroy(module);
 }
 
+// A sync file of a million lines on the module: one whole play with every notice delivered, then every
+// sync removed as the next track's load removes them. Should cost about what BM_MixerModule costs (a
+// notice's sync and a row's syncs are each one lookup), where a scan of all syncs per notice took hours.
+void BM_MixerMillionSyncs(benchmark::State& state)
+{
+    MixerPlay play;
+    std::vector<float> buffer(2 * BUFFER_FRAMES);
+    int64_t frames = 0;
+    for (auto _ : state)
+    {
+        std::vector<sound::SyncHandle> handles;
+        for (uint32_t i = 0; i < 1000000; ++i)
+            handles.push_back(play.mixer.SetSync(play.module, sound::SyncKind::Position,
+                                                 sound::MakePosition(i % 40, (i / 40) % 64), CountSync,
+                                                 &play.syncs));
+        frames += play.Render(buffer);
+        for (const sound::SyncHandle handle : handles)
+            play.mixer.RemoveSync(play.module, handle);
+    }
+    state.SetItemsProcessed(frames);
+    state.counters["syncs_per_play"] = benchmark::Counter(play.syncs, benchmark::Counter::kAvgIterations);
+}
+
 BENCHMARK(BM_LibopenmptRender)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MixerModule)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MixerOverLibopenmpt)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_MixerMillionSyncs)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace

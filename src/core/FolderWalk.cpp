@@ -16,6 +16,16 @@ struct FolderId
     std::string path;
 };
 
+// What an entry that is neither a file nor a folder is, for the reason it is skipped.
+std::string KindOf(const struct stat& target)
+{
+    if (S_ISFIFO(target.st_mode))
+        return "it is a FIFO (named pipe), not a file";
+    if (S_ISSOCK(target.st_mode))
+        return "it is a socket, not a file";
+    return "it is a device, not a file";
+}
+
 struct Walker
 {
     const std::function<bool(const std::string&)>& wanted;
@@ -46,15 +56,22 @@ struct Walker
             struct stat target;
             if (stat(path.c_str(), &target) != 0)
             {
+                const int why = errno;
                 struct stat link;
                 const bool dangling = lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
-                Skip(path, dangling ? "it is a link to nothing" : std::strerror(errno));
+                Skip(path, why == ELOOP ? "it is a link that leads round to itself"
+                           : dangling   ? "it is a link to nothing"
+                                        : std::strerror(why));
                 continue;
             }
             if (S_ISDIR(target.st_mode))
                 folders.push_back(name);
-            else if (S_ISREG(target.st_mode) && (!wanted || wanted(name)))
+            else if (wanted && !wanted(name))
+                continue;
+            else if (S_ISREG(target.st_mode))
                 files.push_back(name);
+            else
+                Skip(path, KindOf(target));
         }
         closedir(dir);
         SortNatural(files);

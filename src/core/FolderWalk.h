@@ -1,7 +1,8 @@
 // The files under a folder, walked recursively in the order a file manager lists them: in each folder
 // its files in natural order (core/NaturalOrder.h), then its sub-folders, each walked in turn. Links are
-// followed; a link that leads to nothing, a folder that leads back to one being walked, and a folder
-// that cannot be read are skipped and named, never fatal. Relies on std::filesystem and POSIX stat.
+// followed; a link that leads to nothing, a folder that leads back to one being walked, a folder that
+// cannot be read, and a wanted name that is no file (a FIFO, a device, a socket) are skipped and named,
+// never fatal. Relies on std::filesystem and POSIX stat.
 #pragma once
 #include <functional>
 #include <string>
@@ -12,7 +13,9 @@ struct FolderWalk
     struct Skipped
     {
         std::string path;
-        std::string reason; // "it is a link to nothing", "it leads back to '...'", the system's error
+        // "it is a link to nothing", "it leads back to '...'", "it is a FIFO (named pipe), not a file",
+        // the system's error
+        std::string reason;
     };
     std::vector<std::string> files; // paths as the folder was named, with '/' and each name added
     std::vector<Skipped> skipped;

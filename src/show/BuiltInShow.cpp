@@ -1,44 +1,36 @@
 #include "show/BuiltInShow.h"
 #include "core/Log.h"
-#include "core/NaturalOrder.h"
 #include "core/VFS.h"
-#include "platform/audio/EmbeddedTags.h"
+#include "platform/events/Events.h"
 #include "platform/image/ImageProbe.h"
 #include "platform/vfs/StoredZip.h"
 #include "show/PictureList.h"
+#include "show/ShowTask.h"
 #include "show/TrackNotes.h"
+#include "show_maker/MusicPictures.h"
 #include "show_maker/ShowConfiguration.h"
 #include "show_maker/TrackNotes.h"
+#include "sound/SoundSystem.h"
 #include "stage/BuiltInStage.h"
 
 #include <algorithm>
 #include <cctype>
-#include <dirent.h>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <map>
 #include <memory>
-#include <strings.h>
+#include <mutex>
 
 namespace
 {
-constexpr double NO_PAUSE = 0.0; // the first track starts at once
-constexpr const char* COVER_NAMES[] = {"cover", "folder", "front"};
+constexpr double NO_PAUSE = 0.0;    // the first track starts at once
+constexpr int DROPPED_AMPLIFY = 50; // as recorded
 
-// Where a slide's picture comes from when the slide show asks for it.
+// Where a slide's picture comes from when the slide show asks for it: the music or a picture file.
 struct SlideSource
 {
-    std::string firstTrack; // its embedded cover art first, when it has one
-    std::string folder;     // then its cover/folder/front picture
-    std::string picture;    // or a picture file given
+    showmaker::MusicPicture music;
+    std::string picture;
 };
-
-std::vector<uint8_t> ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::string Lower(std::string text)
 {
@@ -46,66 +38,37 @@ std::string Lower(std::string text)
     return text;
 }
 
-// The folder's cover/folder/front picture (any letter case, JPEG or PNG), in that order of names.
-std::string FolderCover(const std::string& folder)
-{
-    std::vector<std::string> pictures;
-    if (DIR* dir = opendir(folder.c_str()))
-    {
-        while (const dirent* entry = readdir(dir))
-            if (HasPictureExtension(entry->d_name))
-                pictures.push_back(entry->d_name);
-        closedir(dir);
-    }
-    SortNatural(pictures);
-    for (const char* wanted : COVER_NAMES)
-        for (const std::string& name : pictures)
-            if (Lower(name.substr(0, name.rfind('.'))) == wanted)
-                return folder + "/" + name;
-    return {};
-}
-
 std::vector<uint8_t> SlideBytes(const SlideSource& source)
 {
-    if (!source.picture.empty())
-        return ReadFile(source.picture);
-    std::vector<uint8_t> bytes = platform::ReadCoverArt(source.firstTrack);
-    if (!bytes.empty())
-        return bytes;
-    const std::string cover = FolderCover(source.folder);
-    return cover.empty() ? std::vector<uint8_t>{} : ReadFile(cover);
-}
-
-std::string FolderOf(const std::string& track)
-{
-    const std::string folder = std::filesystem::path(track).parent_path().string();
-    return folder.empty() ? "." : folder;
+    return source.picture.empty() ? showmaker::MusicPictureBytes(source.music)
+                                  : showmaker::ReadWholeFile(source.picture);
 }
 
 std::vector<SlideSource> SlideSources(const ShowInputs& inputs)
 {
     std::vector<SlideSource> slides;
-    std::vector<std::string> folders;
-    for (const std::string& track : inputs.tracks)
-    {
-        const std::string folder = FolderOf(track);
-        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
-        {
-            folders.push_back(folder);
-            slides.push_back({track, folder, {}});
-        }
-    }
+    for (const showmaker::MusicPicture& music : showmaker::MusicPictures(inputs.tracks))
+        slides.push_back({music, {}});
     for (const std::string& picture : inputs.pictures)
-        slides.push_back({{}, {}, picture});
+        slides.push_back({{}, picture});
     return slides;
 }
 
-// What the file source answers: the slides by their archive names, the notes by their tracks'.
+// What the file source answers: the slides by their archive names, the notes by their tracks'. Files
+// dropped on the window add to them on the main thread while the slide show's worker reads them.
 struct MadeFiles
 {
+    std::mutex lock;
     std::map<std::string, SlideSource> slides; // by the lower-case name with '/'
     std::map<std::string, std::string> notes;  // the track, by its notes file's name as the show asks
+    int droppedPictures = 0;
 };
+
+MadeFiles& Made()
+{
+    static MadeFiles made;
+    return made;
+}
 
 std::string ArchiveKey(std::string name)
 {
@@ -113,19 +76,82 @@ std::string ArchiveKey(std::string name)
     return Lower(name);
 }
 
-bool MakeFile(const MadeFiles& made, const std::string& name, std::vector<unsigned char>& bytes)
+// The files are read outside the lock, so that a slide being read never holds up the show.
+bool MakeFile(const std::string& name, std::vector<unsigned char>& bytes)
 {
+    MadeFiles& made = Made();
+    std::unique_lock guard(made.lock);
     if (const auto notes = made.notes.find(name); notes != made.notes.end())
     {
-        const std::string text = showmaker::NotesFileText("", showmaker::ReadTrackNotes(notes->second).lines);
+        const std::string track = notes->second;
+        guard.unlock();
+        const std::string text = showmaker::NotesFileText("", showmaker::ReadTrackNotes(track).lines);
         bytes.assign(text.begin(), text.end());
         return true;
     }
     const auto slide = made.slides.find(ArchiveKey(name));
     if (slide == made.slides.end())
         return false;
-    bytes = SlideBytes(slide->second);
+    const SlideSource source = slide->second;
+    guard.unlock();
+    bytes = SlideBytes(source);
     return true;
+}
+
+void AddNotes(const std::string& track)
+{
+    if (const std::optional<std::string> notes = TrackNotesName(track.c_str()))
+        Made().notes.emplace(*notes, track);
+}
+
+// The name the slide show asks a dropped picture by.
+std::string AddDroppedPicture(const std::string& path)
+{
+    MadeFiles& made = Made();
+    const std::string name = "Dropped/" + std::to_string(made.droppedPictures++) + ".jpg";
+    made.slides.emplace(Lower(name), SlideSource{{}, path});
+    return name;
+}
+
+struct DropTarget
+{
+    CShowTask* show;
+    std::function<void(const std::string&)> playShow;
+};
+
+void OnDrop(const platform::Event& event, void* context)
+{
+    if (event.kind != platform::Event::DROP_FILE || event.path == nullptr)
+        return;
+    const DropTarget& target = *static_cast<DropTarget*>(context);
+    const ShowInputs dropped = ResolveInputs({event.path});
+    for (const std::string& problem : dropped.problems)
+        std::fprintf(stderr, "musicshow: skipped: %s\n", problem.c_str());
+    if (dropped.kind == ShowInputs::SHOW)
+    {
+        target.playShow(dropped.showFolder + "/" + dropped.archiveName);
+        return;
+    }
+    SoundSystem* sound = GetSoundSystem();
+    for (const std::string& track : dropped.tracks)
+    {
+        {
+            std::lock_guard guard(Made().lock);
+            AddNotes(track);
+        }
+        sound->AddTrack(track.c_str(), DROPPED_AMPLIFY);
+        GetLog()->Message("Dropped music joins the playlist: %s", track.c_str());
+    }
+    for (const std::string& picture : dropped.pictures)
+    {
+        std::string name;
+        {
+            std::lock_guard guard(Made().lock);
+            name = AddDroppedPicture(picture);
+        }
+        target.show->AddSlide(name);
+        GetLog()->Message("Dropped picture joins the slides: %s", picture.c_str());
+    }
 }
 
 // The picture's archive name (the slide show tells a picture's kind by its bytes, not its name).
@@ -156,7 +182,8 @@ void MountBuiltInShow(const ShowInputs& inputs)
     std::vector<platform::StoredFile> files = stage::BuiltInStageFiles();
     std::vector<uint8_t> firstBytes;
     const std::vector<SlideSource> slides = FirstSlideRead(SlideSources(inputs), firstBytes);
-    auto made = std::make_shared<MadeFiles>();
+    MadeFiles& made = Made();
+    std::lock_guard guard(made.lock);
     if (slides.empty())
         files.push_back({SlideName(0), stage::BuiltInArtwork()});
     for (size_t i = 0; i < slides.size(); ++i)
@@ -164,16 +191,21 @@ void MountBuiltInShow(const ShowInputs& inputs)
         const std::string name = SlideName(static_cast<int>(i));
         files.push_back({name, i == 0 ? firstBytes : std::vector<uint8_t>{}});
         if (i > 0)
-            made->slides.emplace(Lower(name), slides[i]);
+            made.slides.emplace(Lower(name), slides[i]);
     }
     const int pictures = std::max<int>(1, static_cast<int>(slides.size()));
     const std::string configuration = showmaker::ConfigurationText("", {}, pictures, NO_PAUSE);
     files.push_back({"musicshow.txt", std::vector<uint8_t>(configuration.begin(), configuration.end())});
     for (const std::string& track : inputs.tracks)
-        if (const std::optional<std::string> notes = TrackNotesName(track.c_str()))
-            made->notes.emplace(*notes, track);
+        AddNotes(track);
     if (!platform::MountStoredFiles(files, "the built-in stage"))
         GetLog()->Error("Failed to open resource file");
-    VFS_SetFileSource([made](const std::string& name, std::vector<unsigned char>& bytes)
-                      { return MakeFile(*made, name, bytes); });
+}
+
+void AcceptDroppedFiles(CShowTask& show, std::function<void(const std::string& show)> playShow)
+{
+    static DropTarget target;
+    target = {&show, std::move(playShow)};
+    VFS_SetFileSource(MakeFile);
+    platform::AddEventListener(OnDrop, &target);
 }

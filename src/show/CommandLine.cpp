@@ -157,6 +157,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
     for (size_t i = 0; i < args.size(); ++i)
     {
         const std::string& arg = args[i];
+        const size_t first = i;
         bool taken = false;
         if (!optionsEnded && arg == "--")
             optionsEnded = true;
@@ -177,13 +178,22 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
         else if (!optionsEnded && !ParseValueOption(args, i, result, taken))
             return result;
         else if (taken)
+        {
+            result.optionWords.insert(result.optionWords.end(), args.begin() + static_cast<ptrdiff_t>(first),
+                                      args.begin() + static_cast<ptrdiff_t>(i) + 1);
             continue;
+        }
         else if (!optionsEnded && arg.size() > 1 && arg[0] == '-')
             return Failure("unknown option '" + arg + "'");
         else if (arg.empty())
             return Failure("a name to play is empty");
         else
+        {
             result.inputs.push_back(arg);
+            continue;
+        }
+        if (arg != "--")
+            result.optionWords.push_back(arg);
     }
     return result;
 }

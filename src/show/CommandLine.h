@@ -1,7 +1,7 @@
 // The player's command line: `musicshow [--windowed | --fullscreen-desktop] [--size WxH] [--volume N]
-// [--fps N] [--log FILE] [--default NAME] [SHOW | MUSIC | FOLDER | PLAYLIST | URI]...`, with --help and --version. The
-// names are resolved into one thing to play (show/ShowInputs.h); a show's folder is made the working
-// folder before anything is opened, so that its archive and the music beside it are found as when the
+// [--fps N] [--log FILE] [--default NAME] [SHOW | MUSIC | FOLDER | PLAYLIST | URI]...`, with --help and
+// --version. The names are resolved into one thing to play (show/ShowInputs.h); a show's folder is made the
+// working folder before anything is opened, so that its archive and the music beside it are found as when the
 // program is started inside the folder. With no argument nothing changes: the show in the working
 // folder, full screen in the 1024x768 mode, at full volume. It relies on the C++ library and POSIX chdir
 // only; the version comes from the build (MS_VERSION).
@@ -37,10 +37,11 @@ struct CommandLine
     int windowWidth = DEFAULT_WIDTH, windowHeight = DEFAULT_HEIGHT; // --size
     int volume = FULL_VOLUME;                                       // --volume, 0..100
     int framesPerSecond = DISPLAY_RATE;                             // --fps, 0 (unpaced)..HIGHEST_FPS
-    std::vector<std::string> inputs; // the names to play, in order; none: the working folder's show
-    std::string defaultInput;        // --default: what plays when no name is given
-    std::string logFile;             // empty: the log file in the user's state folder
-    std::string error;               // for Action::Error, without the program's name
+    std::vector<std::string> inputs;      // the names to play, in order; none: the working folder's show
+    std::string defaultInput;             // --default: what plays when no name is given
+    std::vector<std::string> optionWords; // the arguments but the names, to start the player again
+    std::string logFile;                  // empty: the log file in the user's state folder
+    std::string error;                    // for Action::Error, without the program's name
 };
 
 // args excludes the program's name.

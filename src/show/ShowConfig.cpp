@@ -65,8 +65,8 @@ double ReadNumber(const CDefFile& def, int index, const char* key, double fallba
     }
     const double used = std::clamp(value, range.lowest, range.highest);
     if (used != value)
-        GetLog()->Warning("%s: %s %s is out of its range (%.15g to %.15g); %.15g is used instead", CONFIG_FILE,
-                          what.c_str(), word, range.lowest, range.highest, used);
+        GetLog()->Warning("%s: %s %s is out of its range (%.15g to %.15g); %.15g is used instead",
+                          CONFIG_FILE, what.c_str(), word, range.lowest, range.highest, used);
     return used;
 }
 
@@ -99,9 +99,20 @@ void ReadParameters(CDefFile& def, const CLineRange& block, ShowParameters& para
         ReadSlideFit(def, parameters);
 }
 
+// Said once for the whole playlist: the tracks past what it holds are left out.
+void WarnLeftOut(uint32_t named, uint32_t leftOut)
+{
+    if (leftOut > 0)
+        GetLog()->Warning(
+            "%s: %u tracks are named, and a playlist holds at most %u: the first %u are played, "
+            "the last %u left out",
+            CONFIG_FILE, named, SOUND_MAX_TRACKS, SOUND_MAX_TRACKS, leftOut);
+}
+
 // Every soundFile line in file order: a quoted name, then an optional amplification.
 void ReadPlaylist(CDefFile& def, const CLineRange& block, SoundSystem& sound)
 {
+    uint32_t named = 0, leftOut = 0;
     def.SetKeyRange(&block);
     while (def.NextKey("soundFile"))
     {
@@ -117,9 +128,11 @@ void ReadPlaylist(CDefFile& def, const CLineRange& block, SoundSystem& sound)
                               ? ReadInteger(def, 1, "soundFile", DEFAULT_AMPLIFY,
                                             "soundFile \"" + std::string(name) + "\" amplification")
                               : DEFAULT_AMPLIFY;
-        sound.AddTrack(name, amplify);
+        ++named;
+        leftOut += !sound.AddTrack(name, amplify);
     }
     def.ResetKeyCursor();
+    WarnLeftOut(named, leftOut);
 }
 } // namespace
 
@@ -156,8 +169,10 @@ void LoadConfig(ShowParameters& parameters, SoundSystem& sound, const std::vecto
     ReadParameters(def, block, parameters);
     if (playlist != nullptr)
     {
+        uint32_t leftOut = 0;
         for (const std::string& track : *playlist)
-            sound.AddTrack(track.c_str(), DEFAULT_AMPLIFY);
+            leftOut += !sound.AddTrack(track.c_str(), DEFAULT_AMPLIFY);
+        WarnLeftOut(static_cast<uint32_t>(playlist->size()), leftOut);
         return;
     }
     CLineRange audioFiles = {0, 0};

@@ -7,11 +7,17 @@
 #include "input/KelvoInput.h"
 #include "OpenGL/OpenGLDevice.h"
 #include "OpenGL/OpenGLWindow.h"
+#include "platform/display/DisplayLoss.h"
 #include "show/ShowTask.h"
 #include "sound/SoundSystem.h"
 
+#include <atomic>
 #include <cstdio>
 #include <ctime>
+#include <exception>
+#include <new>
+#include <system_error>
+#include <unistd.h>
 
 namespace
 {
@@ -38,6 +44,70 @@ void OpenShowLog(const std::string& logFile)
     GetLog()->OpenLogFile(path.c_str());
 }
 
+namespace
+{
+constexpr int FATAL_EXIT = 255; // the log's fatal exit code, -1, as the shell sees it
+
+std::string Problem(std::exception_ptr exception)
+{
+    try
+    {
+        if (exception)
+            std::rethrow_exception(exception);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return "there is not enough memory";
+    }
+    catch (const std::system_error& error)
+    {
+        return std::string("the system refused a resource (") + error.what() + ")";
+    }
+    catch (const std::exception& error)
+    {
+        return error.what();
+    }
+    catch (...)
+    {
+    }
+    return "an unexpected error";
+}
+
+[[noreturn]] void EndOnUncaughtException()
+{
+    static std::atomic<bool> ending{false};
+    if (ending.exchange(true)) // the report itself failed
+        _exit(FATAL_EXIT);
+    GetLog()->Error("The show cannot go on: %s. Close other programs, or raise the memory limit, and start "
+                    "it again.",
+                    Problem(std::current_exception()).c_str());
+    _exit(FATAL_EXIT);
+}
+
+uint64_t Mebibytes(uint64_t bytes)
+{
+    return bytes >> 20;
+}
+} // namespace
+
+void EndFatallyOnUncaughtExceptions()
+{
+    std::set_terminate(EndOnUncaughtException);
+}
+
+void CheckAddressSpace(const platform::AddressSpace& space)
+{
+    if (space.limit == 0 || space.limit >= space.needed)
+        return;
+    const unsigned long long kib = (space.needed + 1023) >> 10;
+    GetLog()->Error(
+        "This process may use only %llu MiB of address space (ulimit -v), and the show needs "
+        "%llu MiB on this machine for its display. Raise the limit, for example with ulimit -v %llu "
+        "or ulimit -v unlimited, and start it again.",
+        static_cast<unsigned long long>(Mebibytes(space.limit)),
+        static_cast<unsigned long long>(Mebibytes(space.needed)), kib);
+}
+
 void MountShow(const std::string& archive, bool mount)
 {
     VFS_Init();
@@ -48,6 +118,7 @@ void MountShow(const std::string& archive, bool mount)
 
 void OpenShowDisplay(const ShowDisplay& display)
 {
+    platform::OnDisplayLost([](const char* why) { GetLog()->Error("%s. The show ends.", why); });
     COpenGLDevice* device = GetDevice();
     device->stencilBits = 0;
     device->aspectWidth = SHOW_DESIGN_WIDTH;

@@ -5,6 +5,7 @@
 // register tasks of its own around the show's: they run in the order they were added.
 #pragma once
 #include "platform/display/SwapPacing.h"
+#include "platform/memory/AddressSpace.h"
 #include <string>
 #include <vector>
 
@@ -18,6 +19,12 @@ constexpr int SHOW_DESIGN_HEIGHT = 768;
 // Begins the log file (the user's own unless one is named) and makes it the log's secondary sink. A file
 // that cannot be written is not fatal: standard error says so once and the show goes on without it.
 void OpenShowLog(const std::string& logFile);
+// From here on an exception that nobody catches (memory, or a thread, refused) ends the program through
+// the log's fatal error, with its message and exit code -1, not by a signal.
+void EndFatallyOnUncaughtExceptions();
+// Ends the program the same way when a limit on its address space (ulimit -v) leaves too little for the
+// display, saying how much it takes; `space` comes from platform::FitHeapToAddressSpace.
+void CheckAddressSpace(const platform::AddressSpace& space);
 // Initialises the file system, creates the server and mounts the archive (Brisalta.vfs unless another
 // is named) from the working directory; a failed mount ends the program ("Failed to open resource
 // file"). With mount false the caller mounts an archive of its own after this.

@@ -61,6 +61,7 @@ public:
     const ShowParameters& Parameters() const { return m_parameters; }
     const CScreenFade& Fade() const { return m_fade; }
     const CSlideShow& Slides() const { return m_slideShow; }
+    void AddSlide(const std::string& name) { m_slideShow.AddPicture(name); }
     GL3D_SCENE* Scene() const { return m_scene.get(); }
     const ShowSceneObjects& Objects() const { return m_objects; }
     CControlPanel* Panel() const { return m_panel.get(); }

@@ -37,6 +37,9 @@ public:
     // the device.
     void LoadPictures(int pictureCount, platform::FrameMode frame = platform::FrameMode::Stretch,
                       double surfaceAspect = 0.0);
+    // One more picture at the end of the list (a picture dropped on the window), by the name the
+    // source knows it by.
+    void AddPicture(const std::string& name) { m_names.push_back(name); }
     // For callers with a list and a source of their own.
     void UsePictures(std::vector<std::string> names, std::unique_ptr<IPictureSource> source);
     // On a virtual clock a late picture is waited for at once, so that the same frames give the same

@@ -4,6 +4,7 @@
 // asked for, builds the show from musicshow.txt and runs it until Escape has faded it out or the window is
 // closed. Everything is built and torn down in a fixed order; a fatal error ends the program at once with
 // exit code -1.
+#include "core/Log.h"
 #include "core/Server.h"
 #include "platform/display/Cursor.h"
 #include "platform/memory/LargeBuffers.h"
@@ -11,6 +12,11 @@
 #include "show/CommandLine.h"
 #include "show/ShowStartup.h"
 #include "show/ShowTask.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 namespace
 {
@@ -27,16 +33,35 @@ ShowDisplay DisplayOf(const CommandLine& options)
         display.framesPerSecond = options.framesPerSecond;
     return display;
 }
+// A show dropped on the window: the program starts again on it, with the options it was given.
+void PlayAnotherShow(const CommandLine& options, const std::string& show)
+{
+    std::vector<std::string> words = {"musicshow"};
+    words.insert(words.end(), options.optionWords.begin(), options.optionWords.end());
+    words.push_back("--");
+    words.push_back(show);
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    GetLog()->Message("A show was dropped on the window: playing %s", show.c_str());
+    execv("/proc/self/exe", argv.data());
+    std::fprintf(stderr, "musicshow: cannot start again on the show '%s': %s\n", show.c_str(),
+                 std::strerror(errno));
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     platform::GiveLargeBuffersBack();
+    const platform::AddressSpace space = platform::FitHeapToAddressSpace();
     CommandLine options;
     ShowInputs inputs;
     if (const std::optional<int> exitCode = ApplyCommandLine(argc, argv, options, inputs))
         return *exitCode;
     OpenShowLog(options.logFile);
+    EndFatallyOnUncaughtExceptions();
+    CheckAddressSpace(space);
     const bool ownMusic = inputs.kind == ShowInputs::MUSIC;
     MountShow(inputs.archiveName, !ownMusic);
     if (ownMusic)
@@ -48,6 +73,7 @@ int main(int argc, char** argv)
         platform::ChangeCursorCount(true);
     CShowTask* show = StartShow(false, ownMusic ? &inputs.tracks : nullptr);
     show->OpenMediaSession();
+    AcceptDroppedFiles(*show, [&options](const std::string& dropped) { PlayAnotherShow(options, dropped); });
     GetServer()->Run(SHOW_FRAME_RATE);
     EndShow(show);
     return 0;

@@ -2,6 +2,7 @@
 #include "platform/audio/ModuleDecoder.h"
 #include "platform/audio/MusicFile.h"
 #include "platform/audio/StreamDecoder.h"
+#include "sound/SyncList.h"
 #include <algorithm>
 #include <cstring>
 
@@ -14,24 +15,6 @@ using platform::StreamDecoder;
 namespace
 {
 constexpr size_t SCRATCH_FRAMES = 1024;
-constexpr uint32_t POSITION_HALF = 0xFFFF;
-
-bool PositionMatches(uint32_t wanted, ModulePosition at)
-{
-    uint32_t order = wanted & POSITION_HALF;
-    uint32_t row = wanted >> 16;
-    return (order == POSITION_ANY || static_cast<int32_t>(order) == at.order) &&
-           (row == POSITION_ANY || static_cast<int32_t>(row) == at.row);
-}
-
-struct Sync
-{
-    SyncHandle handle;
-    SyncKind kind;
-    uint64_t parameter; // a position, or a time sync's frame
-    SyncProcedure procedure;
-    void* user;
-};
 
 enum class ChannelState
 {
@@ -49,7 +32,7 @@ struct Mixer::Channel
     ChannelState state = ChannelState::Stopped;
     uint64_t played = 0;
     ModulePosition lastPosition;
-    std::vector<Sync> syncs;
+    SyncList syncs;
     std::vector<Sync> timed; // the time syncs, by frame, so that a block looks at only its own
     SampleHistory history;
     uint64_t historyEnd = 0; // the output frame after the newest one in history
@@ -231,11 +214,10 @@ SyncHandle Mixer::SetSync(ChannelHandle handle, SyncKind kind, uint64_t paramete
         return 0;
     SyncHandle sync = m_nextSync++;
     const Sync entry{sync, kind, parameter, procedure, user};
+    channel->syncs.Add(entry);
     if (kind == SyncKind::Time)
         channel->timed.insert(std::ranges::upper_bound(channel->timed, parameter, {}, &Sync::parameter),
                               entry);
-    else
-        channel->syncs.push_back(entry);
     return sync;
 }
 
@@ -244,9 +226,8 @@ void Mixer::RemoveSync(ChannelHandle handle, SyncHandle sync)
     std::lock_guard guard(m_lock);
     if (Channel* channel = Find(handle))
     {
-        auto same = [sync](const Sync& entry) { return entry.handle == sync; };
-        std::erase_if(channel->syncs, same);
-        std::erase_if(channel->timed, same);
+        channel->syncs.Remove(sync);
+        std::erase_if(channel->timed, [sync](const Sync& entry) { return entry.handle == sync; });
     }
 }
 
@@ -345,11 +326,10 @@ void Mixer::CheckModulePosition(Channel& channel, uint64_t outputFrame, size_t s
     if (now == channel.lastPosition)
         return;
     channel.lastPosition = now;
-    for (const Sync& sync : channel.syncs)
-        if (sync.kind == SyncKind::Position && PositionMatches(static_cast<uint32_t>(sync.parameter), now))
-            m_notices.push_back(
-                {{sync.handle, channel.handle, channel.played, MakePosition(now.order, now.row), outputFrame},
-                 outputFrame - slice});
+    for (const Sync* sync : channel.syncs.PositionSyncs(now.order, now.row))
+        m_notices.push_back(
+            {{sync->handle, channel.handle, channel.played, MakePosition(now.order, now.row), outputFrame},
+             outputFrame - slice});
 }
 
 // The time syncs of the frames the channel played since its frame `from`, which went to the output
@@ -368,10 +348,9 @@ void Mixer::FireEnd(Channel& channel, uint64_t outputFrame)
 {
     const ModulePosition last = channel.lastPosition;
     const uint32_t position = channel.module ? MakePosition(last.order, last.row) : 0;
-    for (const Sync& sync : channel.syncs)
-        if (sync.kind == SyncKind::End)
-            m_notices.push_back(
-                {{sync.handle, channel.handle, channel.played, position, outputFrame}, outputFrame});
+    for (const Sync* sync : channel.syncs.EndSyncs())
+        m_notices.push_back(
+            {{sync->handle, channel.handle, channel.played, position, outputFrame}, outputFrame});
 }
 
 void Mixer::DeliverNotices(uint64_t played)
@@ -393,13 +372,11 @@ void Mixer::DeliverNotices(uint64_t played)
             Channel* channel = Find(notice.channel);
             if (channel == nullptr)
                 continue;
-            for (const auto* syncs : {&channel->syncs, &channel->timed})
-                for (const Sync& sync : *syncs)
-                    if (sync.handle == notice.sync)
-                    {
-                        procedure = sync.procedure;
-                        user = sync.user;
-                    }
+            if (const Sync* sync = channel->syncs.Find(notice.sync))
+            {
+                procedure = sync->procedure;
+                user = sync->user;
+            }
         }
         if (procedure != nullptr)
             procedure(notice, user);

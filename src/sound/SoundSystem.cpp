@@ -61,12 +61,15 @@ int SoundSystem::GetGlobalVolume() const
     return m_mixer->MusicVolume();
 }
 
-void SoundSystem::AddTrack(const char* fileName, int32_t amplify)
+bool SoundSystem::AddTrack(const char* fileName, int32_t amplify)
 {
     if (fileName == nullptr)
-        return;
+        return true;
+    if (GetTrackCount() >= SOUND_MAX_TRACKS)
+        return false;
     m_playlist.push_back({PreferredTrackName(fileName), amplify});
     m_reportedProblems.emplace_back();
+    return true;
 }
 
 void SoundSystem::SetCallback(SoundCallback callback, void* user)

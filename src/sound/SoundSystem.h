@@ -26,6 +26,8 @@ enum
 using SoundCallback = void (*)(uint32_t event, void* user);
 
 constexpr uint32_t SOUND_NO_TRACK = 0xFFFF;
+// Playlist indices are 16 bits wide and SOUND_NO_TRACK is none of them.
+constexpr uint32_t SOUND_MAX_TRACKS = SOUND_NO_TRACK;
 
 struct SoundTrack
 {
@@ -55,8 +57,9 @@ public:
     void SetGlobalVolume(int volume);
     int GetGlobalVolume() const;
 
-    // A name of none is ignored. A track "a.ext" is replaced by "a.mo3" when that file exists.
-    void AddTrack(const char* fileName, int32_t amplify);
+    // A name of none is ignored. A track "a.ext" is replaced by "a.mo3" when that file exists. False,
+    // and nothing added, once the playlist holds SOUND_MAX_TRACKS.
+    bool AddTrack(const char* fileName, int32_t amplify);
     void SetCallback(SoundCallback callback, void* user);
 
     // False when the entry cannot be played; GetLoadProblem then says why.

@@ -1,4 +1,5 @@
 #include "ui/ControlPanel.h"
+#include <algorithm>
 
 #include "core/Log.h"
 #include "core/VFS.h"
@@ -178,9 +179,19 @@ void CControlPanel::DrawButton(const UI_BUTTON& button) const
     glEnd();
 }
 
-void CControlPanel::DrawLines()
+// The box's height cut down to whole lines (one at the least), so that no line is shown cut through:
+// the font is made for the drawing area, and its line height divides the box at no size.
+int CControlPanel::ShownHeight() const
 {
     const int boxHeight = m_textBox.bottom - m_textBox.top;
+    if (m_lineHeight <= 0)
+        return boxHeight;
+    return std::max(boxHeight / m_lineHeight, 1) * m_lineHeight;
+}
+
+void CControlPanel::DrawLines()
+{
+    const int boxHeight = ShownHeight();
     const int lineCount = static_cast<int>(m_lines.size());
     const int first = static_cast<int>(std::floor(static_cast<float>(m_scrollOffset) / m_lineHeight));
     if (first < 0 || first >= lineCount)
@@ -229,7 +240,7 @@ void CControlPanel::Scroll(float delta)
         m_scrollOffset = 0;
         return;
     }
-    const int limit = m_textHeight - (m_textBox.bottom - m_textBox.top);
+    const int limit = m_textHeight - ShownHeight();
     if (m_scrollOffset > limit)
     {
         m_scrollOffset = limit;
@@ -269,5 +280,5 @@ void CControlPanel::ResetScrolling()
     m_textHeight = m_lineHeight * static_cast<int>(m_lines.size());
     m_scrollPosition = 0;
     m_scrollOffset = 0;
-    m_scrollEnabled = m_textHeight >= m_textBox.bottom - m_textBox.top;
+    m_scrollEnabled = m_textHeight >= ShownHeight();
 }

@@ -75,6 +75,7 @@ private:
     bool ReadMousePosition(int& x, int& y) const;
     void MeasureLines();
     void DrawButton(const UI_BUTTON& button) const;
+    int ShownHeight() const;
     void DrawLines();
     void ResetScrolling();
 

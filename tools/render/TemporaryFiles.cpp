@@ -99,8 +99,10 @@ void RemoveStaleTemporaries(const std::string& finalPath, TemporaryMarker marker
     if (folder.empty())
         folder = ".";
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+    // Stepped with an error code: a folder that cannot be read further ends the look, not the program.
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
     {
+        const std::filesystem::directory_entry& entry = *it;
         const std::string name = entry.path().filename().string();
         if (name.rfind(prefix, 0) != 0)
             continue;

@@ -1,7 +1,7 @@
 // Makes everything of a new show but its archive, in a folder of its own: beside the archive-to-be the
 // music files, and in "content" what the archive holds (musicshow.txt, the stage scene and its
-// textures, the control panel's images, the pictures, each track's notes and, for modules, an empty
-// sync file). The stage is the standard one, or the author's model with what the show needs added.
+// textures, the control panel's images, the pictures, each track's notes and its sync file, which
+// cuts the camera every few bars: see TrackCuts.h). The stage is the standard one, or the author's model with what the show needs added.
 // Progress and what was added go to `log`; a failure gives its reason and leaves the folder to the
 // caller to remove.
 #pragma once

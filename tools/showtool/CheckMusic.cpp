@@ -30,10 +30,9 @@ void CheckSyncFile(const SoundSystem& sound, const char* track)
                                  : "%s holds %zu \"at SECONDS\" line(s), which a module does not use: a "
                                    "module's sync points are \"order row\" lines",
                           name.c_str(), unused);
-    else if (sound.GetSyncs().empty() && HasText(name))
-        GetLog()->Warning(stream ? "%s holds no sync point (a line \"at SECONDS\")"
-                                 : "%s holds no sync point (a line of two numbers: order and row)",
-                          name.c_str());
+    // A stream without a time is one whose beats the player tracks.
+    else if (!stream && sound.GetSyncs().empty() && HasText(name))
+        GetLog()->Warning("%s holds no sync point (a line of two numbers: order and row)", name.c_str());
 }
 } // namespace
 

@@ -5,9 +5,13 @@
 // SIGTERM) stops writing and removes what it wrote; a file-size limit is a failed write like any other;
 // the temporaries of an earlier pack that was killed outright are removed by the next one. Files that
 // are compressed already (JPEG, PNG, OGG, MP3 and the like) are stored as they are: deflating them
-// again takes most of a pack's time and saves next to nothing.
+// again takes most of a pack's time and saves next to nothing. What cannot go in (a link to nothing, a
+// folder that leads back into the walk, a FIFO or device) is skipped with a warning naming it, and a
+// file larger than the player reads is packed with one.
 #include "Commands.h"
+#include "core/FolderWalk.h"
 #include "outputs/OutputGuard.h"
+#include "platform/vfs/FileSystem.h"
 #include "render/Interruption.h"
 #include "render/TemporaryFiles.h"
 #include "ToolCommandLine.h"
@@ -41,16 +45,28 @@ struct PackOptions
     bool force = false;
 };
 
-// Every regular file below the folder, in name order so that archives are reproducible.
+void Warn(const std::string& message)
+{
+    std::fprintf(stderr, "showtool pack: warning: %s\n", message.c_str());
+}
+
+// Every file below the folder, in name order so that archives are reproducible; what is skipped, and
+// files the player will not read, are warned about.
 std::vector<fs::path> FilesBelow(const fs::path& folder)
 {
-    std::vector<fs::path> files;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+    const FolderWalk walk = WalkFolder(folder.string());
+    for (const FolderWalk::Skipped& skipped : walk.skipped)
+        Warn(skipped.path + " is left out: " + skipped.reason);
+    std::vector<fs::path> files(walk.files.begin(), walk.files.end());
+    for (const fs::path& file : files)
     {
-        if (entry.is_regular_file())
-            files.push_back(entry.path());
+        std::error_code error;
+        const uintmax_t bytes = fs::file_size(file, error);
+        if (!error && bytes > platform::MAX_FILE_BYTES)
+            Warn(file.string() + " is " + std::to_string(bytes >> 20) + " MiB, more than the " +
+                 std::to_string(platform::MAX_FILE_BYTES >> 20) + " MiB the player reads of one file: the " +
+                 "show cannot load it");
     }
-    std::sort(files.begin(), files.end());
     return files;
 }
 

@@ -101,7 +101,10 @@ int RunScene(const SceneOptions& options, std::ostream& out, std::ostream& err)
         options.at.empty() ? float(scene.startTime) : float(*tool::ParseTimeAsTicks(options.at));
     scene.Evaluate(time);
     if (options.json)
-        out << SceneReportJson(scene, time).dump(2) << "\n";
+        // Names are bytes as the scene stores them: a byte that is not UTF-8 goes out as U+FFFD.
+        out << SceneReportJson(scene, time)
+                   .dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+            << "\n";
     else
         PrintSceneReport(scene, time, options.file, out);
     VFS_Shutdown();

@@ -1,4 +1,5 @@
 #include "platform/display/Video.h"
+#include "platform/display/DisplayLoss.h"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,6 +39,7 @@ bool StartVideo()
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             return false;
         }
+        WatchDisplayConnection();
         return true;
     }();
     return started;

@@ -190,6 +190,10 @@ Event TranslateEvent(const SDL_Event& from)
         to.kind = from.type == SDL_MOUSEBUTTONDOWN ? Event::BUTTON_DOWN : Event::BUTTON_UP;
         to.button = ButtonOf(from.button.button);
         break;
+    case SDL_DROPFILE:
+        to.kind = Event::DROP_FILE;
+        to.path = from.drop.file;
+        break;
     default:
         if (from.type >= SDL_USEREVENT && from.type < SDL_LASTEVENT)
         {
@@ -220,6 +224,8 @@ uint32_t EventWindowId(const SDL_Event& event)
         return event.button.windowID;
     case SDL_MOUSEWHEEL:
         return event.wheel.windowID;
+    case SDL_DROPFILE:
+        return event.drop.windowID;
     default:
         return 0;
     }
@@ -262,6 +268,8 @@ bool DispatchPendingEvent()
     }
     if (--g_dispatchDepth == 0)
         SweepRemovedListeners();
+    if (event.type == SDL_DROPFILE)
+        SDL_free(event.drop.file);
     return true;
 }
 

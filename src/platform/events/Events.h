@@ -21,7 +21,8 @@ struct Event
         POINTER_MOTION,
         BUTTON_DOWN,
         BUTTON_UP,
-        USER // posted by the program: see code
+        DROP_FILE, // a file dropped on a window: see path
+        USER       // posted by the program: see code
     };
     enum WindowChange
     {
@@ -69,6 +70,8 @@ struct Event
     unsigned key = 0;
     // Typed text: the code point of its first character (0 for a broken sequence).
     unsigned character = 0;
+    // A dropped file: its local path, valid while the listeners are called.
+    const char* path = nullptr;
     // A posted event: its type and code as the program gave them.
     uint32_t userType = 0;
     int32_t code = 0;

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <pthread.h>
 #include <set>
+#include <system_error>
 #include <xcb/xcb.h>
 
 namespace platform
@@ -36,8 +37,8 @@ xcb_atom_t ExistingAtom(xcb_connection_t* connection, const char* name)
 }
 
 // The property's bytes, or null when the window or the property is gone; at most `longs` 32-bit units.
-Reply<xcb_get_property_reply_t> Property(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
-                                         xcb_atom_t type, uint32_t longs)
+Reply<xcb_get_property_reply_t> Property(xcb_connection_t* connection, xcb_window_t window,
+                                         xcb_atom_t property, xcb_atom_t type, uint32_t longs)
 {
     xcb_generic_error_t* error = nullptr;
     const auto cookie = xcb_get_property(connection, 0, window, property, type, 0, longs);
@@ -63,7 +64,8 @@ bool HasCaption(xcb_connection_t* connection, xcb_window_t window, const std::st
     if (!name || name->format != 8 || name->bytes_after != 0)
         return false;
     const auto length = static_cast<size_t>(xcb_get_property_value_length(name.get()));
-    return length == caption.size() && std::memcmp(xcb_get_property_value(name.get()), caption.data(), length) == 0;
+    return length == caption.size() &&
+           std::memcmp(xcb_get_property_value(name.get()), caption.data(), length) == 0;
 }
 
 bool IsShown(xcb_connection_t* connection, xcb_window_t window)
@@ -77,7 +79,8 @@ bool IsShown(xcb_connection_t* connection, xcb_window_t window)
 // Asks for the focus and waits for the answer: false when the window went away or out of view first.
 bool GiveFocus(xcb_connection_t* connection, xcb_window_t window)
 {
-    const auto cookie = xcb_set_input_focus_checked(connection, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+    const auto cookie =
+        xcb_set_input_focus_checked(connection, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
     xcb_generic_error_t* error = xcb_request_check(connection, cookie);
     std::free(error);
     return error == nullptr;
@@ -133,10 +136,19 @@ BoxFocus::BoxFocus(const char* caption) : m_caption(caption != nullptr ? caption
     // fork can wait for.
     std::promise<void> running;
     std::future<void> started = running.get_future();
-    m_helper = std::thread([this, &running] {
-        running.set_value();
-        Run();
-    });
+    try
+    {
+        m_helper = std::thread(
+            [this, &running]
+            {
+                running.set_value();
+                Run();
+            });
+    }
+    catch (const std::system_error&)
+    {
+        return; // no thread to be had (a process at its limit): the box stands without the helper
+    }
     started.wait();
 }
 
@@ -165,7 +177,8 @@ bool BoxFocus::FocusNewBox()
     const std::lock_guard<std::mutex> asking(g_asking);
     for (uint32_t window : TopLevel(m_connection, m_root))
         if (!m_before.count(window) && HasCaption(m_connection, window, m_caption) &&
-            IsDialog(m_connection, window) && IsShown(m_connection, window) && GiveFocus(m_connection, window))
+            IsDialog(m_connection, window) && IsShown(m_connection, window) &&
+            GiveFocus(m_connection, window))
             return true;
     return false;
 }

@@ -5,6 +5,7 @@
 #include "platform/message_box/MessageBox.h"
 #include "platform/display/DisplayWindow.h"
 #include "platform/message_box/BoxFocus.h"
+#include "platform/message_box/BoxSignals.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -59,6 +60,7 @@ void ShowMessageBox(const char* caption, const char* text, BoxIcon icon)
     }
     if (!DisplayAvailable())
         return;
+    BoxSignals signals;
     NoneAbove boxOnTop;
     BoxFocus focus(caption);
     SDL_ShowSimpleMessageBox(BoxFlags(icon), caption, text, DisplayWindow::BoxOwner());
@@ -84,6 +86,7 @@ bool AskYesNo(const char* caption, const char* text)
     box.numbuttons = 2;
     box.buttons = buttons;
     int pressed = BUTTON_NO;
+    BoxSignals signals;
     NoneAbove boxOnTop;
     BoxFocus focus(caption);
     if (SDL_ShowMessageBox(&box, &pressed) != 0)

@@ -39,7 +39,7 @@ ordinary_window() {
   window=$(wait_for_window "$caption") || fail "no show window"
   wait_until 300 test "$(wm_state "$window")" = Normal || fail "the show window was never mapped"
   ! has_above "$window" || fail "$* window is kept above the others"
-  xterm -title other-window 2>"$work/xterm.log" &
+  xterm -title other-window -geometry 30x4+0+0 2>"$work/xterm.log" &
   xterm_pid=$!
   desktop_pids+=($xterm_pid)
   local other
@@ -54,6 +54,14 @@ ordinary_window() {
     sleep 0.1
   done
   ! has_above "$window" || fail "$* window is kept above the others after losing the focus"
+  # It goes on playing: the middle of the screen, the show's picture, moves.
+  still_drawing() {
+    shot "$work/first.png"
+    sleep 1
+    shot "$work/second.png"
+    above "$(region_difference "$work/first.png" "$work/second.png" 200x150+540+437)" 0.01
+  }
+  wait_until 10 still_drawing || fail "$* window stopped drawing when it lost the focus"
   kill -0 "$pid" 2>/dev/null || fail "the show ended"
   kill "$xterm_pid"
   xdotool windowactivate --sync "$window" key Escape

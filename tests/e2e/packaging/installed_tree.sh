@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # installed_tree.sh BUILD VERSION: `cmake --install` with DESTDIR into a temporary folder, for two
-# prefixes: the tree holds exactly the programs, the demo, the desktop entry, the icon, the manual pages
-# and the package documents; the desktop entry validates and starts the demo where it was installed;
+# prefixes: the tree holds exactly the programs, the demo, the desktop entry, the icon, the metainfo, the
+# shell completions, the manual pages and the package documents; the desktop entry validates and starts the demo where it was installed;
 # the icon renders; the manual pages format without warnings and name every option and sub-command the
 # programs have.
 set -euo pipefail
@@ -13,7 +13,11 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 expected_tree() { # prefix
   for f in bin/musicshow bin/showtool share/applications/musicshow.desktop share/mime/packages/musicshow.xml \
     share/icons/hicolor/scalable/apps/musicshow.svg share/man/man1/musicshow.1.gz share/man/man1/showtool.1.gz \
-    share/man/man5/musicshow-show.5.gz share/doc/musicshow/copyright share/doc/musicshow/changelog.gz; do
+    share/man/man5/musicshow-show.5.gz share/doc/musicshow/copyright share/doc/musicshow/changelog.gz \
+    share/doc/musicshow-tools/copyright share/doc/musicshow-tools/changelog.gz \
+    share/metainfo/org.example.musicshow.metainfo.xml share/bash-completion/completions/musicshow \
+    share/bash-completion/completions/showtool share/zsh/vendor-completions/_musicshow \
+    share/zsh/vendor-completions/_showtool; do
     echo "$1/$f"
   done
   (cd "$build/demo-show" && find . -type f | sed "s|^\.|$1/share/musicshow/demo|")

@@ -253,6 +253,8 @@ media_controls)
   "$program" --size 640x480 --log "$work/log" 2>"$work/stderr" &
   pid=$!
   wait_for_window "$caption" >/dev/null || fail "no show window"
+  # The player takes its name on the bus once the show is built, after its window opens.
+  for _ in $(seq 300); do playerctl -l 2>/dev/null | grep -qx musicshow && break; sleep 0.1; done
   playerctl -l | grep -qx musicshow || fail "playerctl does not list the player: $(playerctl -l 2>&1)"
   mpris() { playerctl -p musicshow "$@" 2>&1; }
   expect_sound "the first track" 440 100

@@ -56,14 +56,14 @@ gl3dw::Key VectorKey(int32_t time, gl3dw::Vec3 value)
 
 // A box that moves along x from 0 to 100 over ticks 0..1000, a lid hanging from it, a camera and a
 // spot light.
-gl3dw::Scene ShowScene()
+gl3dw::Scene ShowScene(const std::string& boxName = "Box")
 {
     gl3dw::Scene scene;
     gl3dw::Material& wood = scene.AddMaterial("Wood");
     wood.diffuseMap = "wood.tga";
     wood.transparencyType = 2;
     wood.transparency = 0.25f;
-    gl3dw::Mesh& box = scene.AddMesh("Box");
+    gl3dw::Mesh& box = scene.AddMesh(boxName);
     box.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
     box.faces = {{0, 1, 2, 0}, {1, 3, 2, 0}};
     box.allFacesMaterial = 0;
@@ -81,7 +81,7 @@ gl3dw::Scene ShowScene()
     gl3dw::Track move;
     move.tag = "POST";
     move.keys = {VectorKey(0, {0, 0, 0}), VectorKey(1000, {100, 0, 0})};
-    scene.AddNode(gl3dw::NodeKind::Mesh, "Box", 0).tracks = {move};
+    scene.AddNode(gl3dw::NodeKind::Mesh, boxName, 0).tracks = {move};
     gl3dw::Track lift;
     lift.tag = "POST";
     lift.keys = {VectorKey(0, {0, 2, 0}), VectorKey(1000, {0, 2, 0})};
@@ -213,4 +213,16 @@ TEST_F(ShowtoolSceneTest, ABrokenOrMissingFileGivesAClearMessageAndAFailingExit)
     const ToolRun missing = Showtool(m_folder, {"nothing.kvf"});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("can't open nothing.kvf"), std::string::npos) << missing.err;
+}
+
+TEST_F(ShowtoolSceneTest, NamesThatAreNotUtf8GoOutReplacedInJsonAndAsTheyAreInText)
+{
+    ASSERT_TRUE(gl3dw::SaveScene(ShowScene("Caf\xE9"), (m_folder / "latin1.kvf").string()));
+    const ToolRun json = Showtool(m_folder, {"latin1.kvf", "--json"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const nlohmann::json report = nlohmann::json::parse(json.out);
+    EXPECT_EQ(report["meshes"][0]["name"], "Caf\xEF\xBF\xBD"); // U+FFFD in place of the stray byte
+    const ToolRun text = Showtool(m_folder, {"latin1.kvf"});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_NE(text.out.find("\"Caf\xE9\""), std::string::npos) << text.out;
 }

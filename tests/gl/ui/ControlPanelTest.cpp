@@ -127,13 +127,54 @@ TEST_F(ControlPanelTest, TextScrollsWithinItsHeight)
     panel.SetLines(lines, nullptr);
     EXPECT_EQ(panel.GetCurrentFile(), "NULL");
     panel.Scroll(1000.0f);
-    EXPECT_EQ(panel.GetScrollOffset(), 10 * lineHeight - (93 - 40));
+    EXPECT_EQ(panel.GetScrollOffset(), 10 * lineHeight - (93 - 40) / lineHeight * lineHeight); // whole lines
     panel.Scroll(-5000.0f);
     EXPECT_EQ(panel.GetScrollOffset(), 0);
 
     panel.SetLines({"short"}, "short");
     panel.Scroll(10.0f);
     EXPECT_EQ(panel.GetScrollOffset(), 0); // shorter than the box: no scrolling
+}
+
+// The box shows whole lines whatever the line height the drawing area's font has: the line after the
+// last whole one draws nothing, the last whole one draws.
+TEST_F(ControlPanelTest, TheTextBoxShowsWholeLinesAtEveryLineHeight)
+{
+    for (const int dotsPerInch : {96, 104, 112, 120, 136, 150})
+    {
+        CFont font;
+        font.dotsPerInch = dotsPerInch;
+        ASSERT_TRUE(font.Create("Tahoma", 8, 0, 0, 0));
+        font.UploadTexture();
+        CControlPanel panel;
+        ASSERT_TRUE(panel.Init(&font));
+        const int whole = (93 - 40) / panel.GetLineHeight();
+        auto drawn = [&](int filled)
+        {
+            std::vector<std::string> lines(whole + 2, "");
+            lines[filled] = "|Wgjpq|";
+            panel.SetLines(lines, "probe");
+            RenderFrame(panel);
+            return Screenshot();
+        };
+        const Screenshot none = [&]
+        {
+            panel.SetLines(std::vector<std::string>(whole + 2, ""), "none");
+            RenderFrame(panel);
+            return Screenshot();
+        }();
+        const Screenshot lastWhole = drawn(whole - 1), beyond = drawn(whole);
+        int lastChanged = 0, beyondChanged = 0;
+        for (int y = 0; y < 140; ++y)
+            for (int x = 0; x < 280; ++x)
+            {
+                const Rgb n = none.At(x, y), a = lastWhole.At(x, y), b = beyond.At(x, y);
+                lastChanged += a.r != n.r || a.g != n.g || a.b != n.b;
+                beyondChanged += b.r != n.r || b.g != n.g || b.b != n.b;
+            }
+        EXPECT_GT(lastChanged, 10) << dotsPerInch << " dpi, line height " << panel.GetLineHeight();
+        EXPECT_EQ(beyondChanged, 0) << dotsPerInch << " dpi, line height " << panel.GetLineHeight();
+    }
 }
 
 TEST_F(ControlPanelTest, TextFilesFillTheBoxAndTheirTextIsDrawnInsideIt)

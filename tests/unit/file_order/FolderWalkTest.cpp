@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -55,6 +56,20 @@ TEST(FolderWalk, SkipsLoopsAndDanglingLinksAndNamesThem)
     EXPECT_EQ(ReasonFor(walk, top + "/sub/up"), "it leads back to '" + top + "'");
     EXPECT_EQ(ReasonFor(walk, top + "/dangling.ogg"), "it is a link to nothing");
     EXPECT_EQ(walk.skipped.size(), 2u);
+}
+
+TEST(FolderWalk, NamesWhatIsNeitherFileNorFolder)
+{
+    const fs::path dir = support::MakeScratchDir("folder-walk-kinds", support::ScratchOwner::PROCESS);
+    Touch(dir / "a.ogg");
+    ASSERT_EQ(mkfifo((dir / "pipe.ogg").c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", dir / "null.ogg");
+    const FolderWalk walk = WalkFolder(dir.string());
+    EXPECT_EQ(walk.files, (std::vector<std::string>{(dir / "a.ogg").string()}));
+    EXPECT_EQ(ReasonFor(walk, (dir / "pipe.ogg").string()), "it is a FIFO (named pipe), not a file");
+    EXPECT_EQ(ReasonFor(walk, (dir / "null.ogg").string()), "it is a device, not a file");
+    EXPECT_EQ(
+        WalkFolder(dir.string(), [](const std::string& name) { return name == "a.ogg"; }).skipped.size(), 0u);
 }
 
 TEST(FolderWalk, AFolderThatIsNotThereIsSkippedWithTheSystemsReason)

@@ -202,3 +202,21 @@ TEST_F(ShowConfigTest, ShowPackedInsideAFolderIsToldHowToPackIt)
     EXPECT_FALSE(ReportTopFolder()) << "not when the files are at the top";
 }
 } // namespace
+
+TEST_F(ShowConfigTest, APlaylistPastItsSixteenBitIndexKeepsItsFirstTracksWithOneWarning)
+{
+    RecordingResponder boxes;
+    platform::SetMessageBoxResponder(&boxes);
+    std::string text = "parameters {\n audioFiles {\n";
+    for (uint32_t i = 0; i < SOUND_MAX_TRACKS + 2; ++i)
+        text += "  soundFile \"t" + std::to_string(i) + ".mod\"\n";
+    Write(text + " }\n}\n");
+    LoadConfig(m_parameters, m_sound);
+    ASSERT_EQ(m_sound.GetTrackCount(), SOUND_MAX_TRACKS);
+    EXPECT_EQ(m_sound.GetTrack(0).fileName, "t0.mod");
+    EXPECT_EQ(m_sound.GetTrack(SOUND_MAX_TRACKS - 1).fileName, "t65534.mod");
+    EXPECT_EQ(boxes.texts,
+              (std::vector<std::string>{"musicshow.txt: 65537 tracks are named, and a playlist holds "
+                                        "at most 65535: the first 65535 are played, the last 2 left "
+                                        "out"}));
+}

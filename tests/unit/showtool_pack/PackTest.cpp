@@ -1,6 +1,7 @@
 // showtool pack, run as the author runs it: the archive it writes mounts in the player's file
 // system, and a pack that cannot finish leaves nothing under the archive's name.
 #include "core/VFS.h"
+#include "e2e/render/ProcessOutput.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -73,6 +75,32 @@ TEST_F(PackTest, FailuresExitNonZeroAndLeaveNoArchive)
               0);
     EXPECT_FALSE(fs::exists(m_root / "missing"));
     EXPECT_NE(Showtool("pack " + (m_root / "show").string()), 0);
+}
+
+TEST_F(PackTest, WhatCannotGoInIsLeftOutOrPackedWithAWarningNamingIt)
+{
+    const fs::path show = m_root / "show";
+    fs::create_directory_symlink(".", show / "Textures" / "itself");
+    fs::create_symlink("round", show / "round");
+    fs::create_symlink(m_root / "gone.tga", show / "Textures" / "dangling.tga");
+    ASSERT_EQ(mkfifo((show / "pipe.txt").c_str(), 0600), 0);
+    // Sparse: larger than the player reads of one file, and cheap to make and to pack.
+    std::ofstream(show / "huge.bin").close();
+    fs::resize_file(show / "huge.bin", (uint64_t(256) << 20) + 1);
+    const auto run = render_test::RunCommand(std::string(MS_BINARY_DIR) + "/tools/showtool/showtool pack " +
+                                             show.string() + " " + (m_root / "Show.vfs").string() + " 2>&1");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const std::string& warning :
+         {"warning: " + (show / "Textures/itself").string() + " is left out: it leads back to",
+          "warning: " + (show / "Textures/dangling.tga").string() + " is left out: it is a link to nothing",
+          "warning: " + (show / "round").string() + " is left out: it is a link that leads round to itself",
+          "warning: " + (show / "pipe.txt").string() + " is left out: it is a FIFO (named pipe)",
+          "warning: " + (show / "huge.bin").string() + " is 256 MiB, more than the 256 MiB the player reads"})
+        EXPECT_NE(run.output.find(warning), std::string::npos) << warning << "\n" << run.output;
+    VFS_Init();
+    ASSERT_NE(VFS_AddResourceFile((m_root / "Show.vfs").c_str(), 1), 0);
+    EXPECT_EQ(ReadFromArchive("textures\\sub\\panel.tga"), "panel bytes");
+    VFS_Shutdown();
 }
 
 namespace

@@ -1,0 +1,14 @@
+// The sync file a new show gets for each track: where the camera cuts, every few bars. A module's are
+// positions: the start and the middle of every pattern (rows 0 and 32), two bars apart at the usual
+// four rows a beat, where tracker music turns its phrases. A stream's are times: its beats tracked
+// (sound/MusicBeats), every CutEvery-th one from the first downbeat (two bars of four beats, kept to
+// shots of 3 to 7 seconds).
+#pragma once
+#include "TrackNotes.h"
+#include <string>
+
+namespace showmaker
+{
+// The file's text; for a stream whose beats cannot be found, a comment alone.
+std::string TrackCutsText(const std::string& source, TrackKind kind);
+} // namespace showmaker
