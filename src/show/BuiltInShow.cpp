@@ -1,14 +1,13 @@
 #include "show/BuiltInShow.h"
 #include "core/Log.h"
-#include "core/NaturalOrder.h"
 #include "core/VFS.h"
-#include "platform/audio/EmbeddedTags.h"
 #include "platform/events/Events.h"
 #include "platform/image/ImageProbe.h"
 #include "platform/vfs/StoredZip.h"
 #include "show/PictureList.h"
 #include "show/ShowTask.h"
 #include "show/TrackNotes.h"
+#include "show_maker/MusicPictures.h"
 #include "show_maker/ShowConfiguration.h"
 #include "show_maker/TrackNotes.h"
 #include "sound/SoundSystem.h"
@@ -17,34 +16,21 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <dirent.h>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <strings.h>
 
 namespace
 {
 constexpr double NO_PAUSE = 0.0;    // the first track starts at once
 constexpr int DROPPED_AMPLIFY = 50; // as recorded
-constexpr const char* COVER_NAMES[] = {"cover", "folder", "front"};
 
-// Where a slide's picture comes from when the slide show asks for it.
+// Where a slide's picture comes from when the slide show asks for it: the music or a picture file.
 struct SlideSource
 {
-    std::string firstTrack; // its embedded cover art first, when it has one
-    std::string folder;     // then its cover/folder/front picture
-    std::string picture;    // or a picture file given
+    showmaker::MusicPicture music;
+    std::string picture;
 };
-
-std::vector<uint8_t> ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::string Lower(std::string text)
 {
@@ -52,57 +38,19 @@ std::string Lower(std::string text)
     return text;
 }
 
-// The folder's cover/folder/front picture (any letter case, JPEG or PNG), in that order of names.
-std::string FolderCover(const std::string& folder)
-{
-    std::vector<std::string> pictures;
-    if (DIR* dir = opendir(folder.c_str()))
-    {
-        while (const dirent* entry = readdir(dir))
-            if (HasPictureExtension(entry->d_name))
-                pictures.push_back(entry->d_name);
-        closedir(dir);
-    }
-    SortNatural(pictures);
-    for (const char* wanted : COVER_NAMES)
-        for (const std::string& name : pictures)
-            if (Lower(name.substr(0, name.rfind('.'))) == wanted)
-                return folder + "/" + name;
-    return {};
-}
-
 std::vector<uint8_t> SlideBytes(const SlideSource& source)
 {
-    if (!source.picture.empty())
-        return ReadFile(source.picture);
-    std::vector<uint8_t> bytes = platform::ReadCoverArt(source.firstTrack);
-    if (!bytes.empty())
-        return bytes;
-    const std::string cover = FolderCover(source.folder);
-    return cover.empty() ? std::vector<uint8_t>{} : ReadFile(cover);
-}
-
-std::string FolderOf(const std::string& track)
-{
-    const std::string folder = std::filesystem::path(track).parent_path().string();
-    return folder.empty() ? "." : folder;
+    return source.picture.empty() ? showmaker::MusicPictureBytes(source.music)
+                                  : showmaker::ReadWholeFile(source.picture);
 }
 
 std::vector<SlideSource> SlideSources(const ShowInputs& inputs)
 {
     std::vector<SlideSource> slides;
-    std::vector<std::string> folders;
-    for (const std::string& track : inputs.tracks)
-    {
-        const std::string folder = FolderOf(track);
-        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
-        {
-            folders.push_back(folder);
-            slides.push_back({track, folder, {}});
-        }
-    }
+    for (const showmaker::MusicPicture& music : showmaker::MusicPictures(inputs.tracks))
+        slides.push_back({music, {}});
     for (const std::string& picture : inputs.pictures)
-        slides.push_back({{}, {}, picture});
+        slides.push_back({{}, picture});
     return slides;
 }
 
@@ -161,7 +109,7 @@ std::string AddDroppedPicture(const std::string& path)
 {
     MadeFiles& made = Made();
     const std::string name = "Dropped/" + std::to_string(made.droppedPictures++) + ".jpg";
-    made.slides.emplace(Lower(name), SlideSource{{}, {}, path});
+    made.slides.emplace(Lower(name), SlideSource{{}, path});
     return name;
 }
 

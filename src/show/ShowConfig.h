@@ -15,7 +15,7 @@ class SoundSystem;
 // The show task's timing and slide-show settings; these defaults stand when a key is missing.
 struct ShowParameters
 {
-    float autoSecPause = 5.0f;  // silence between tracks in auto-play, in seconds
+    float autoSecPause = 5.0f; // silence before the first track and after a stop or a failed load, in seconds
     float slideShowTime = 5.0f; // seconds a picture stays before the cross-fade
     int32_t numSlidePics = 0;   // picture files to try to load
     int32_t currentSlide = 0;   // the picture shown first
@@ -33,7 +33,7 @@ struct ShowNumberRange
     double highest;
 };
 constexpr ShowNumberRange SHOW_NUMBER_RANGES[] = {
-    {"autoSecPause", 0.0, 3600.0},  // up to an hour of silence between tracks
+    {"autoSecPause", 0.0, 3600.0},  // up to an hour of silence before auto-play starts a track
     {"slideShowTime", 0.0, 3600.0}, // up to an hour a picture
     // Any count: the pictures are found by listing the Pictures folder once, so a count past the
     // pictures present costs nothing.

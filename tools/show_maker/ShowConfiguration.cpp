@@ -45,7 +45,7 @@ std::string ConfigurationText(const std::string& title, const std::vector<std::s
         "{\r\n"
         "    autoSecPause   " +
         Padded(Decimal(pauseSeconds)) +
-        "// seconds before the first track starts, and after Stop or a track that fails\r\n"
+        "// seconds before the first track, and after Stop or a track that fails\r\n"
         "    slideShowTime  8.0      // seconds a picture stays before the next one fades in\r\n"
         "    numSlidePics   " +
         Padded(std::to_string(pictures)) +

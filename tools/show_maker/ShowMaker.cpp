@@ -1,5 +1,6 @@
 #include "ShowMaker.h"
 
+#include "MusicPictures.h"
 #include "ShowConfiguration.h"
 #include "ShowPictures.h"
 #include "TrackCuts.h"
@@ -7,7 +8,9 @@
 
 #include "converter/Convert.h"
 #include "gl3d_writer/Writer.h"
+#include "show/ShowInputs.h"
 #include "stage/AddStage.h"
+#include "stage/BuiltInStage.h"
 #include "stage/PanelImages.h"
 #include "stage/SceneTextures.h"
 #include "stage/StageScene.h"
@@ -16,6 +19,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <system_error>
 
@@ -44,8 +48,24 @@ std::string SideFile(const std::string& track, const char* extension)
     return track.substr(0, track.rfind('.')) + extension;
 }
 
+// The name a track is copied by beside the archive: a double quote (which a soundFile line cannot
+// hold) becomes a single one and a control character a blank, and a name that is taken already
+// (the same file given twice, or two folders' "01.ogg") is numbered: "01 (2).ogg".
+std::string PlaylistName(std::string name, const std::set<std::string>& taken)
+{
+    std::replace(name.begin(), name.end(), '"', '\'');
+    std::replace_if(
+        name.begin(), name.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; }, ' ');
+    const size_t dot = name.rfind('.');
+    const std::string stem = name.substr(0, dot),
+                      extension = dot == std::string::npos ? "" : name.substr(dot);
+    for (int number = 2; taken.count(Lower(name)) != 0; ++number)
+        name = stem + " (" + std::to_string(number) + ")" + extension;
+    return name;
+}
+
 // Why the track cannot be in the show, or nothing; reads its notes.
-std::string Refusal(Track& track, std::set<std::string>& names)
+std::string Refusal(Track& track)
 {
     std::error_code code;
     std::string why;
@@ -53,29 +73,50 @@ std::string Refusal(Track& track, std::set<std::string>& names)
         return "there is no such file";
     if (!FitsPlaylist(track.name, why))
         return why;
-    if (!names.insert(Lower(track.name)).second) // the player finds music in any letter case
-        return "another music file has the same name";
     track.notes = ReadTrackNotes(track.source.string());
     if (track.notes.kind == TrackKind::Unreadable)
         return "it is neither a module nor a sound file that can be decoded";
     return "";
 }
 
-bool ReadTracks(const std::vector<std::string>& music, std::vector<Track>& tracks, std::string& error)
+// The music given (files, folders, playlists) in playlist order; what cannot be played is skipped with
+// its reason, and only nothing playable at all is an error.
+bool ReadTracks(const std::vector<std::string>& music, std::vector<Track>& tracks, std::ostream& log,
+                std::string& error)
 {
-    std::set<std::string> names;
-    for (const std::string& file : music)
+    const ShowInputs inputs = ResolveInputs(music);
+    for (const std::string& problem : inputs.problems)
+        log << "showtool new: skipped: " << problem << "\n";
+    if (inputs.kind == ShowInputs::SHOW)
     {
-        Track track{file, fs::path(file).filename().string(), {}};
-        const std::string why = Refusal(track, names);
+        error = "music " + (inputs.showFolder.empty() ? inputs.archiveName : inputs.showFolder) +
+                ": it is a show, not music";
+        return false;
+    }
+    std::set<std::string> names;              // the player finds music in any letter case
+    std::map<std::string, std::string> given; // a file given again plays again by the same name
+    for (const std::string& file : inputs.tracks)
+    {
+        std::error_code code;
+        const std::string identity = fs::weakly_canonical(file, code).string();
+        const auto again = given.find(identity);
+        Track track{file,
+                    again != given.end() ? again->second
+                                         : PlaylistName(fs::path(file).filename().string(), names),
+                    {}};
+        const std::string why = Refusal(track);
         if (!why.empty())
         {
-            error = "music " + file + ": " + why;
-            return false;
+            log << "showtool new: skipped music " << file << ": " << why << "\n";
+            continue;
         }
+        names.insert(Lower(track.name));
+        given.emplace(identity, track.name);
         tracks.push_back(std::move(track));
     }
-    return true;
+    if (tracks.empty())
+        error = "none of the music given can be played";
+    return !tracks.empty();
 }
 
 bool WriteText(const fs::path& path, const std::string& text, std::string& error)
@@ -98,6 +139,7 @@ bool WriteStage(const NewShowRequest& request, const fs::path& content, std::ost
         log << "showtool new: converting " << request.stageModel << "\n";
         converter::ConvertOptions options;
         options.texturesDir = (content / "Textures").string();
+        options.lookForTextures = request.stageTextures;
         converter::ConvertResult result = converter::ConvertFile(request.stageModel, options);
         if (!result.ok)
         {
@@ -141,7 +183,33 @@ int WritePictures(const std::vector<std::string>& sources, const fs::path& conte
     return made;
 }
 
-bool WriteTrack(const Track& track, const std::string& title, const fs::path& folder, std::string& error)
+// Without pictures given: the cover art the music brings, else the built-in artwork.
+int WriteMusicPictures(const std::vector<Track>& tracks, const fs::path& content, std::ostream& log,
+                       std::string& error)
+{
+    std::vector<std::string> sources;
+    for (const Track& track : tracks)
+        sources.push_back(track.source.string());
+    int made = 0;
+    for (const MusicPicture& music : MusicPictures(sources))
+    {
+        const std::vector<uint8_t> bytes = MusicPictureBytes(music);
+        std::string why;
+        if (!bytes.empty() && MakePictureFromBytes(bytes, (content / PictureFileName(made)).string(), why))
+        {
+            log << "showtool new: picture " << made + 1 << ": the cover art of " << music.folder << "\n";
+            ++made;
+        }
+    }
+    if (made > 0)
+        return made;
+    log << "showtool new: the music brings no cover art: the slide is the built-in artwork\n";
+    return MakePictureFromBytes(stage::BuiltInArtwork(), (content / PictureFileName(0)).string(), error) ? 1
+                                                                                                         : 0;
+}
+
+bool WriteTrack(const Track& track, const std::string& title, const fs::path& folder,
+                std::set<std::string>& changed, std::string& error)
 {
     std::error_code code;
     fs::copy_file(track.source, folder / track.name, fs::copy_options::overwrite_existing, code);
@@ -152,7 +220,8 @@ bool WriteTrack(const Track& track, const std::string& title, const fs::path& fo
     }
     const fs::path content = folder / CONTENT_FOLDER;
     if (track.name.find('.') != std::string::npos &&
-        !WriteText(content / SideFile(track.name, ".txt"), NotesFileText(title, track.notes.lines), error))
+        !WriteText(content / SideFile(track.name, ".txt"),
+                   NotesFileText(title, track.notes.lines, NOTES_WIDTH, &changed), error))
         return false;
     return WriteText(content / SideFile(track.name, ".sync.txt"),
                      TrackCutsText(track.source.string(), track.notes.kind), error);
@@ -179,7 +248,7 @@ bool MakeShowFiles(const NewShowRequest& request, const std::string& showFolder,
     }
     for (const std::string& skipped : sources.skipped)
         log << "showtool new: skipped " << skipped << "\n";
-    if (!ReadTracks(request.music, tracks, error))
+    if (!ReadTracks(request.music, tracks, log, error))
         return false;
     std::error_code code;
     fs::create_directories(content / "Textures", code);
@@ -192,7 +261,8 @@ bool MakeShowFiles(const NewShowRequest& request, const std::string& showFolder,
     const std::string title = OneLine(request.title);
     if (!WriteStage(request, content, log, error))
         return false;
-    const int pictures = WritePictures(sources.files, content, log, cancelled);
+    const int pictures = request.pictures.empty() ? WriteMusicPictures(tracks, content, log, error)
+                                                  : WritePictures(sources.files, content, log, cancelled);
     if (cancelled())
     {
         error = "interrupted";
@@ -204,16 +274,25 @@ bool MakeShowFiles(const NewShowRequest& request, const std::string& showFolder,
         return false;
     }
     std::vector<std::string> names;
+    std::set<std::string> changed; // characters the notes' font lacks, for one warning
     for (const Track& track : tracks)
     {
         log << "showtool new: music " << track.name << "\n";
-        if (cancelled() || !WriteTrack(track, title, folder, error))
+        if (cancelled() || !WriteTrack(track, title, folder, changed, error))
         {
             if (cancelled())
                 error = "interrupted";
             return false;
         }
         names.push_back(track.name);
+    }
+    if (!changed.empty())
+    {
+        std::string list;
+        for (const std::string& character : changed)
+            list += (list.empty() ? "" : ", ") + character;
+        log << "showtool new: warning: the text box's font has Latin-1 only, so the notes write " << list
+            << "\n";
     }
     return WriteText(content / "musicshow.txt", ConfigurationText(title, names, pictures), error);
 }

@@ -113,7 +113,12 @@ std::string PictureFileName(int index)
 bool MakePicture(const std::string& source, const std::string& jpegPath, std::string& error)
 {
     std::ifstream in(source, std::ios::binary);
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return MakePictureFromBytes(bytes, jpegPath, error);
+}
+
+bool MakePictureFromBytes(const std::vector<uint8_t>& bytes, const std::string& jpegPath, std::string& error)
+{
     platform::Picture picture;
     if (!platform::DecodePicture(bytes.data(), bytes.size(), LONGEST_PICTURE_SIDE, picture))
     {

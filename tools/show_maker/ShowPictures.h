@@ -3,6 +3,7 @@
 // whatever its format, turned upright as the camera was held, scaled down to at most 2048 pixels on
 // its long side, and written as the numbered JPEGs the show loads (Pictures/000.jpg, 001.jpg, ...).
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,4 +36,6 @@ std::string PictureFileName(int index);
 // Writes one picture; false with the reason in `error` when the file does not decode or cannot be
 // written.
 bool MakePicture(const std::string& source, const std::string& jpegPath, std::string& error);
+// The same for a picture's file bytes in memory (cover art, the built-in artwork).
+bool MakePictureFromBytes(const std::vector<uint8_t>& bytes, const std::string& jpegPath, std::string& error);
 } // namespace showmaker

@@ -2,9 +2,12 @@
 
 #include "platform/audio/TrackTags.h"
 
+#include <clocale>
 #include <filesystem>
 #include <fstream>
+#include <iconv.h>
 #include <iterator>
+#include <locale.h>
 #include <sstream>
 
 namespace showmaker
@@ -85,7 +88,38 @@ void AppendUtf8(std::string& out, unsigned char latin1)
 
 // Latin-1 bytes of UTF-8 text, one byte a character: every character outside Latin-1 (and every
 // broken sequence) as '?', control characters dropped, tabs as blanks.
-std::string ToLatin1Bytes(const std::string& utf8)
+std::string Latin1ToUtf8(const std::string& latin1)
+{
+    std::string out;
+    for (char c : latin1)
+        AppendUtf8(out, static_cast<unsigned char>(c));
+    return out;
+}
+
+// A character outside Latin-1 as iconv transliterates it (in the C.UTF-8 locale, whose tables know
+// "ř" is "r" and "Œ" is "OE"); "?" where it knows nothing.
+std::string Transliterated(const std::string& character)
+{
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    const locale_t before = uselocale(utf8 != static_cast<locale_t>(nullptr) ? utf8 : LC_GLOBAL_LOCALE);
+    std::string out = "?";
+    const iconv_t convert = iconv_open("ISO-8859-1//TRANSLIT", "UTF-8");
+    if (convert != reinterpret_cast<iconv_t>(-1))
+    {
+        std::string in = character;
+        char buffer[16];
+        char* from = in.data();
+        char* to = buffer;
+        size_t left = in.size(), room = sizeof buffer;
+        if (iconv(convert, &from, &left, &to, &room) != static_cast<size_t>(-1) && to > buffer)
+            out.assign(buffer, to);
+        iconv_close(convert);
+    }
+    uselocale(before);
+    return out;
+}
+
+std::string ToLatin1Bytes(const std::string& utf8, std::set<std::string>* changed)
 {
     std::string out;
     for (size_t i = 0; i < utf8.size();)
@@ -108,8 +142,15 @@ std::string ToLatin1Bytes(const std::string& utf8)
         unsigned code = length == 1 ? lead : lead & (0x7F >> length);
         for (size_t k = 1; k < length; ++k)
             code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-        if (code >= 0x20 && code != 0x7F && !(code >= 0x80 && code < 0xA0))
-            out += code <= 0xFF ? static_cast<char>(code) : '?';
+        if (code > 0xFF)
+        {
+            const std::string character = utf8.substr(i, length), latin1 = Transliterated(character);
+            out += latin1;
+            if (changed != nullptr)
+                changed->insert(character + " as " + Latin1ToUtf8(latin1));
+        }
+        else if (code >= 0x20 && code != 0x7F && !(code >= 0x80 && code < 0xA0))
+            out += static_cast<char>(code);
         else if (code == '\t')
             out += ' ';
         i += length;
@@ -133,14 +174,15 @@ TrackNotes ReadTrackNotes(const std::string& path)
     return notes;
 }
 
-std::string NotesFileText(const std::string& showTitle, const std::vector<std::string>& lines, size_t width)
+std::string NotesFileText(const std::string& showTitle, const std::vector<std::string>& lines, size_t width,
+                          std::set<std::string>* changed)
 {
     std::string text;
     auto add = [&](const std::string& line)
     {
         // Wrapped by characters, not bytes: the Latin-1 form has one byte a character.
         std::string wrapped;
-        Wrap(ToLatin1Bytes(line), width, wrapped);
+        Wrap(ToLatin1Bytes(line, changed), width, wrapped);
         for (char c : wrapped)
             AppendUtf8(text, static_cast<unsigned char>(c));
     };

@@ -1,4 +1,4 @@
-// showtool new: makes a complete show from music files and pictures, ready to run with
+// showtool new: makes a complete show from music and pictures, ready to run with
 // "musicshow FOLDER": the standard stage (or the author's model made a stage), the control panel,
 // the pictures made ready, each track's notes from its own metadata, empty sync files, the
 // configuration with the playlist in the order given, and the packed archive with the music beside
@@ -38,6 +38,7 @@ std::vector<std::string> Inputs(const showmaker::NewShowRequest& request)
     inputs.insert(inputs.end(), request.pictures.begin(), request.pictures.end());
     if (!request.stageModel.empty())
         inputs.push_back(request.stageModel);
+    inputs.insert(inputs.end(), request.stageTextures.begin(), request.stageTextures.end());
     return inputs;
 }
 
@@ -79,14 +80,15 @@ void AddNewCommand(CLI::App& app, int& exitCode)
         ->required()
         ->type_name("");
     command
-        ->add_option("--music", options->request.music, "music files, in playlist order: modules or streams")
+        ->add_option("--music", options->request.music,
+                     "music in playlist order: modules or sound files, folders of them (with their "
+                     "sub-folders, as a file manager lists them) or M3U, M3U8 and PLS playlists")
         ->required()
         ->type_name("FILE");
     command
         ->add_option("--pictures", options->request.pictures,
                      "pictures (JPEG, PNG, TGA, WebP, HEIC, AVIF), or folders of them and their sub-folders, "
-                     "in slide-show order")
-        ->required()
+                     "in slide-show order (without: the music's cover art, else the built-in artwork)")
         ->type_name("FILE");
     const std::map<std::string, showmaker::PictureOrder> orders{{"name", showmaker::PictureOrder::Name},
                                                                 {"date", showmaker::PictureOrder::Date}};
@@ -104,6 +106,12 @@ void AddNewCommand(CLI::App& app, int& exitCode)
                      "a 3D model (glTF, FBX, Collada, 3DS, OBJ ...) to use as the stage; what the show "
                      "needs and it lacks is added")
         ->type_name("MODEL");
+    command
+        ->add_option(
+            "--textures", options->request.stageTextures,
+            "a folder where the stage model's maps are looked for by their file name, when the model "
+            "names them by a path of another system (D:\\...\\wood.jpg) or one not here")
+        ->type_name("DIR");
     command->add_flag("--force", options->force,
                       "replace the show an earlier 'showtool new' made in SHOW-FOLDER, when it holds nothing "
                       "else and none of the inputs");

@@ -1,4 +1,5 @@
 #include "SceneReport.h"
+#include "converter/Convert.h"
 
 #include "GL3D/Camera.h"
 #include "GL3D/Light.h"
@@ -199,6 +200,7 @@ nlohmann::ordered_json SceneReportJson(const GL3D_SCENE& scene, float time)
             {"ticksPerFrame", scene.ticksPerFrame},
             {"framesPerSecond", scene.timerRate},
             {"time", time},
+            {"seconds", time / converter::GL3D_TICKS_PER_SECOND},
             {"cameras", List(scene.Cameras(), Camera)},
             {"lights", List(scene.Lights(), Light)},
             {"materials", List(scene.Materials(), Material)},
@@ -210,7 +212,8 @@ void PrintSceneReport(const GL3D_SCENE& scene, float time, const std::string& fi
     const json report = SceneReportJson(scene, time);
     out << "Scene " << file << "\n";
     out << "Time: start " << scene.startTime << ", end " << scene.endTime << " ticks; " << scene.ticksPerFrame
-        << " ticks per frame at " << scene.timerRate << " frames per second; evaluated at " << time << "\n";
+        << " ticks per frame at " << scene.timerRate << " frames per second; evaluated at " << time
+        << " ticks (" << time / converter::GL3D_TICKS_PER_SECOND << " s)\n";
     PrintList(out, "Cameras", report["cameras"]);
     PrintList(out, "Lights", report["lights"]);
     PrintList(out, "Materials", report["materials"]);

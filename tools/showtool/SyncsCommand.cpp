@@ -126,7 +126,7 @@ int RunSyncs(const SyncsOptions& options)
                                                 : ReadFromArchive(options.archive, name, present);
     if (!text)
         return 1;
-    if (!present)
+    if (!present && !tool::Quiet())
         std::fprintf(stderr, "showtool syncs: no sync file %s %s; the track has no sync points\n",
                      name.c_str(),
                      options.archive.empty() ? "beside the track" : ("in " + options.archive).c_str());

@@ -95,21 +95,35 @@ AudioOutput::Change AudioOutput::Watch()
     m_lost = true;
     m_restored = false;
     m_stopReopening = false;
-    m_reopener = std::thread(&AudioOutput::Reopen, this);
+    // An SDL thread: SDL keeps per-thread state (its error text) that it frees only for its own.
+    m_reopener = SDL_CreateThread(&AudioOutput::RunReopen, "audio reopen", this);
+    if (m_reopener == nullptr)
+    {
+        m_lost = false; // no thread to be had now: the next look tries again
+        return Change::None;
+    }
     return Change::Lost;
 }
 
 void AudioOutput::StopReopening()
 {
-    if (!m_reopener.joinable())
+    if (!m_lost)
         return;
     {
         std::lock_guard<std::mutex> lock(m_wakeLock);
         m_stopReopening = true;
     }
     m_wake.notify_all();
-    m_reopener.join();
+    if (m_reopener != nullptr)
+        SDL_WaitThread(m_reopener, nullptr);
+    m_reopener = nullptr;
     m_lost = false;
+}
+
+int AudioOutput::RunReopen(void* self)
+{
+    static_cast<AudioOutput*>(self)->Reopen();
+    return 0;
 }
 
 // On the reopening thread. The audio system starts afresh for every try: a sound server that went

@@ -16,8 +16,9 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+struct SDL_Thread;
 
 namespace platform
 {
@@ -65,6 +66,7 @@ public:
 
 private:
     static void Pull(void* user, uint8_t* stream, int length);
+    static int RunReopen(void* self);
     bool OpenNamed(const char* name);
     void CloseDevice();
     void Reopen();
@@ -81,7 +83,7 @@ private:
     bool m_started = false;
     std::atomic<bool> m_lost{false};     // set while the reopening thread runs
     std::atomic<bool> m_restored{false}; // it opened one; Watch has not said so yet
-    std::thread m_reopener;
+    SDL_Thread* m_reopener = nullptr;
     std::mutex m_wakeLock;
     std::condition_variable m_wake;
     bool m_stopReopening = false; // under m_wakeLock

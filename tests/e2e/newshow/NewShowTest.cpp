@@ -258,6 +258,46 @@ TEST(NewShow, TheReadmesCommandsMakeAShowThatPlays)
         fs::remove_all(dir);
 }
 
+// Music as people keep it: a folder with a disc in a sub-folder, a playlist, a file whose name holds a
+// double quote, the same file twice, a track that does not decode (skipped), tags outside Latin-1 (one
+// warning), and no pictures: the slide is the music's cover art.
+TEST(NewShow, TakesFoldersAndPlaylistsAndMakesTheSlideOfTheCoverArt)
+{
+    const fs::path dir = support::MakeScratchDir("newshow_own_music");
+    fs::create_directories(dir / "Album/Disc 2");
+    RunCommand("cd " + Quoted(dir) +
+               " && ffmpeg -nostdin -v error -f lavfi -i color=c=0xff00ff:size=300x300 -frames:v 1 cover.png"
+               " && ffmpeg -nostdin -v error -f lavfi -i sine=440:d=2 -i cover.png -map 0 -map 1 -c:a flac"
+               " -c:v png -disposition:v attached_pic -metadata 'title=Dvořák 東' 'Album/Track 10.flac'"
+               " && ffmpeg -nostdin -v error -f lavfi -i sine=660:d=2 'Album/Track 2 \"live\".ogg'"
+               " && ffmpeg -nostdin -v error -f lavfi -i sine=880:d=2 'Album/Disc 2/a.mp3'");
+    std::ofstream(dir / "Album/Disc 2/broken.ogg") << "not music";
+    std::ofstream(dir / "list.m3u8") << "#EXTM3U\nAlbum/Track 10.flac\n";
+    const auto made = Showtool(dir, "showtool new show --music Album list.m3u8");
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    EXPECT_NE(made.output.find("skipped music Album/Disc 2/broken.ogg"), std::string::npos) << made.output;
+    const size_t warning = made.output.find("warning: ");
+    EXPECT_NE(made.output.find("ř as r", warning), std::string::npos) << made.output;
+    EXPECT_EQ(made.output.find("warning: ", warning + 1), std::string::npos) << "one warning";
+    const std::string configuration = ReadText(dir / "show/content/musicshow.txt");
+    const size_t first = configuration.find("soundFile \"Track 2 'live'.ogg\"");
+    const size_t second = configuration.find("soundFile \"Track 10.flac\"");
+    const size_t third = configuration.find("soundFile \"a.mp3\"");
+    const size_t again = configuration.find("soundFile \"Track 10.flac\"", second + 1);
+    EXPECT_TRUE(first < second && second < third && third < again && again != std::string::npos)
+        << configuration;
+    EXPECT_EQ(configuration.find("broken"), std::string::npos);
+    EXPECT_NE(ReadText(dir / "show/content/Track 10.txt").find("Dvorák ?"), std::string::npos);
+    const Picture slide = LoadPicture(dir / "show/content/Pictures/000.jpg");
+    const uint8_t* middle = slide.At(0.5, 0.5);
+    EXPECT_TRUE(middle[0] > 200 && middle[1] < 60 && middle[2] > 200) << "the cover art's magenta";
+    EXPECT_FALSE(fs::exists(dir / "show/content/Pictures/001.jpg")) << "Disc 2 brings no cover";
+    const auto check = Showtool(dir, "showtool check show");
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+    if (!HasFailure())
+        fs::remove_all(dir);
+}
+
 // Names beside the show's folder: a show built there and not finished would leave one.
 std::vector<std::string> Entries(const fs::path& dir)
 {
@@ -281,11 +321,11 @@ TEST(NewShow, RefusesWhatItCannotMakeAndLeavesNothingBehind)
         const char* message;
     } cases[] = {
         {"taken --music intro.mod --pictures photos", "taken is not empty: give --force"},
-        {"show --music missing.mod --pictures photos", "music missing.mod: there is no such file"},
+        {"show --music missing.mod --pictures photos", "none of the music given can be played"},
         {"show --music noise.mod --pictures photos",
-         "music noise.mod: it is neither a module nor a sound file"},
-        {"show --music intro.mod photos/../intro.mod --pictures photos",
-         "another music file has the same name"},
+         "skipped music noise.mod: it is neither a module nor a sound file"},
+        {"show --music photos --pictures photos", "holds no music"},
+        {"show --music taken/notes.txt http://example.org/a.ogg", "is a network address"},
         {"show --music intro.mod --pictures nowhere", "pictures nowhere: there is no such file or folder"},
         {"show --music intro.mod --pictures intro.mod", "none of the pictures given can be decoded"},
     };

@@ -115,12 +115,17 @@ TEST_F(ShowtoolSceneTest, JsonDescribesTheSceneEvaluatedAtTheGivenTime)
         members.push_back(key);
     std::sort(members.begin(), members.end());
     EXPECT_EQ(members, (std::vector<std::string>{"cameras", "end", "framesPerSecond", "lights", "materials",
-                                                 "meshes", "start", "ticksPerFrame", "time"}));
+                                                 "meshes", "seconds", "start", "ticksPerFrame", "time"}));
     EXPECT_EQ(report["start"], 0);
     EXPECT_EQ(report["end"], 1000);
     EXPECT_EQ(report["ticksPerFrame"], 160.0);
     EXPECT_EQ(report["framesPerSecond"], 30.0);
     EXPECT_EQ(report["time"], 500.0);
+    EXPECT_DOUBLE_EQ(report["seconds"].get<double>(), 500.0 / 4800.0);
+    // Without the unit, a time is seconds: 0.1 s is 480 ticks.
+    const ToolRun inSeconds = Showtool(m_folder, {"scene.kvf", "--at", "0.1", "--json"});
+    ASSERT_EQ(inSeconds.exitCode, 0) << inSeconds.err;
+    EXPECT_EQ(json::parse(inSeconds.out)["time"], 480.0);
 
     ASSERT_EQ(report["cameras"].size(), 1u);
     const json& camera = report["cameras"][0];

@@ -72,6 +72,32 @@ TEST(PlatformDisplay, AWindowHasItsTitleSizePositionAndVisibility)
     EXPECT_FALSE(window->IsVisible());
 }
 
+// A message box belongs to the shown window, and no window is kept above it while it is up, also when a
+// box asks a question while another one is up, or a window takes a topmost style meanwhile.
+TEST(PlatformDisplay, WhileABoxIsUpNoWindowIsKeptAboveTheOthers)
+{
+    std::unique_ptr<DisplayWindow> hidden(DisplayWindow::Open("hidden", 64, 64, WINDOW_TOPMOST, nullptr));
+    std::unique_ptr<DisplayWindow> shown(DisplayWindow::Open("shown", 64, 64, WINDOW_TOPMOST, nullptr));
+    ASSERT_TRUE(hidden && shown);
+    shown->Show();
+    EXPECT_EQ(DisplayWindow::BoxOwner(), shown->Sdl());
+    const auto above = [&] { return (SDL_GetWindowFlags(shown->Sdl()) & SDL_WINDOW_ALWAYS_ON_TOP) != 0; };
+    ASSERT_TRUE(above());
+    {
+        NoneAbove box;
+        EXPECT_FALSE(above());
+        {
+            NoneAbove question;
+            shown->SetStyle(WINDOW_TOPMOST | WINDOW_OVERLAPPED);
+            EXPECT_FALSE(above());
+        }
+        EXPECT_FALSE(above()) << "the first box is still up";
+    }
+    EXPECT_TRUE(above());
+    shown->Hide();
+    EXPECT_EQ(DisplayWindow::BoxOwner(), nullptr);
+}
+
 TEST(PlatformDisplay, TheCursorCounterShowsThePointerFromZeroUp)
 {
     EXPECT_EQ(ChangeCursorCount(false), -1);

@@ -45,7 +45,8 @@ TEST(TrackNotes, TheTextKeepsToLatin1IsWrappedAndEndsItsLinesWithCrLf)
          {"\xC3\x9C"
           "ber \xE2\x82\xAC"},
          "\xC3\x9C"
-         "ber ?\r\n"}, // Ü stays, the euro sign cannot
+         "ber EUR\r\n"}, // Ü stays, the euro sign is transliterated
+        {"", {"Dvo\xC5\x99\xC3\xA1k \xE6\x9D\xB1"}, "Dvor\xC3\xA1k ?\r\n"}, // ř as r, á stays, 東 has no stand-in
         {"",
          {"a\xFF"
           "b\tc\x01"},
