@@ -288,6 +288,9 @@ void CShowTask::OnEvent(int id, int a, int b, int c)
     case INPUT_KEYDOWN:
         OnKey(b);
         break;
+    case INPUT_KEYLABEL:
+        OnPlayerCommand(PlayerCommandForLabel(b));
+        break;
     case INPUT_KEYUP:
         if (IsAltKey(b))
             m_altHeld = false;

@@ -212,6 +212,18 @@ void TrimSilentEnds(std::vector<size_t>& chain, const std::vector<double>& onset
     while (!chain.empty() && weak(chain.back()))
         chain.pop_back();
 }
+// Where between hops the onset at `t` peaks, from the parabola through it and its neighbours: the
+// hop's length would otherwise put every beat up to half a hop off its onset.
+double PeakOffset(const std::vector<double>& onsets, size_t t)
+{
+    if (t == 0 || t + 1 >= onsets.size())
+        return 0.0;
+    const double before = onsets[t - 1], at = onsets[t], after = onsets[t + 1];
+    const double curve = before - 2 * at + after;
+    if (at < before || at < after || curve >= 0.0)
+        return 0.0;
+    return std::clamp(0.5 * (before - after) / curve, -0.5, 0.5);
+}
 } // namespace
 
 BeatTrack TrackBeats(const std::vector<float>& envelope, double first, double hop)
@@ -229,7 +241,7 @@ BeatTrack TrackBeats(const std::vector<float>& envelope, double first, double ho
     std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
     track.period = sorted[sorted.size() / 2] * hop;
     for (size_t t : chain)
-        track.beats.push_back(first + static_cast<double>(t) * hop);
+        track.beats.push_back(first + (static_cast<double>(t) + PeakOffset(onsets, t)) * hop);
     return track;
 }
 

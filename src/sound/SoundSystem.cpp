@@ -35,6 +35,7 @@ SoundSystem::SoundSystem() : m_mixer(std::make_unique<sound::Mixer>()) {}
 
 SoundSystem::~SoundSystem()
 {
+    m_beats.reset();
     m_output.reset();
     m_mixer.reset();
 }
@@ -61,13 +62,13 @@ int SoundSystem::GetGlobalVolume() const
     return m_mixer->MusicVolume();
 }
 
-bool SoundSystem::AddTrack(const char* fileName, int32_t amplify)
+bool SoundSystem::AddTrack(const char* fileName, int32_t amplify, bool twin)
 {
     if (fileName == nullptr)
         return true;
     if (GetTrackCount() >= SOUND_MAX_TRACKS)
         return false;
-    m_playlist.push_back({PreferredTrackName(fileName), amplify});
+    m_playlist.push_back({twin ? PreferredTrackName(fileName) : std::string(fileName), amplify});
     m_reportedProblems.emplace_back();
     return true;
 }
@@ -87,6 +88,7 @@ void SoundSystem::Raise(uint32_t event)
 void SoundSystem::FreeTrack()
 {
     Stop();
+    m_awaitingBeats = false;
     if (!m_syncs.empty())
         RemoveSyncs();
     m_mixer->RemoveSync(GetChannel(), m_endSync);
@@ -254,6 +256,8 @@ const char* SoundSystem::GetTrackName() const
 
 void SoundSystem::DeliverNotices()
 {
+    if (m_awaitingBeats && m_loaded && m_currentIndex < GetTrackCount())
+        SetBeatSyncs();
     const auto now = FramePace::Clock::now();
     m_pace.Mark(now);
     WatchOutput();
@@ -311,6 +315,37 @@ void SoundSystem::LoadSyncs(const char* trackName)
     else
         for (uint32_t position : points.positions)
             m_syncs.push_back({position, 0});
+    if (m_syncs.empty() && (m_isStream || m_trackModuleBeats))
+        RequestBeats(trackName);
+}
+
+void SoundSystem::RequestBeats(const char* trackName)
+{
+    if (!m_beats)
+        m_beats = std::make_unique<BeatWorker>();
+    m_beats->Request(trackName);
+    m_awaitingBeats = true;
+}
+
+// On the main thread, once a frame while the beats are awaited: nothing is allocated until they come.
+void SoundSystem::SetBeatSyncs()
+{
+    std::vector<double> cuts;
+    const char* name = m_playlist[m_currentIndex].fileName.c_str();
+    if (m_output && m_output->IsOpen())
+    {
+        if (!m_beats->Ready(name, cuts))
+            return;
+    }
+    else
+        m_beats->Wait(name, cuts);
+    m_awaitingBeats = false;
+    for (double seconds : cuts)
+    {
+        const uint64_t frame = TimeToFrame(seconds, m_mixer->Frequency());
+        m_syncs.push_back(
+            {0, m_mixer->SetSync(GetChannel(), sound::SyncKind::Time, frame, OnSyncPoint, this), frame});
+    }
 }
 
 void SoundSystem::SetSyncs()
@@ -326,6 +361,7 @@ void SoundSystem::SetSyncs()
 
 void SoundSystem::RemoveSyncs()
 {
+    m_awaitingBeats = false;
     for (const SoundSync& entry : m_syncs)
         m_mixer->RemoveSync(GetChannel(), entry.sync);
     m_syncs.clear();

@@ -7,6 +7,7 @@
 // main loop calls once per frame, so PlayNext, LoadMusic and the callback always run on the main thread.
 #pragma once
 #include "platform/audio/AudioOutput.h"
+#include "sound/BeatWorker.h"
 #include "sound/FramePace.h"
 #include "sound/Mixer.h"
 #include <cstdint>
@@ -57,9 +58,11 @@ public:
     void SetGlobalVolume(int volume);
     int GetGlobalVolume() const;
 
-    // A name of none is ignored. A track "a.ext" is replaced by "a.mo3" when that file exists. False,
-    // and nothing added, once the playlist holds SOUND_MAX_TRACKS.
-    bool AddTrack(const char* fileName, int32_t amplify);
+    // A name of none is ignored. A track "a.ext" is replaced by "a.mo3" when that file exists, as a
+    // show's playlist wants (twin false: the file as it is named, for music outside a show, whose
+    // folder is not listed again for each track). False, and nothing added, once the playlist holds
+    // SOUND_MAX_TRACKS.
+    bool AddTrack(const char* fileName, int32_t amplify, bool twin = true);
     void SetCallback(SoundCallback callback, void* user);
 
     // False when the entry cannot be played; GetLoadProblem then says why.
@@ -79,6 +82,9 @@ public:
     // one that succeeded.
     const std::string& GetLoadProblem() const { return m_loadProblem; }
 
+    // Music played without a show: a module without a sync point cuts on its tracked beats too.
+    void TrackModuleBeats() { m_trackModuleBeats = true; }
+
     // Hands the audio thread's notices (track ends, sync points) over: call once per frame on the
     // main thread, before the show task's update. With an audio device, a notice waits for the frame
     // that is shown after its sound has begun: a frame is taken to be shown as long after this call as
@@ -88,7 +94,9 @@ public:
     void DeliverNotices();
 
     // The sync points of the loaded track (see SyncFile.h): a module's positions or a stream's times;
-    // the lines of the other kind are not used.
+    // the lines of the other kind are not used. A stream without a time (no sync file, or none in it)
+    // has its beats tracked on the beat worker instead, and cuts on them once DeliverNotices finds
+    // them tracked (MusicBeats.h: every few bars); modules too, after TrackModuleBeats.
     void LoadSyncs(const char* trackName);
     void SetSyncs();
     void RemoveSyncs();
@@ -118,6 +126,8 @@ private:
     bool Step(uint32_t index);
     bool LoadChannel(const SoundTrack& track);
     void ReportSkipped(uint32_t index);
+    void RequestBeats(const char* trackName);
+    void SetBeatSyncs();
     // A lost output is said once in the log, and its return once (see AudioOutput::Watch).
     void WatchOutput();
     uint32_t StepBase() const;
@@ -140,6 +150,9 @@ private:
     uint32_t m_skippedInARow = 0;
     SoundCallback m_callback = nullptr;
     void* m_callbackUser = nullptr;
+    bool m_trackModuleBeats = false;
+    bool m_awaitingBeats = false; // the loaded track's beats are being tracked
+    std::unique_ptr<BeatWorker> m_beats;
     std::unique_ptr<sound::Mixer> m_mixer;
     std::unique_ptr<platform::AudioOutput> m_output;
     FramePace m_pace;

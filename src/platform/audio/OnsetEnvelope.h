@@ -24,7 +24,8 @@ public:
     void Push(const float* samples, size_t count);
     // One value a hop, the oldest first.
     const std::vector<float>& Values() const { return m_values; }
-    // The time of value `index` from the first sample pushed: the centre of its window.
+    // The time of value `index` from the first sample pushed: where in its window a sound that
+    // begins shows.
     double Seconds(size_t index) const;
     double HopSeconds() const;
 

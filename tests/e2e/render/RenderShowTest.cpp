@@ -29,6 +29,18 @@ constexpr int WIDTH = 320, HEIGHT = 240;
 constexpr double PAUSE_SECONDS = 2.0;
 constexpr double PAGE_DOWN_SECONDS = 5.0;
 
+// The test show playing the stream `track` (for the caller to write beside it) after a pause of 3 s,
+// when the fade-in is over.
+fs::path MakeStreamShow(const std::string& name, const std::string& track)
+{
+    const fs::path show = MakeTestShow(name);
+    std::string configuration = CONFIGURATION;
+    configuration.replace(configuration.find("test.mod"), 8, track);
+    configuration.replace(configuration.find("autoSecPause  2.0"), 17, "autoSecPause  3.0");
+    std::ofstream(show / "Brisalta.vfs" / "musicshow.txt") << configuration;
+    return show;
+}
+
 render_test::CommandResult Render(const fs::path& show, const std::string& output, const std::string& options)
 {
     return RunCommand(std::string(SHOWTOOL) + " render " + Quoted(show) + " " + Quoted(output) + " " +
@@ -80,6 +92,31 @@ std::vector<short> ReadWav(const fs::path& path, SF_INFO& info)
     sf_readf_short(file, samples.data(), info.frames);
     sf_close(file);
     return samples;
+}
+
+// The frames from `first` to before `last` where the picture changes far more than just before and
+// just after: the camera cuts.
+std::vector<int> CutFrames(const fs::path& dir, int first, int last)
+{
+    std::vector<int> cuts;
+    for (int frame = std::max(first, 2); frame < last; ++frame)
+    {
+        const std::string before = Frame(dir, frame - 2), previous = Frame(dir, frame - 1),
+                          cut = Frame(dir, frame), after = Frame(dir, frame + 1);
+        if (MeanDifference(previous, cut) >
+            4 * std::max(MeanDifference(before, previous), MeanDifference(cut, after)) + 2)
+            cuts.push_back(frame);
+    }
+    return cuts;
+}
+
+// The first frame whose audio sounds, in the render in `dir`; -1 when none does.
+int FirstSoundingFrame(const fs::path& dir)
+{
+    SF_INFO info;
+    const std::vector<short> audio = ReadWav(dir / "f.wav", info);
+    const auto sounding = std::find_if(audio.begin(), audio.end(), [](short s) { return s != 0; });
+    return sounding == audio.end() ? -1 : int((sounding - audio.begin()) / 2 / SAMPLES_PER_FRAME);
 }
 
 // How many frames of audio after the module starts its sync fires: the mixer pulled as the render pulls
@@ -192,32 +229,47 @@ TEST(ShowRender, TheSameShowLengthAndScriptGiveTheSameBytes)
 // the same render twice gives the same bytes.
 TEST(ShowRender, AStreamsTimesCutTheCameraInTheFramesThatHoldThem)
 {
-    const fs::path show = MakeTestShow("stream_times");
-    std::string configuration = CONFIGURATION;
-    configuration.replace(configuration.find("test.mod"), 8, "tone.wav");
-    configuration.replace(configuration.find("autoSecPause  2.0"), 17, "autoSecPause  3.0");
-    std::ofstream(show / "Brisalta.vfs" / "musicshow.txt") << configuration;
+    const fs::path show = MakeStreamShow("stream_times", "tone.wav");
     std::ofstream(show / "Brisalta.vfs" / "tone.sync.txt") << "// two cuts\nat 2.5\nat 7.25\n";
     ASSERT_TRUE(
         fixtures::WriteTone(show / "tone.wav", {.rate = 44100, .frames = 12 * 44100, .frequency = 220}));
     ExpectTheSameRenderTwice(show, "--seconds 11 --size 160x120");
 
-    SF_INFO info;
-    const std::vector<short> audio = ReadWav(show / "a" / "f.wav", info);
-    const auto sounding = std::find_if(audio.begin(), audio.end(), [](short s) { return s != 0; });
-    ASSERT_NE(sounding, audio.end());
-    const int trackFrame = int((sounding - audio.begin()) / 2 / SAMPLES_PER_FRAME);
-    std::vector<int> cuts;
-    for (int frame = trackFrame; frame < 11 * FPS - 1; ++frame)
-    {
-        const std::string before = Frame(show / "a", frame - 2), last = Frame(show / "a", frame - 1),
-                          cut = Frame(show / "a", frame), after = Frame(show / "a", frame + 1);
-        if (MeanDifference(last, cut) >
-            4 * std::max(MeanDifference(before, last), MeanDifference(cut, after)) + 2)
-            cuts.push_back(frame);
-    }
+    const int trackFrame = FirstSoundingFrame(show / "a");
+    ASSERT_GE(trackFrame, 0);
+    const std::vector<int> cuts = CutFrames(show / "a", trackFrame, 11 * FPS - 1);
     EXPECT_EQ(cuts, (std::vector<int>{trackFrame + int(2.5 * 44100) / SAMPLES_PER_FRAME,
                                       trackFrame + int(7.25 * 44100) / SAMPLES_PER_FRAME}));
+    fs::remove_all(show);
+}
+
+// A stream without a sync file cuts on its beats, tracked on the player's worker: on clicks half a
+// second apart, every eighth (4 s apart), in the frames that hold them, the same in every render.
+// The track starts on a frame's first sample, so its first sound (its first click) is in trackFrame.
+TEST(ShowRender, AStreamWithoutSyncFileCutsOnItsBeats)
+{
+    const fs::path show = MakeStreamShow("stream_beats", "clicks.wav");
+    const auto made = RunCommand("sox -n -r 44100 -c 1 " + Quoted(show / "clicks.wav") +
+                                 " synth 0.03 sine 1500 pad 0.01 0.46 repeat 29 2>&1");
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    ExpectTheSameRenderTwice(show, "--seconds 14 --size 160x120");
+    const int trackFrame = FirstSoundingFrame(show / "a");
+    ASSERT_GE(trackFrame, 0);
+    const std::vector<int> cuts = CutFrames(show / "a", trackFrame, 14 * FPS - 1);
+    ASSERT_GE(cuts.size(), 2u);
+    for (size_t i = 0; i < cuts.size(); ++i)
+    {
+        // Clicks 10 ms into every half second, a quarter frame or more off the frames' edges: a cut
+        // in the frame that holds one.
+        const double start = double(cuts[i] - trackFrame) / FPS;
+        const double click = 0.01 + 0.5 * std::round((start - 0.01) / 0.5);
+        EXPECT_GE(click, start) << cuts[i];
+        EXPECT_LT(click, start + 1.0 / FPS) << cuts[i];
+        if (i > 0)
+        {
+            EXPECT_NEAR(cuts[i] - cuts[i - 1], 4 * FPS, 1);
+        }
+    }
     fs::remove_all(show);
 }
 

@@ -113,5 +113,34 @@ inline bool WriteTone(const std::filesystem::path& path, const ToneShape& shape)
     return written == shape.frames;
 }
 
+struct Click
+{
+    double seconds;
+    float level;
+};
+
+// A click track: a short burst of decaying tone at each click, silence between (mono, 44100 Hz).
+inline bool WriteClicks(const std::filesystem::path& path, const std::vector<Click>& clicks, double length)
+{
+    SF_INFO info = {};
+    info.samplerate = 44100;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    std::vector<float> samples(static_cast<size_t>(length * 44100), 0.0f);
+    for (const Click& click : clicks)
+    {
+        const size_t start = static_cast<size_t>(click.seconds * 44100);
+        for (size_t i = 0; i < 2000 && start + i < samples.size(); ++i)
+            samples[start + i] += click.level * std::exp(-static_cast<float>(i) / 300.0f) *
+                                  std::sin(static_cast<float>(i) * 0.9f + static_cast<float>(i * i % 7));
+    }
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (file == nullptr)
+        return false;
+    sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
+    sf_close(file);
+    return true;
+}
+
 inline const char* const TECNOBALLZ_MUSIC = "/usr/share/games/tecnoballz/musics";
 } // namespace fixtures

@@ -7,34 +7,8 @@
 
 namespace
 {
-constexpr int RATE = 44100;
-
-struct Click
-{
-    double seconds;
-    float level;
-};
-
-// A short burst of decaying noise-like tone at each click, silence between.
-void WriteClicks(const std::filesystem::path& path, const std::vector<Click>& clicks, double length)
-{
-    SF_INFO info = {};
-    info.samplerate = RATE;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    std::vector<float> samples(static_cast<size_t>(length * RATE), 0.0f);
-    for (const Click& click : clicks)
-    {
-        const size_t start = static_cast<size_t>(click.seconds * RATE);
-        for (size_t i = 0; i < 2000 && start + i < samples.size(); ++i)
-            samples[start + i] += click.level * std::exp(-static_cast<float>(i) / 300.0f) *
-                                  std::sin(static_cast<float>(i) * 0.9f + static_cast<float>(i * i % 7));
-    }
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr);
-    sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
-    sf_close(file);
-}
+using fixtures::Click;
+using fixtures::WriteClicks;
 
 // Every found beat within 25 ms of a click, and every click after the first two found.
 void ExpectOnTheClicks(const std::vector<double>& found, const std::vector<Click>& clicks)
@@ -62,7 +36,7 @@ protected:
     MusicBeats Detect(const std::vector<Click>& clicks, double length)
     {
         const std::filesystem::path path = m_dir / "clicks.wav";
-        WriteClicks(path, clicks, length);
+        EXPECT_TRUE(WriteClicks(path, clicks, length));
         MusicBeats beats;
         std::string refusal;
         EXPECT_TRUE(DetectBeats(path.c_str(), beats, refusal)) << refusal;

@@ -180,6 +180,45 @@ TEST_F(SoundSystemTest, ModulesRaiseTheirPositionsStreamsTheirTimes)
     EXPECT_EQ(m_events, (std::vector<uint32_t>{SOUND_PLAY, SOUND_SYNC, SOUND_SYNC, SOUND_PLAY}));
 }
 
+// A stream without a time of its own cuts on its beats once they are tracked: every 8 of its clicks
+// half a second apart, the cuts 4 s apart, each on an accented click (the first of a bar of four). A module
+// without a sync file keeps none in a show, and cuts on its beats too in music played without one.
+TEST_F(SoundSystemTest, TracksWithoutSyncPointsCutOnTheirTrackedBeats)
+{
+    std::vector<fixtures::Click> clicks;
+    for (int i = 0; i < 40; ++i)
+        clicks.push_back({0.5 + 0.5 * i, i % 4 == 0 ? 0.9f : 0.4f});
+    ASSERT_TRUE(fixtures::WriteClicks("music/clicks.wav", clicks, 21.0));
+    WriteSyncFile("music/clicks.sync.txt", "// no times yet\r\n");
+    fixtures::WriteBytes("music/long.mod", fixtures::MakeModule({12, 16, 6}));
+    for (const char* name : {"music/clicks.wav", "music/long.mod", "music/long.mod"})
+        m_sound.AddTrack(name, 50);
+    ASSERT_TRUE(m_sound.PlayNext());
+    Pull(1024); // the first delivery waits for the beats when nothing plays to a device
+    const std::vector<SoundSync> cuts = m_sound.GetSyncs();
+    ASSERT_GE(cuts.size(), 4u);
+    for (size_t i = 0; i < cuts.size(); ++i)
+    {
+        const double seconds = static_cast<double>(cuts[i].frame) / 44100;
+        EXPECT_NEAR(std::remainder(seconds - 0.5, 2.0), 0.0, 0.03) << seconds;
+        if (i > 0)
+        {
+            EXPECT_NEAR(seconds - static_cast<double>(cuts[i - 1].frame) / 44100, 4.0, 0.03);
+        }
+    }
+    Pull(21 * 44100);
+    EXPECT_EQ(std::count(m_events.begin(), m_events.end(), SOUND_SYNC), static_cast<long>(cuts.size()));
+
+    m_events.clear();
+    ASSERT_EQ(m_sound.GetCurrentIndex(), 1u);
+    Pull(4096);
+    EXPECT_TRUE(m_sound.GetSyncs().empty()) << "a module of a show";
+    m_sound.TrackModuleBeats();
+    ASSERT_TRUE(m_sound.PlayNext());
+    Pull(4096);
+    EXPECT_FALSE(m_sound.GetSyncs().empty()) << "a module of music played without a show";
+}
+
 TEST_F(SoundSystemTest, SyncPointsIgnoreTheNotifyFlag)
 {
     WriteSyncFile("music/a.sync.txt", "0 0\n1 0\n");
