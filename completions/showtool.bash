@@ -31,10 +31,10 @@ _showtool()
     pack) options='--force' ;;
     scene) options='--at --json' ;;
     check) options='--json' ;;
-    convert) options='--textures --add-stage --force' ;;
+    convert) options='--textures --find-textures --add-stage --force' ;;
     render) options='--seconds --fps --size --script --force' ;;
     preview) options='--cameras --timeline --force' ;;
-    new) options='--music --pictures --order --title --stage --force' ;;
+    new) options='--music --pictures --order --title --stage --textures --force' ;;
     help)
         [[ $cur == -* ]] && COMPREPLY=($(compgen -W '--help' -- "$cur")) ||
             COMPREPLY=($(compgen -W "$commands" -- "$cur"))
@@ -48,7 +48,7 @@ _showtool()
         COMPREPLY=($(compgen -W 'name date' -- "$cur"))
         return
         ;;
-    --textures)
+    --textures | --find-textures)
         _filedir -d
         return
         ;;

@@ -141,14 +141,12 @@ void IKelvoInput::GetKeyboardData()
     for (uint32_t i = 0; i < count; ++i)
     {
         const int code = int(m_records[i].offset & 0xFF);
-        if (IsDown(m_records[i].data))
-        {
-            SendEvent(EVENT_INPUT, INPUT_KEYDOWN, code, 1);
-        }
-        else
-        {
-            SendEvent(EVENT_INPUT, INPUT_KEYUP, code, 0);
-        }
+        const int label = int(m_records[i].label);
+        if (code != 0)
+            SendEvent(EVENT_INPUT, IsDown(m_records[i].data) ? INPUT_KEYDOWN : INPUT_KEYUP, code,
+                      IsDown(m_records[i].data) ? 1 : 0);
+        if (label != 0 && IsDown(m_records[i].data))
+            SendEvent(EVENT_INPUT, INPUT_KEYLABEL, label, code);
     }
 }
 

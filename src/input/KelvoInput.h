@@ -1,8 +1,9 @@
 // The keyboard and mouse component: a task registered as "input" that reads the buffered keyboard and
 // mouse (platform/input_devices) every frame and sends what happened as EVENT_INPUT events through the
-// server: key presses and releases with the engine's key codes, a pointer position made from relative
-// motion and kept inside the screen, left and right button changes and wheel steps. It gives the devices
-// up while the application is inactive. Needs the server (core/Server.h) before it is initialised.
+// server: key presses and releases with the engine's key codes, each press followed by the key's label
+// on the user's layout, a pointer position made from relative motion and kept inside the screen, left and
+// right button changes and wheel steps. It gives the devices up while the application is inactive. Needs the
+// server (core/Server.h) before it is initialised.
 #pragma once
 #include "core/Server.h"
 #include "platform/input_devices/InputDevices.h"
@@ -17,26 +18,29 @@ constexpr int INPUT_LBUTTONUP = 5;
 constexpr int INPUT_RBUTTONDOWN = 6;
 constexpr int INPUT_RBUTTONUP = 7;
 constexpr int INPUT_WHEEL = 8; // b = wheel steps, c = 0
+// After a key's INPUT_KEYDOWN (or alone, for a media key that has no key code): b = the key's label on
+// the user's layout (the character it types, or a KEY_LABEL_ below), c = its key code or 0.
+constexpr int INPUT_KEYLABEL = 9;
 
-// The key codes the show reacts to.
+// The key codes the show reacts to (the player's other keys are known by their labels).
 constexpr int DIK_ESCAPE = platform::KEY_ESCAPE;
 constexpr int DIK_PRIOR = platform::KEY_PAGE_UP;
 constexpr int DIK_NEXT = platform::KEY_PAGE_DOWN;
-constexpr int DIK_SPACE = platform::KEY_SPACE;
-constexpr int DIK_RIGHT = platform::KEY_RIGHT;
-constexpr int DIK_LEFT = platform::KEY_LEFT;
-constexpr int DIK_N = platform::KEY_N;
-constexpr int DIK_P = platform::KEY_P;
-constexpr int DIK_M = platform::KEY_M;
-constexpr int DIK_F = platform::KEY_F;
-constexpr int DIK_EQUALS = platform::KEY_EQUALS;
-constexpr int DIK_MINUS = platform::KEY_MINUS;
-constexpr int DIK_ADD = platform::KEY_PAD_PLUS;
-constexpr int DIK_SUBTRACT = platform::KEY_PAD_MINUS;
 constexpr int DIK_RETURN = platform::KEY_RETURN;
 constexpr int DIK_NUMPADENTER = platform::KEY_PAD_ENTER;
 constexpr int DIK_LMENU = platform::KEY_LEFT_ALT;
 constexpr int DIK_RMENU = platform::KEY_RIGHT_ALT;
+
+constexpr int KEY_LABEL_RIGHT = platform::LABEL_RIGHT;
+constexpr int KEY_LABEL_LEFT = platform::LABEL_LEFT;
+constexpr int KEY_LABEL_PLAY = platform::LABEL_MEDIA_PLAY;
+constexpr int KEY_LABEL_PAUSE = platform::LABEL_MEDIA_PAUSE;
+constexpr int KEY_LABEL_STOP = platform::LABEL_MEDIA_STOP;
+constexpr int KEY_LABEL_NEXT = platform::LABEL_MEDIA_NEXT;
+constexpr int KEY_LABEL_PREVIOUS = platform::LABEL_MEDIA_PREVIOUS;
+constexpr int KEY_LABEL_MUTE = platform::LABEL_MEDIA_MUTE;
+constexpr int KEY_LABEL_VOLUME_UP = platform::LABEL_MEDIA_VOLUME_UP;
+constexpr int KEY_LABEL_VOLUME_DOWN = platform::LABEL_MEDIA_VOLUME_DOWN;
 
 class IKelvoInput : public CTask
 {

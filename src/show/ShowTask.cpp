@@ -2,6 +2,7 @@
 #include "core/Log.h"
 #include "GL3D/Mesh.h"
 #include "GL3D/Scene.h"
+#include "GL3D/SceneRender.h"
 #include "input/KelvoInput.h"
 #include "OpenGL/Font.h"
 #include "OpenGL/OpenGLDevice.h"
@@ -155,6 +156,11 @@ bool CShowTask::LoadScene()
                       m_parameters.slideShowTime);
     for (GL3D_MESH* box : m_objects.boxes)
         box->vertexLight = 1;
+    // The scene is drawn unlit: a mesh with vertex colours (a stage's model whose light showtool laid
+    // into them, say) is drawn in those.
+    for (GL3D_MESH* mesh : m_scene->Meshes())
+        if (HasVertexColours(*mesh))
+            mesh->vertexLight = 1;
     m_scene->shadows = 0;
     m_scene->bumpMapping = 0;
     m_scene->timerRate = 30.0f;
@@ -281,6 +287,9 @@ void CShowTask::OnEvent(int id, int a, int b, int c)
         break;
     case INPUT_KEYDOWN:
         OnKey(b);
+        break;
+    case INPUT_KEYLABEL:
+        OnPlayerCommand(PlayerCommandForLabel(b));
         break;
     case INPUT_KEYUP:
         if (IsAltKey(b))

@@ -121,7 +121,8 @@ gl3dw::Scene BuildDemoScene()
     glow.transparency = 0.25f;
     glow.flags = 1; // two-sided
 
-    stage::AddFloorAndBackdrop(scene, layout, materials);
+    stage::AddFloor(scene, layout, materials.floor);
+    stage::AddBackdrop(scene, layout, materials.backdrop);
     stage::AddScreenFrame(scene, layout, materials.frame);
     stage::AddSlideSurface(scene, layout, materials.slide);
     stage::AddFadeMesh(scene, layout, materials.fade);

@@ -139,6 +139,7 @@ bool WriteStage(const NewShowRequest& request, const fs::path& content, std::ost
         log << "showtool new: converting " << request.stageModel << "\n";
         converter::ConvertOptions options;
         options.texturesDir = (content / "Textures").string();
+        options.lookForTextures = request.stageTextures;
         converter::ConvertResult result = converter::ConvertFile(request.stageModel, options);
         if (!result.ok)
         {

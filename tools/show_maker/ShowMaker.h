@@ -19,7 +19,8 @@ struct NewShowRequest
     std::vector<std::string> pictures; // files or folders
     PictureOrder pictureOrder = PictureOrder::Name;
     std::string title;
-    std::string stageModel; // empty: the standard stage
+    std::string stageModel;                 // empty: the standard stage
+    std::vector<std::string> stageTextures; // where its maps are looked for after the model's folder
 };
 
 // The folder below the show holding what the archive is packed from.

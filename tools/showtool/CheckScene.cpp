@@ -1,6 +1,7 @@
 // The stage as the cameras see it at the scene's start: the slide surface (every mesh drawn with the
 // material "slideshow") and the fade mesh need texture coordinates and a front side towards a camera
-// (a one-sided back face is not drawn), and each equalizer box should be in some camera's view.
+// (a one-sided back face is not drawn), each equalizer box should be in some camera's view, and each
+// camera should see the slide surface or the boxes, not stand inside the model or look away.
 #include "Checks.h"
 #include "core/Log.h"
 #include "GL3D/Camera.h"
@@ -8,6 +9,7 @@
 #include "GL3D/Mesh.h"
 #include "GL3D/Scene.h"
 #include "show/ShowObjects.h"
+#include "stage/SceneBounds.h"
 
 #include <string>
 #include <vector>
@@ -126,6 +128,84 @@ bool SeenByAnyCamera(GL3D_MESH& mesh, const GL3D_OBJECTLIST<GL3D_CAMERA>& camera
     return false;
 }
 
+gl3dw::Vec3 Plain(const CVector3& v)
+{
+    return {v.x, v.y, v.z};
+}
+
+bool IsShowMesh(const GL3D_MESH& mesh)
+{
+    if (mesh.name == FADE_MESH || DrawnWith(mesh, SLIDE_MATERIAL))
+        return true;
+    for (int i = 0; i < SHOW_EQUALIZER_BOXES; ++i)
+        if (mesh.name == EqualizerBoxName(i))
+            return true;
+    return false;
+}
+
+// The model's own triangles in world space at the scene's start: what may stand between a camera and
+// the show's meshes.
+std::vector<stage::Triangle> Occluders(const GL3D_SCENE& scene)
+{
+    std::vector<stage::Triangle> triangles;
+    for (GL3D_MESH* mesh : scene.Meshes())
+    {
+        if (mesh->hidden || IsShowMesh(*mesh))
+            continue;
+        for (const GL3D_FACE& face : mesh->faces)
+            if (mesh->FaceValid(face))
+                triangles.push_back(
+                    {Plain(mesh->currentMatrix->TransformPoint(mesh->positions[face.index[0]])),
+                     Plain(mesh->currentMatrix->TransformPoint(mesh->positions[face.index[1]])),
+                     Plain(mesh->currentMatrix->TransformPoint(mesh->positions[face.index[2]]))});
+    }
+    return triangles;
+}
+
+// Points of a show mesh in world space: its middle and its vertices drawn a little towards it, so that
+// a surface partly hidden still counts as seen.
+std::vector<CVector3> SightPoints(const GL3D_MESH& mesh)
+{
+    const CVector3 middle = mesh.currentMatrix->TransformPoint(mesh.localBounds.centre);
+    std::vector<CVector3> points{middle};
+    for (size_t i = 0; i < mesh.positions.size() && i < 64; ++i)
+        points.push_back(middle + (mesh.currentMatrix->TransformPoint(mesh.positions[i]) - middle) * 0.85f);
+    return points;
+}
+
+bool SeesPoint(GL3D_CAMERA& camera, const CVector3& point, const std::vector<stage::Triangle>& occluders)
+{
+    if (!camera.SphereVisible(camera.viewMatrix.TransformPoint(point), 0.0f))
+        return false;
+    for (const stage::Triangle& triangle : occluders)
+        if (stage::SegmentHits(Plain(camera.position), Plain(point), triangle))
+            return false;
+    return true;
+}
+
+void CheckCameraSights(const GL3D_SCENE& scene)
+{
+    const std::vector<stage::Triangle> occluders = Occluders(scene);
+    std::vector<CVector3> points;
+    for (GL3D_MESH* mesh : scene.Meshes())
+        if (mesh->name != FADE_MESH && IsShowMesh(*mesh))
+            for (const CVector3& point : SightPoints(*mesh))
+                points.push_back(point);
+    for (GL3D_CAMERA* camera : scene.Cameras())
+    {
+        bool sees = false;
+        for (size_t i = 0; i < points.size() && !sees; ++i)
+            sees = SeesPoint(*camera, points[i], occluders);
+        if (!sees)
+            GetLog()->Warning(
+                "scene.kvf: camera '%s' sees neither the slide surface nor the equalizer boxes at "
+                "the scene's start (it stands inside the model or looks away)%s; move it in the "
+                "modelling tool, or convert the model again with --add-stage, which puts it after "
+                "cameras that see the show",
+                camera->name.c_str(), camera == scene.Cameras().front() ? ", and the show opens on it" : "");
+    }
+}
+
 void CheckBoxes(const GL3D_SCENE& scene, const GL3D_OBJECTLIST<GL3D_CAMERA>& cameras)
 {
     std::string unseen;
@@ -162,5 +242,8 @@ void CheckStage(GL3D_SCENE& scene)
             CheckPictureMesh(*mesh, scene.Cameras(), "the slide surface");
     }
     if (!scene.Cameras().empty())
+    {
         CheckBoxes(scene, scene.Cameras());
+        CheckCameraSights(scene);
+    }
 }

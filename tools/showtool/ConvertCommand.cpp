@@ -25,6 +25,7 @@ namespace
 {
 struct ConvertCommandOptions
 {
+    std::vector<std::string> findTextures;
     std::string input;
     std::string output;
     std::string textures;
@@ -74,6 +75,7 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
     converter::ConvertOptions convert;
     const std::filesystem::path content = std::filesystem::absolute(options.output).parent_path();
     convert.texturesDir = options.textures.empty() ? (content / "Textures").string() : options.textures;
+    convert.lookForTextures = options.findTextures;
     outputs::OutputGuard guard;
     guard.AddInput(options.input, "the model being converted");
     guard.SetForce(options.force);
@@ -128,6 +130,11 @@ void AddConvertCommand(CLI::App& app, int& exitCode)
     command
         ->add_option("--textures", options->textures,
                      "folder for the texture maps (default: Textures beside the scene)")
+        ->type_name("FOLDER");
+    command
+        ->add_option("--find-textures", options->findTextures,
+                     "a folder where maps the model names by a path of its own or another system "
+                     "(D:\\...\\wood.jpg) are looked for by their file name, after the model's folder")
         ->type_name("FOLDER");
     command->add_flag("--add-stage", options->addStage,
                       "add what the show needs and the model lacks (slide surface, fade mesh, equalizer "

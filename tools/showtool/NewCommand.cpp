@@ -38,6 +38,7 @@ std::vector<std::string> Inputs(const showmaker::NewShowRequest& request)
     inputs.insert(inputs.end(), request.pictures.begin(), request.pictures.end());
     if (!request.stageModel.empty())
         inputs.push_back(request.stageModel);
+    inputs.insert(inputs.end(), request.stageTextures.begin(), request.stageTextures.end());
     return inputs;
 }
 
@@ -105,6 +106,12 @@ void AddNewCommand(CLI::App& app, int& exitCode)
                      "a 3D model (glTF, FBX, Collada, 3DS, OBJ ...) to use as the stage; what the show "
                      "needs and it lacks is added")
         ->type_name("MODEL");
+    command
+        ->add_option(
+            "--textures", options->request.stageTextures,
+            "a folder where the stage model's maps are looked for by their file name, when the model "
+            "names them by a path of another system (D:\\...\\wood.jpg) or one not here")
+        ->type_name("DIR");
     command->add_flag("--force", options->force,
                       "replace the show an earlier 'showtool new' made in SHOW-FOLDER, when it holds nothing "
                       "else and none of the inputs");

@@ -1,6 +1,7 @@
 #include "SceneBounds.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -72,14 +73,79 @@ Placement Index(const gl3dw::Scene& scene)
             }
     return placement;
 }
+
+Vec3 Minus(Vec3 a, Vec3 b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+Vec3 Cross(Vec3 a, Vec3 b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+float Dot(Vec3 a, Vec3 b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 } // namespace
 
-std::optional<Bounds> SceneBounds(const gl3dw::Scene& scene)
+gl3dw::Matrix43 WorldMatrix(const gl3dw::Scene& scene, const gl3dw::Mesh& mesh)
+{
+    return WorldOf(Index(scene), mesh);
+}
+
+gl3dw::Vec3 Transform(const gl3dw::Matrix43& m, const gl3dw::Vec3& p)
+{
+    return Apply(m, p);
+}
+
+std::vector<Triangle> WorldTriangles(const gl3dw::Scene& scene, const MeshFilter& take)
+{
+    const Placement placement = Index(scene);
+    std::vector<Triangle> triangles;
+    for (const auto& [name, mesh] : placement.meshes)
+    {
+        if (mesh->dummy || (take && !take(*mesh)))
+            continue;
+        const Matrix43 world = WorldOf(placement, *mesh);
+        const size_t count = mesh->vertices.size();
+        for (const gl3dw::Face& f : mesh->faces)
+            if (f.a < count && f.b < count && f.c < count)
+                triangles.push_back({Apply(world, mesh->vertices[f.a]), Apply(world, mesh->vertices[f.b]),
+                                     Apply(world, mesh->vertices[f.c])});
+    }
+    return triangles;
+}
+
+// Moller and Trumbore's test, the segment running from t = 0 to t = 1.
+bool SegmentHits(const Vec3& from, const Vec3& to, const Triangle& triangle)
+{
+    constexpr float EDGE = 1e-4f;
+    const Vec3 direction = Minus(to, from);
+    const Vec3 e1 = Minus(triangle[1], triangle[0]), e2 = Minus(triangle[2], triangle[0]);
+    const Vec3 p = Cross(direction, e2);
+    const float det = Dot(e1, p);
+    if (std::fabs(det) < 1e-12f)
+        return false;
+    const Vec3 s = Minus(from, triangle[0]);
+    const float u = Dot(s, p) / det;
+    if (u < 0 || u > 1)
+        return false;
+    const Vec3 q = Cross(s, e1);
+    const float v = Dot(direction, q) / det;
+    if (v < 0 || u + v > 1)
+        return false;
+    const float t = Dot(e2, q) / det;
+    return t > EDGE && t < 1 - EDGE;
+}
+
+std::optional<Bounds> SceneBounds(const gl3dw::Scene& scene, const MeshFilter& take)
 {
     const Placement placement = Index(scene);
     std::optional<Bounds> bounds;
     for (const auto& [name, mesh] : placement.meshes)
     {
+        if (take && !take(*mesh))
+            continue;
         const Matrix43 world = WorldOf(placement, *mesh);
         for (const Vec3& vertex : mesh->vertices)
         {

@@ -44,6 +44,13 @@ void MakeBox(gl3dw::Mesh& mesh, gl3dw::Vec3 lo, gl3dw::Vec3 hi, uint8_t material
     mesh.allFacesMaterial = material;
 }
 
+void MakeInwardBox(gl3dw::Mesh& mesh, gl3dw::Vec3 low, gl3dw::Vec3 high, uint8_t material)
+{
+    MakeBox(mesh, low, high, material);
+    for (gl3dw::Face& face : mesh.faces)
+        std::swap(face.b, face.c);
+}
+
 void MakeQuadXY(gl3dw::Mesh& mesh, float width, float height, float tiles, uint8_t material)
 {
     const float w = width * 0.5f, h = height * 0.5f;

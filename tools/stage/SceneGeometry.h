@@ -8,6 +8,8 @@ namespace stage
 // An axis-aligned box from (x0, y0, z0) to (x1, y1, z1), four vertices per side so that each side
 // is flat and carries the whole texture.
 void MakeBox(gl3dw::Mesh& mesh, gl3dw::Vec3 low, gl3dw::Vec3 high, uint8_t material);
+// The same box seen from inside: its faces turned inwards.
+void MakeInwardBox(gl3dw::Mesh& mesh, gl3dw::Vec3 low, gl3dw::Vec3 high, uint8_t material);
 // A rectangle in the plane z = 0, facing -z, centred on the origin; the texture repeats `tiles` times.
 void MakeQuadXY(gl3dw::Mesh& mesh, float width, float height, float tiles, uint8_t material);
 // A rectangle in the plane y = 0, facing +y, centred on the origin.

@@ -13,6 +13,7 @@ const char* const FLOOR_TEXTURE = "floor.jpg";
 const char* const SKY_TEXTURE = "sky.jpg";
 const char* const FRAME_TEXTURE = "frame.tga";
 const char* const BOX_TEXTURE = "box.tga";
+const char* const SKY_MESH = "Sky";
 
 namespace
 {
@@ -85,7 +86,7 @@ StageLayout StandardLayout()
     return LayoutFor({{0, 200, 202}, BASE_WIDTH, 240}, 0);
 }
 
-uint8_t EnsureMaterial(gl3dw::Scene& scene, const std::string& name, const char* texture)
+std::optional<uint8_t> FindMaterial(const gl3dw::Scene& scene, const std::string& name)
 {
     int index = 0;
     for (const auto& library : scene.materialLibraries)
@@ -95,11 +96,21 @@ uint8_t EnsureMaterial(gl3dw::Scene& scene, const std::string& name, const char*
                 return static_cast<uint8_t>(index);
             ++index;
         }
+    return std::nullopt;
+}
+
+uint8_t EnsureMaterial(gl3dw::Scene& scene, const std::string& name, const char* texture)
+{
+    if (const std::optional<uint8_t> found = FindMaterial(scene, name))
+        return *found;
+    int count = 0;
+    for (const auto& library : scene.materialLibraries)
+        count += int(library.size());
     gl3dw::Material& material = scene.AddMaterial(name);
     material.diffuse = {1, 1, 1};
     if (texture != nullptr)
         material.diffuseMap = texture;
-    return static_cast<uint8_t>(index);
+    return static_cast<uint8_t>(count);
 }
 
 StageMaterials AddStageMaterials(gl3dw::Scene& scene)
@@ -123,17 +134,37 @@ uint16_t NextNodeId(const gl3dw::Scene& scene)
     return static_cast<uint16_t>(next);
 }
 
-void AddFloorAndBackdrop(gl3dw::Scene& scene, const StageLayout& layout, const StageMaterials& materials)
+void AddFloor(gl3dw::Scene& scene, const StageLayout& layout, uint8_t material)
 {
     const float s = layout.scale;
     const Vec3 c = layout.screen.centre;
     gl3dw::Mesh& floor = scene.AddMesh("Floor");
-    MakeQuadXZ(floor, 2400 * s, 2400 * s, 12, materials.floor);
+    MakeQuadXZ(floor, 2400 * s, 2400 * s, 12, material);
     Place(floor, {c.x, layout.floorY, c.z - 2 * s});
+}
 
+void AddBackdrop(gl3dw::Scene& scene, const StageLayout& layout, uint8_t material)
+{
+    const float s = layout.scale;
+    const Vec3 c = layout.screen.centre;
     gl3dw::Mesh& backdrop = scene.AddMesh("Backdrop");
-    MakeQuadXY(backdrop, 3200 * s, 1600 * s, 1, materials.backdrop);
+    MakeQuadXY(backdrop, 3200 * s, 1600 * s, 1, material);
     Place(backdrop, {c.x, layout.floorY + 600 * s, c.z + 1098 * s});
+}
+
+// Inside the cameras' far plane from anywhere they travel, reaching under the floor's edges.
+void AddSky(gl3dw::Scene& scene, const StageLayout& layout, uint8_t material)
+{
+    const float s = layout.scale, half = 2000 * s;
+    const Vec3 c = layout.screen.centre;
+    gl3dw::Mesh& sky = scene.AddMesh(SKY_MESH);
+    MakeInwardBox(sky, {-half, -50 * s, -half}, {half, 2400 * s, half}, material);
+    Place(sky, {c.x, layout.floorY, c.z});
+    int index = 0;
+    for (auto& library : scene.materialLibraries)
+        for (gl3dw::Material& glowing : library)
+            if (index++ == material)
+                glowing.emission = {1, 1, 1};
 }
 
 void AddScreenFrame(gl3dw::Scene& scene, const StageLayout& layout, uint8_t material)
@@ -216,7 +247,8 @@ gl3dw::Scene BuildStageScene(const StageLayout& layout)
     animation.start = 0;
     animation.end = static_cast<uint32_t>(layout.loopTicks);
     const StageMaterials materials = AddStageMaterials(scene);
-    AddFloorAndBackdrop(scene, layout, materials);
+    AddFloor(scene, layout, materials.floor);
+    AddSky(scene, layout, EnsureMaterial(scene, "sky", SKY_TEXTURE));
     AddScreenFrame(scene, layout, materials.frame);
     AddSlideSurface(scene, layout, materials.slide);
     AddFadeMesh(scene, layout, materials.fade);

@@ -1,7 +1,7 @@
 // The show's stage in the GL3D writer's model. Every show needs of its scene: the slide surface
 // "SlideShow" (material "slideshow") with the fade mesh "SlideShowFade" (material "slideshow_fade")
 // just in front of it, the 48 equalizer boxes Box01..Box48 standing in a row before it, cameras that
-// look at it, and a light; around them stand a floor, a backdrop and a frame behind the surface. All
+// look at it, and a light; around them stand a floor, a sky box and a frame behind the surface. All
 // sizes and places come from a layout made from where the surface stands, so the demo, "showtool new"
 // and a stage added to a user's model are built by the same code. The surface faces -z: the cameras
 // stand on its -z side and look along +z.
@@ -9,6 +9,7 @@
 #include "gl3d_writer/Model.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,12 +77,22 @@ extern const char* const BOX_TEXTURE;
 // Index of the material of that name; when the scene has none, a white one with the texture (none for
 // null) is added at the end of the last library.
 uint8_t EnsureMaterial(gl3dw::Scene& scene, const std::string& name, const char* texture);
+// Index of the material of that name; none when the scene has none.
+std::optional<uint8_t> FindMaterial(const gl3dw::Scene& scene, const std::string& name);
 StageMaterials AddStageMaterials(gl3dw::Scene& scene);
 
 // The first keyframe id free in the scene's first animation.
 uint16_t NextNodeId(const gl3dw::Scene& scene);
 
-void AddFloorAndBackdrop(gl3dw::Scene& scene, const StageLayout& layout, const StageMaterials& materials);
+// The sky box's mesh: it surrounds the whole stage, its faces turned inwards, so that a camera turned
+// any way sees sky, never the black behind.
+extern const char* const SKY_MESH;
+
+void AddFloor(gl3dw::Scene& scene, const StageLayout& layout, uint8_t material);
+// A backdrop behind the surface only (the demo's stage).
+void AddBackdrop(gl3dw::Scene& scene, const StageLayout& layout, uint8_t material);
+// Lit by itself (its material glows), so that no light of the scene darkens the sky.
+void AddSky(gl3dw::Scene& scene, const StageLayout& layout, uint8_t material);
 void AddScreenFrame(gl3dw::Scene& scene, const StageLayout& layout, uint8_t material);
 void AddSlideSurface(gl3dw::Scene& scene, const StageLayout& layout, uint8_t material);
 void AddFadeMesh(gl3dw::Scene& scene, const StageLayout& layout, uint8_t material);

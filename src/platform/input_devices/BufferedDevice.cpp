@@ -48,11 +48,11 @@ ReadResult BufferedDevice::Read(InputRecord* records, uint32_t capacity, uint32_
     return ReadResult::Ok;
 }
 
-void BufferedDevice::Record(uint32_t offset, uint32_t data, uint32_t timeStamp)
+void BufferedDevice::Record(uint32_t offset, uint32_t data, uint32_t timeStamp, uint32_t label)
 {
     if (m_acquired && m_records.size() < BUFFER_SIZE)
     {
-        m_records.push_back(InputRecord{offset, data, timeStamp, g_sequence++});
+        m_records.push_back(InputRecord{offset, data, timeStamp, g_sequence++, label});
     }
 }
 

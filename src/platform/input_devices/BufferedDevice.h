@@ -13,6 +13,7 @@ struct InputRecord
     uint32_t data;      // 0x80 set: key or button down; axes: a signed relative count
     uint32_t timeStamp; // milliseconds
     uint32_t sequence;  // counts up over both devices
+    uint32_t label;     // a key's label on the user's layout (KeyCodes.h), 0 for none
 };
 
 enum class ReadResult
@@ -38,7 +39,7 @@ public:
     ReadResult Read(InputRecord* records, uint32_t capacity, uint32_t& count);
 
     // Keeps a record while acquired.
-    void Record(uint32_t offset, uint32_t data, uint32_t timeStamp);
+    void Record(uint32_t offset, uint32_t data, uint32_t timeStamp, uint32_t label = 0);
     // The window lost the input: the device is unacquired and its next read says so.
     void LoseInput();
 

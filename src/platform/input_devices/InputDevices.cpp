@@ -2,6 +2,9 @@
 #include "platform/display/DisplayWindow.h"
 #include "platform/events/RawEvents.h"
 #include "platform/input_devices/KeyCodes.h"
+#include "platform/input_devices/X11MediaKeys.h"
+
+#include <SDL2/SDL_timer.h>
 
 namespace platform
 {
@@ -42,7 +45,8 @@ void EventFedDevice::Listen(const SDL_Event& event, void* self)
 
 void EventFedDevice::Translate(const SDL_Event& event)
 {
-    if (m_windowId != 0 && EventWindowId(event) != m_windowId)
+    // The X server's own events name their window themselves (X11MediaKeys.h).
+    if (m_windowId != 0 && event.type != SDL_SYSWMEVENT && EventWindowId(event) != m_windowId)
     {
         return;
     }
@@ -54,16 +58,31 @@ void EventFedDevice::Translate(const SDL_Event& event)
     TranslateOwn(event);
 }
 
+KeyboardDevice::KeyboardDevice(const DisplayWindow* window)
+    : EventFedDevice(window), m_window(window ? window->Sdl() : nullptr), m_x11MediaKeys(MediaKeysFromX11())
+{
+    if (m_x11MediaKeys)
+        EnableX11MediaKeys();
+}
+
 void KeyboardDevice::TranslateOwn(const SDL_Event& event)
 {
+    if (event.type == SDL_SYSWMEVENT)
+    {
+        if (const uint32_t label = m_x11MediaKeys ? X11MediaKeyLabel(event, m_window) : 0)
+            Record(0, DOWN, SDL_GetTicks(), label);
+        return;
+    }
     if ((event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) || event.key.repeat)
     {
         return;
     }
     const uint8_t code = KeyCodeOf(event.key.keysym.scancode);
-    if (code != 0)
+    // Only a press says what the key is labelled; a release is known by its place alone.
+    const uint32_t label = event.type == SDL_KEYDOWN ? KeyLabelOf(event.key.keysym.sym, !m_x11MediaKeys) : 0;
+    if (code != 0 || label != 0)
     {
-        Record(code, event.type == SDL_KEYDOWN ? DOWN : 0, event.key.timestamp);
+        Record(code, event.type == SDL_KEYDOWN ? DOWN : 0, event.key.timestamp, label);
     }
 }
 

@@ -1,7 +1,7 @@
 // The system keyboard and mouse as buffered devices bound to one window, fed from SDL's events through
-// the event queue's listeners. Keys are recorded with their engine key codes (KeyCodes.h), key repeats
-// are not; the mouse records relative motion per axis, buttons 0 (left), 1 (right), 2 (middle) and the
-// wheel in deltas of 120 per step. Losing the window's focus takes both devices away.
+// the event queue's listeners. Keys are recorded with their engine key codes and their labels
+// (KeyCodes.h), key repeats are not; the mouse records relative motion per axis, buttons 0 (left), 1 (right),
+// 2 (middle) and the wheel in deltas of 120 per step. Losing the window's focus takes both devices away.
 #pragma once
 #include "platform/input_devices/BufferedDevice.h"
 #include <SDL2/SDL_events.h>
@@ -36,13 +36,19 @@ private:
     uint32_t m_windowId;
 };
 
+// Each press also records the key's label on the user's layout (KeyCodes.h), and media keys are
+// recorded by their label alone, with no key code.
 class KeyboardDevice : public EventFedDevice
 {
 public:
-    using EventFedDevice::EventFedDevice;
+    explicit KeyboardDevice(const DisplayWindow* window);
 
 protected:
     void TranslateOwn(const SDL_Event& event) override;
+
+private:
+    SDL_Window* m_window;
+    bool m_x11MediaKeys;
 };
 
 class MouseDevice : public EventFedDevice

@@ -170,4 +170,33 @@ uint8_t KeyCodeOf(SDL_Scancode scancode)
     }
     return TABLE[scancode];
 }
+uint32_t KeyLabelOf(SDL_Keycode symbol, bool withMediaKeys)
+{
+    static constexpr struct
+    {
+        SDL_Keycode symbol;
+        uint32_t label;
+        bool media;
+    } LABELS[] = {
+        {SDLK_RIGHT, LABEL_RIGHT, false},
+        {SDLK_LEFT, LABEL_LEFT, false},
+        {SDLK_KP_PLUS, '+', false},
+        {SDLK_KP_MINUS, '-', false},
+        {SDLK_AUDIOPLAY, LABEL_MEDIA_PLAY, true},
+        {SDLK_AUDIOSTOP, LABEL_MEDIA_STOP, true},
+        {SDLK_AUDIONEXT, LABEL_MEDIA_NEXT, true},
+        {SDLK_AUDIOPREV, LABEL_MEDIA_PREVIOUS, true},
+        {SDLK_AUDIOMUTE, LABEL_MEDIA_MUTE, true},
+        {SDLK_VOLUMEUP, LABEL_MEDIA_VOLUME_UP, true},
+        {SDLK_VOLUMEDOWN, LABEL_MEDIA_VOLUME_DOWN, true},
+    };
+    // A key that types a character has that character as its symbol; Escape, Enter, Tab, Backspace and
+    // Delete type control characters and are known by their places.
+    if (symbol >= ' ' && symbol != SDLK_DELETE && (symbol & SDLK_SCANCODE_MASK) == 0)
+        return symbol >= 'A' && symbol <= 'Z' ? uint32_t(symbol - 'A' + 'a') : uint32_t(symbol);
+    for (const auto& entry : LABELS)
+        if (entry.symbol == symbol)
+            return entry.media && !withMediaKeys ? 0 : entry.label;
+    return 0;
+}
 } // namespace platform

@@ -158,6 +158,25 @@ TEST_F(CheckAuthor, StageWhoseSurfaceTheCamerasCannotSee)
     }
 }
 
+// A camera looking up into the empty sky sees none of the show; the two looking at it are fine, and the
+// show does not open on the one that sees nothing.
+TEST_F(CheckAuthor, CameraThatSeesNeitherTheSurfaceNorTheBoxes)
+{
+    gl3dw::Scene scene = Stage(true, true);
+    scene.AddCamera("Up").target = {0, 1, 0};
+    ASSERT_TRUE(gl3dw::SaveScene(scene, (Archive() / "scene.kvf").string()));
+    int exitCode = -1;
+    std::string all;
+    const std::vector<std::string> lines = Check(exitCode, all);
+    EXPECT_EQ(exitCode, 0) << all;
+    const std::string sees =
+        "warning: scene.kvf: camera 'Up' sees neither the slide surface nor the equalizer "
+        "boxes at the scene's start (it stands inside the model or looks away); move it";
+    EXPECT_TRUE(Has(lines, sees)) << all;
+    EXPECT_FALSE(Has(lines, "warning: scene.kvf: camera 'Front'")) << all;
+    EXPECT_FALSE(Has(lines, "warning: scene.kvf: camera 'Side'")) << all;
+}
+
 // The demo's TGA files are stored top row first under a top-left origin flag; clearing the flag gives
 // the file ImageMagick writes from the same picture.
 void AsImageMagickWritesIt(const fs::path& tga)

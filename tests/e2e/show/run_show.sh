@@ -306,6 +306,77 @@ media_controls)
   xdotool windowfocus "$window" key Escape
   expect_exit 0
   ;;
+media_keys)
+  # The keyboard's media keys while the show has the focus, as X names them: XF86AudioPause has no key of
+  # SDL's, and on this server's layout it is Shift with the XF86AudioPlay key, as xdotool types it.
+  make_show
+  config autoSecPause 1.0
+  tone_playlist
+  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw
+  cd "$work/show"
+  "$program" --size 640x480 --log "$work/log" 2>"$work/stderr" &
+  pid=$!
+  window=$(wait_for_window "$caption") || fail "no show window"
+  xdotool windowfocus "$window"
+  expect_sound "the first track" 440 100
+  # key | what it does | the tone then heard (0: silence) | its volume
+  steps=(
+    "XF86AudioPause|pause|0|0"
+    "XF86AudioPause|pause, still|0|0"
+    "XF86AudioPlay|play|440|100"
+    "XF86AudioNext|next|660|100"
+    "XF86AudioPrev|previous|440|100"
+    "XF86AudioLowerVolume|volume down|440|90"
+    "XF86AudioRaiseVolume|volume up|440|100"
+    "XF86AudioMute|mute|0|0"
+    "XF86AudioMute|unmute|440|100"
+    "XF86AudioPlay|pause by the play key|0|0"
+    "XF86AudioPlay|play by the play key|440|100"
+    "XF86AudioStop|stop|0|0"
+  )
+  for step in "${steps[@]}"; do
+    IFS='|' read -r key what tone volume <<<"$step"
+    xdotool key "$key"
+    expect_sound "$key ($what)" "$tone" "$volume"
+  done
+  grep -qF "Player: pause: track 1 of 3 paused" "$work/log" || fail "XF86AudioPause is not the player's pause: $(grep Player "$work/log")"
+  # On a keyboard of its own key, as evdev has it: no Shift.
+  xmodmap -e "keycode 172 = XF86AudioPlay" -e "keycode 209 = XF86AudioPause"
+  sleep 0.5
+  xdotool key XF86AudioPlay
+  expect_sound "XF86AudioPlay after stop" 440 100
+  xdotool key XF86AudioPause
+  expect_sound "XF86AudioPause on its own key" 0 0
+  xdotool key Escape
+  expect_exit 0
+  ;;
+french_layout)
+  # Letters follow the key's label on the user's layout: on a French keyboard M is where ";" is on a US
+  # one, and the key in the US M place types ",".
+  setxkbmap fr
+  make_show
+  config autoSecPause 1.0
+  tone_playlist
+  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw
+  cd "$work/show"
+  "$program" --size 640x480 --log "$work/log" 2>"$work/stderr" &
+  pid=$!
+  window=$(wait_for_window "$caption") || fail "no show window"
+  xdotool windowfocus "$window"
+  expect_sound "the first track" 440 100
+  xdotool key comma
+  sleep 1.5
+  expect_sound "the key in the US M place (comma on a French layout)" 440 100
+  xdotool key m
+  expect_sound "the key labelled M" 0 0
+  xdotool key m
+  expect_sound "the key labelled M again" 440 100
+  xdotool key n
+  expect_sound "the key labelled N" 660 100
+  [ "$(grep -c "Player: mute" "$work/log")" = 2 ] || fail "M did not mute and unmute: $(grep Player "$work/log")"
+  xdotool key Escape
+  expect_exit 0
+  ;;
 page_down_changes_camera)
   make_show
   config autoSecPause 1000.0 # no music, so no sync point cuts the camera

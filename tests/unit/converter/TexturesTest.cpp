@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -145,4 +146,33 @@ TEST_F(TexturesTest, EmbeddedImagesAreWrittenOutAndMissingFilesReported)
     EXPECT_EQ(BaseTexture(converted->engine, "lost"), "<none>");
     ASSERT_EQ(converted->result.notes.size(), 1u);
     EXPECT_NE(converted->result.notes[0].find("lost.png"), std::string::npos) << converted->result.notes[0];
+}
+
+// A model made on another system names its maps by that system's paths: they are found by their file
+// name beside the model, or in a folder given to look in; one found nowhere is reported by its name.
+TEST_F(TexturesTest, MapsStoredByForeignOrAbsolutePathsAreFoundByTheirFileName)
+{
+    const fs::path elsewhere = TempFolder("textures") / "elsewhere";
+    fs::create_directories(elsewhere);
+    WritePng(elsewhere / "moss.png", false);
+    GltfFile file = TexturedScene({{"stone", "D:\\projects\\castle\\maps\\stone.tga"},
+                                   {"moss", "/home/someone/maps/moss.png"},
+                                   {"lost", "D:\\projects\\castle\\maps\\lost.png"}});
+    file.Save(TempFolder("textures") / "model" / "scene.gltf");
+    converter::ConvertOptions options{Textures().string()};
+    options.lookForTextures = {elsewhere.string()};
+    const converter::ConvertResult result =
+        converter::ConvertFile((TempFolder("textures") / "model" / "scene.gltf").string(), options);
+    ASSERT_TRUE(result.ok) << result.error;
+    std::map<std::string, std::string> maps;
+    for (const auto& library : result.scene.materialLibraries)
+        for (const gl3dw::Material& material : library)
+            maps[material.name] = material.diffuseMap.value_or("<none>");
+    EXPECT_EQ(maps["stone"], "stone.tga");
+    EXPECT_EQ(maps["moss"], "moss.jpg");
+    EXPECT_EQ(maps["lost"], "<none>");
+    EXPECT_EQ(Bytes(Textures() / "stone.tga"), Bytes(TempFolder("textures") / "model" / "stone.tga"));
+    EXPECT_TRUE(fs::exists(Textures() / "moss.jpg"));
+    ASSERT_EQ(result.notes.size(), 1u);
+    EXPECT_NE(result.notes[0].find("lost.png"), std::string::npos) << result.notes[0];
 }

@@ -1,5 +1,5 @@
-// The player's keys and volume: each key's command (Enter only with Alt), and the volume's steps, ends
-// and mute.
+// The player's keys and volume: the show's keys by their place (Enter only with Alt), the player's by
+// their label, and the volume's steps, ends and mute.
 #include "input/KelvoInput.h"
 #include "show/PlayerKeys.h"
 #include "show/PlayerVolume.h"
@@ -8,7 +8,7 @@
 
 namespace
 {
-TEST(PlayerKeys, EachKeyGivesItsCommand)
+TEST(PlayerKeys, TheShowsKeysAreKnownByTheirPlace)
 {
     struct Case
     {
@@ -20,54 +20,69 @@ TEST(PlayerKeys, EachKeyGivesItsCommand)
         {DIK_ESCAPE, false, PlayerCommand::Quit},
         {DIK_PRIOR, false, PlayerCommand::PreviousCamera},
         {DIK_NEXT, false, PlayerCommand::NextCamera},
-        {DIK_SPACE, false, PlayerCommand::PauseOrPlay},
-        {DIK_RIGHT, false, PlayerCommand::NextTrack},
-        {DIK_N, false, PlayerCommand::NextTrack},
-        {DIK_LEFT, false, PlayerCommand::PreviousTrack},
-        {DIK_P, false, PlayerCommand::PreviousTrack},
-        {DIK_EQUALS, false, PlayerCommand::VolumeUp},
-        {DIK_ADD, false, PlayerCommand::VolumeUp},
-        {DIK_MINUS, false, PlayerCommand::VolumeDown},
-        {DIK_SUBTRACT, false, PlayerCommand::VolumeDown},
-        {DIK_M, false, PlayerCommand::Mute},
-        {DIK_F, false, PlayerCommand::ToggleFullscreen},
-        {DIK_F, true, PlayerCommand::ToggleFullscreen},
         {DIK_RETURN, true, PlayerCommand::ToggleFullscreen},
         {DIK_NUMPADENTER, true, PlayerCommand::ToggleFullscreen},
         {DIK_RETURN, false, PlayerCommand::None},
         {DIK_NUMPADENTER, false, PlayerCommand::None},
-        {platform::KeyCodeOf(SDL_SCANCODE_A), false, PlayerCommand::None},
+        // The letters' places give nothing: their labels do (below).
+        {platform::KeyCodeOf(SDL_SCANCODE_M), false, PlayerCommand::None},
+        {platform::KeyCodeOf(SDL_SCANCODE_SPACE), false, PlayerCommand::None},
         {0, false, PlayerCommand::None},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PlayerCommandFor(c.code, c.alt), c.command)
             << "key " << c.code << (c.alt ? " with Alt" : "");
+    EXPECT_EQ(platform::KeyCodeOf(SDL_SCANCODE_ESCAPE), DIK_ESCAPE);
+    EXPECT_EQ(platform::KeyCodeOf(SDL_SCANCODE_PAGEUP), DIK_PRIOR);
+    EXPECT_EQ(platform::KeyCodeOf(SDL_SCANCODE_PAGEDOWN), DIK_NEXT);
     EXPECT_TRUE(IsAltKey(DIK_LMENU));
     EXPECT_TRUE(IsAltKey(DIK_RMENU));
     EXPECT_FALSE(IsAltKey(DIK_RETURN));
 }
 
-TEST(PlayerKeys, TheKeyCodesAreThoseOfTheKeysScancodes)
+// The key symbol SDL reports follows the layout: on a French one the key in the US ";" place says m.
+TEST(PlayerKeys, ThePlayersKeysFollowTheirLabels)
 {
-    const std::pair<SDL_Scancode, int> keys[] = {
-        {SDL_SCANCODE_SPACE, DIK_SPACE},
-        {SDL_SCANCODE_RIGHT, DIK_RIGHT},
-        {SDL_SCANCODE_LEFT, DIK_LEFT},
-        {SDL_SCANCODE_N, DIK_N},
-        {SDL_SCANCODE_P, DIK_P},
-        {SDL_SCANCODE_M, DIK_M},
-        {SDL_SCANCODE_F, DIK_F},
-        {SDL_SCANCODE_EQUALS, DIK_EQUALS},
-        {SDL_SCANCODE_MINUS, DIK_MINUS},
-        {SDL_SCANCODE_KP_PLUS, DIK_ADD},
-        {SDL_SCANCODE_KP_MINUS, DIK_SUBTRACT},
-        {SDL_SCANCODE_RETURN, DIK_RETURN},
-        {SDL_SCANCODE_KP_ENTER, DIK_NUMPADENTER},
-        {SDL_SCANCODE_LALT, DIK_LMENU},
-        {SDL_SCANCODE_RALT, DIK_RMENU},
+    struct Case
+    {
+        SDL_Keycode symbol;
+        PlayerCommand command;
     };
-    for (const auto& [scancode, code] : keys)
-        EXPECT_EQ(platform::KeyCodeOf(scancode), code) << SDL_GetScancodeName(scancode);
+    const Case cases[] = {
+        {SDLK_SPACE, PlayerCommand::PauseOrPlay},
+        {SDLK_RIGHT, PlayerCommand::NextTrack},
+        {SDLK_n, PlayerCommand::NextTrack},
+        {'N', PlayerCommand::NextTrack},
+        {SDLK_LEFT, PlayerCommand::PreviousTrack},
+        {SDLK_p, PlayerCommand::PreviousTrack},
+        {SDLK_EQUALS, PlayerCommand::VolumeUp},
+        {SDLK_PLUS, PlayerCommand::VolumeUp},
+        {SDLK_KP_PLUS, PlayerCommand::VolumeUp},
+        {SDLK_MINUS, PlayerCommand::VolumeDown},
+        {SDLK_KP_MINUS, PlayerCommand::VolumeDown},
+        {SDLK_m, PlayerCommand::Mute},
+        {SDLK_f, PlayerCommand::ToggleFullscreen},
+        {SDLK_COMMA, PlayerCommand::None}, // in the US M place on a French layout
+        {SDLK_SEMICOLON, PlayerCommand::None},
+        {SDLK_a, PlayerCommand::None},
+        {SDLK_ESCAPE, PlayerCommand::None}, // known by its place
+        {SDLK_RETURN, PlayerCommand::None},
+        {SDLK_AUDIOPLAY, PlayerCommand::PauseOrPlay},
+        {SDLK_AUDIOSTOP, PlayerCommand::Stop},
+        {SDLK_AUDIONEXT, PlayerCommand::NextTrack},
+        {SDLK_AUDIOPREV, PlayerCommand::PreviousTrack},
+        {SDLK_AUDIOMUTE, PlayerCommand::Mute},
+        {SDLK_VOLUMEUP, PlayerCommand::VolumeUp},
+        {SDLK_VOLUMEDOWN, PlayerCommand::VolumeDown},
+        {SDLK_F5, PlayerCommand::None},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlayerCommandForLabel(static_cast<int>(platform::KeyLabelOf(c.symbol))), c.command)
+            << SDL_GetKeyName(c.symbol);
+    EXPECT_EQ(PlayerCommandForLabel(KEY_LABEL_PAUSE), PlayerCommand::Pause); // from the X server alone
+    // Where the X server names the media keys, SDL's are not labelled a second time.
+    EXPECT_EQ(platform::KeyLabelOf(SDLK_AUDIOPLAY, false), 0u);
+    EXPECT_EQ(platform::KeyLabelOf(SDLK_m, false), uint32_t('m'));
 }
 
 TEST(PlayerVolume, StepsByTenStopsAtItsEndsAndMutesWithoutLosingTheLevel)

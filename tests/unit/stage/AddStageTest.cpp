@@ -113,7 +113,58 @@ TEST(AddStage, AModelWithNoneOfTheShowsObjectsGetsThemAllPlacedByItsBounds)
     EXPECT_EQ(LinesWith(lines, "added SlideShowFade:"), 1);
     EXPECT_EQ(LinesWith(lines, "equalizer boxes"), 1);
     EXPECT_EQ(LinesWith(lines, "added camera "), 4);
-    EXPECT_EQ(lines.size(), 9u);
+    // A key and a fill light, outside the model on its front side, the key above and the brighter.
+    std::vector<const gl3dw::Light*> lights;
+    for (const auto& list : scene.objectLists)
+        for (const gl3dw::Object& object : list)
+            if (const auto* light = std::get_if<gl3dw::Light>(&object))
+                lights.push_back(light);
+    ASSERT_EQ(lights.size(), 2u);
+    EXPECT_EQ(lights[0]->name, "KeyLight");
+    EXPECT_GT(lights[0]->position.y, 2.0f);
+    EXPECT_GT(lights[0]->colour.x, lights[1]->colour.x);
+    for (const gl3dw::Light* light : lights)
+        EXPECT_LT(light->position.z, -1.0f) << light->name;
+    EXPECT_EQ(LinesWith(lines, "added KeyLight: "), 1);
+    // Their light laid into the model's vertex colours: its sides towards the key light brighter than
+    // the others, the shadowed ones not black.
+    const gl3dw::Mesh* model = FindMesh(scene, "Model");
+    ASSERT_EQ(model->colours.size(), model->vertices.size());
+    const auto [darkest, brightest] = std::minmax_element(model->colours.begin(), model->colours.end(),
+                                                          [](const gl3dw::Rgb8& a, const gl3dw::Rgb8& b)
+                                                          { return a.r + a.g + a.b < b.r + b.g + b.b; });
+    EXPECT_GT(brightest->r - darkest->r, 60);
+    EXPECT_GT(darkest->r, 20);
+    EXPECT_EQ(LinesWith(lines, "added FillLight: "), 1);
+    // The sky: a box round every camera, each face turned to the inside (the side the engine draws is
+    // the one from which its corners run clockwise, the cross product pointing away).
+    const gl3dw::Mesh* sky = FindMesh(scene, "Sky");
+    ASSERT_NE(sky, nullptr);
+    Vec3 low = sky->vertices.front(), high = low;
+    for (const Vec3& v : sky->vertices)
+    {
+        low = {std::min(low.x, v.x), std::min(low.y, v.y), std::min(low.z, v.z)};
+        high = {std::max(high.x, v.x), std::max(high.y, v.y), std::max(high.z, v.z)};
+    }
+    const Vec3 at{sky->local.m[9], sky->local.m[10], sky->local.m[11]};
+    for (const gl3dw::Camera* camera : cameras)
+    {
+        const Vec3 p{camera->position.x - at.x, camera->position.y - at.y, camera->position.z - at.z};
+        EXPECT_TRUE(p.x > low.x && p.x < high.x && p.y > low.y && p.y < high.y && p.z > low.z && p.z < high.z)
+            << camera->name;
+    }
+    const Vec3 middle{(low.x + high.x) / 2, (low.y + high.y) / 2, (low.z + high.z) / 2};
+    for (const gl3dw::Face& f : sky->faces)
+    {
+        const Vec3 a = sky->vertices[f.a], b = sky->vertices[f.b], c = sky->vertices[f.c];
+        const Vec3 u{b.x - a.x, b.y - a.y, b.z - a.z}, v{c.x - a.x, c.y - a.y, c.z - a.z};
+        const Vec3 facing{-(u.y * v.z - u.z * v.y), -(u.z * v.x - u.x * v.z), -(u.x * v.y - u.y * v.x)};
+        const Vec3 in{middle.x - a.x, middle.y - a.y, middle.z - a.z};
+        EXPECT_GT(facing.x * in.x + facing.y * in.y + facing.z * in.z, 0.0f);
+    }
+    EXPECT_EQ(LinesWith(lines, "added Sky: "), 1);
+    EXPECT_EQ(LinesWith(lines, "lit 1 mesh(es) of the model"), 1);
+    EXPECT_EQ(lines.size(), 13u);
 }
 
 TEST(AddStage, WhatTheModelHasByTheShowsNamesIsKeptAsItIs)
@@ -150,7 +201,9 @@ TEST(AddStage, WhatTheModelHasByTheShowsNamesIsKeptAsItIs)
     EXPECT_GT(fade->vertices[0].z, before.vertices[0].z - 0.1f);
     EXPECT_EQ(FindMesh(scene, "Box03")->position.x, 3.0f);
     EXPECT_NE(FindMesh(scene, "Box48"), nullptr);
-    EXPECT_EQ(Cameras(scene).size(), 2u);
+    // Its cameras see the surface over the model: none is added, and they keep their order.
+    ASSERT_EQ(Cameras(scene).size(), 2u);
+    EXPECT_EQ(Cameras(scene)[0]->name, "Front");
 
     EXPECT_EQ(LinesWith(lines, "added 38 equalizer boxes"), 1);
     EXPECT_EQ(LinesWith(lines, "added material slideshow "), 0);
@@ -158,14 +211,17 @@ TEST(AddStage, WhatTheModelHasByTheShowsNamesIsKeptAsItIs)
     EXPECT_EQ(LinesWith(lines, "a copy of the slide surface Screen"), 1);
 }
 
-TEST(AddStage, AddedCamerasTakeNoNameTheModelsCameraHas)
+// The model's own camera stands inside it (as an FBX's often does): it is kept, its name too, but the
+// show opens on the added ones.
+TEST(AddStage, AddedCamerasTakeNoNameTheModelsCameraHasAndComeBeforeOneThatSeesNothing)
 {
     gl3dw::Scene scene = Model();
-    scene.AddCamera("Camera01");
-    stage::AddMissingStage(scene);
+    scene.AddCamera("Camera01").position = {0, 1, 0};
+    const std::vector<std::string> lines = stage::AddMissingStage(scene);
+    EXPECT_EQ(LinesWith(lines, "kept camera Camera01 after the added ones"), 1);
     std::vector<std::string> names;
     for (const gl3dw::Camera* camera : Cameras(scene))
         names.push_back(camera->name);
     EXPECT_EQ(names,
-              (std::vector<std::string>{"Camera01", "StageCamera01", "Camera02", "Camera03", "Camera04"}));
+              (std::vector<std::string>{"StageCamera01", "Camera02", "Camera03", "Camera04", "Camera01"}));
 }

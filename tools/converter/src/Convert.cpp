@@ -37,7 +37,8 @@ ConvertResult ConvertScene(const aiScene& source, const std::string& sourceFolde
     ConvertResult result;
     Notes notes;
     TextureFolder textures{options.texturesDir, options.guard, {}};
-    for (gl3dw::Material& material : BuildMaterials(source, sourceFolder, textures, notes))
+    for (gl3dw::Material& material :
+         BuildMaterials(source, sourceFolder, options.lookForTextures, textures, notes))
         result.scene.AddMaterial(material.name) = std::move(material);
     if (!textures.refusal.empty())
     {

@@ -4,6 +4,8 @@
 
 #include <assimp/material.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -44,11 +46,27 @@ std::string UniqueName(std::string name, const std::string& fallback, std::set<s
     return unique;
 }
 
+// The last part of a path of this system or of Windows (either slash).
+std::string FileNameOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A drive letter (D:\...) or a network share (\\server\...): a path that means nothing here.
+bool IsFromAnotherSystem(const std::string& path)
+{
+    const bool drive =
+        path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
+    return drive || path.rfind("//", 0) == 0;
+}
+
 class MapCopier
 {
 public:
-    MapCopier(const aiScene& scene, const std::string& sourceFolder, TextureFolder& textures, Notes& notes)
-        : m_scene(scene), m_sourceFolder(sourceFolder), m_textures(textures), m_notes(notes)
+    MapCopier(const aiScene& scene, const std::string& sourceFolder, const std::vector<std::string>& lookIn,
+              TextureFolder& textures, Notes& notes)
+        : m_scene(scene), m_sourceFolder(sourceFolder), m_lookIn(lookIn), m_textures(textures), m_notes(notes)
     {
     }
 
@@ -62,7 +80,7 @@ public:
             m_notes.Add("material " + owner + ": only the first of its layered maps of one kind is kept");
         const std::string source = path.C_Str();
         if (m_textures.path.empty())
-            return fs::path(source).filename().string();
+            return FileNameOf(source);
         std::string error, name;
         if (const aiTexture* embedded = m_scene.GetEmbeddedTexture(source.c_str()))
             name = WriteEmbeddedTexture(*embedded, owner + "_" + std::to_string(m_embedded++), m_textures,
@@ -78,18 +96,29 @@ public:
     }
 
 private:
+    // The first of the places the map may be that holds it; the stored path when none does, so that
+    // the message names it.
     std::string Resolve(const std::string& source) const
     {
         std::string path = source;
-        for (char& c : path)
-            if (c == '\\')
-                c = '/';
-        const fs::path p(path);
-        return p.is_absolute() ? path : (fs::path(m_sourceFolder) / p).string();
+        std::replace(path.begin(), path.end(), '\\', '/');
+        std::vector<fs::path> places;
+        if (!IsFromAnotherSystem(path))
+            places.push_back(fs::path(path).is_absolute() ? fs::path(path) : fs::path(m_sourceFolder) / path);
+        const std::string name = FileNameOf(source);
+        places.push_back(fs::path(m_sourceFolder) / name);
+        for (const std::string& folder : m_lookIn)
+            places.push_back(fs::path(folder) / name);
+        std::error_code code;
+        for (const fs::path& place : places)
+            if (fs::is_regular_file(place, code))
+                return place.string();
+        return places.front().string();
     }
 
     const aiScene& m_scene;
     std::string m_sourceFolder;
+    const std::vector<std::string>& m_lookIn;
     TextureFolder& m_textures;
     Notes& m_notes;
     int m_embedded = 0;
@@ -123,9 +152,10 @@ gl3dw::Material BuildMaterial(const aiMaterial& source, const std::string& name,
 } // namespace
 
 std::vector<gl3dw::Material> BuildMaterials(const aiScene& scene, const std::string& sourceFolder,
-                                            TextureFolder& textures, Notes& notes)
+                                            const std::vector<std::string>& lookIn, TextureFolder& textures,
+                                            Notes& notes)
 {
-    MapCopier maps(scene, sourceFolder, textures, notes);
+    MapCopier maps(scene, sourceFolder, lookIn, textures, notes);
     std::set<std::string> used;
     std::vector<gl3dw::Material> materials;
     for (unsigned m = 0; m < scene.mNumMaterials; ++m)

@@ -17,8 +17,12 @@
 namespace converter
 {
 
-// With an empty textures folder path, maps are named, not copied.
+// A map's file is looked for as the model names it (beside the model when the name is relative), then
+// by its file name alone beside the model and in each of lookIn's folders: a model made on another
+// system names its maps by paths of that system (D:\projects\wood.jpg). With an empty textures
+// folder path, maps are named, not copied.
 std::vector<gl3dw::Material> BuildMaterials(const aiScene& scene, const std::string& sourceFolder,
-                                            TextureFolder& textures, Notes& notes);
+                                            const std::vector<std::string>& lookIn, TextureFolder& textures,
+                                            Notes& notes);
 
 } // namespace converter

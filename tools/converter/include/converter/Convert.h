@@ -26,6 +26,8 @@ struct ConvertOptions
 {
     // Folder the texture files are copied into (made when missing); empty: maps are named, not copied.
     std::string texturesDir;
+    // Folders where a map's file is looked for by its name, after the model's own folder.
+    std::vector<std::string> lookForTextures{};
     // When given, asked before each texture file is written; a refusal ends the conversion with it.
     const outputs::OutputGuard* guard = nullptr;
 };
