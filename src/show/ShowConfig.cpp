@@ -174,7 +174,7 @@ void LoadConfig(ShowParameters& parameters, SoundSystem& sound, const std::vecto
         sound.TrackModuleBeats();
         uint32_t leftOut = 0;
         for (const std::string& track : *playlist)
-            leftOut += !sound.AddTrack(track.c_str(), DEFAULT_AMPLIFY);
+            leftOut += !sound.AddTrack(track.c_str(), DEFAULT_AMPLIFY, false);
         WarnLeftOut(static_cast<uint32_t>(playlist->size()), leftOut);
         return;
     }

@@ -8,6 +8,7 @@
 #include "OpenGL/OpenGLDevice.h"
 #include "OpenGL/OpenGLWindow.h"
 #include "platform/display/DisplayLoss.h"
+#include "show/ShowIcon.h"
 #include "show/ShowTask.h"
 #include "sound/SoundSystem.h"
 
@@ -146,6 +147,7 @@ void OpenShowDisplay(const ShowDisplay& display)
         return;
     }
     device->GetWindow()->GetHandle()->SetTitle(CAPTION);
+    device->GetWindow()->GetHandle()->SetIcon(SHOW_ICON_SVG, sizeof SHOW_ICON_SVG - 1);
     device->SetFramePace(display.framesPerSecond);
     CreateInput(nullptr, device->GetWindow()->GetHandle());
 }

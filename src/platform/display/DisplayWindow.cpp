@@ -1,8 +1,10 @@
 #include "platform/display/DisplayWindow.h"
+
 #include "platform/display/DisplayModes.h"
 #include "platform/display/Video.h"
 #include <algorithm>
 #include <cstdio>
+#include <SDL2/SDL_image.h>
 #include <SDL2/SDL_mouse.h>
 #include <SDL2/SDL_video.h>
 #include <vector>
@@ -89,6 +91,16 @@ uint32_t DisplayWindow::Id() const
 void DisplayWindow::SetTitle(const char* title)
 {
     SDL_SetWindowTitle(m_window, title ? title : "");
+}
+
+bool DisplayWindow::SetIcon(const void* imageBytes, size_t size)
+{
+    SDL_Surface* icon = IMG_Load_RW(SDL_RWFromConstMem(imageBytes, static_cast<int>(size)), 1);
+    if (icon == nullptr)
+        return false;
+    SDL_SetWindowIcon(m_window, icon);
+    SDL_FreeSurface(icon);
+    return true;
 }
 
 void DisplayWindow::SetStyle(unsigned style)

@@ -5,6 +5,7 @@
 // format is fixed when the window is made, so it is asked for then (see GLContext.h).
 #pragma once
 #include "platform/display/SwapPacing.h"
+#include <cstddef>
 #include <cstdint>
 
 struct SDL_Window;
@@ -45,6 +46,8 @@ public:
     bool HasOpenGL() const { return m_openGL; }
 
     void SetTitle(const char* title);
+    // The window's icon from an image file's bytes (SVG, PNG ...); false when they do not decode.
+    bool SetIcon(const void* imageBytes, size_t size);
     unsigned Style() const { return m_style; }
     void SetStyle(unsigned style);
     void SetClientSize(int width, int height);

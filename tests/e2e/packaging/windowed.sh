@@ -2,7 +2,7 @@
 # windowed.sh MUSICSHOW SHOW-FOLDER, on a 1280x1024 virtual screen: `musicshow --windowed SHOW-FOLDER`
 # opens a 1024x768 window without asking about a full-screen mode (the screen has no 1024x768 mode, so
 # a full-screen attempt would ask), leaves the screen's size alone, plays the show of that folder (started
-# elsewhere, so the folder was entered), and ends with 0 on Escape.
+# elsewhere, so the folder was entered), shows the package's icon, and ends with 0 on Escape.
 set -euo pipefail
 program=$1 folder=$2
 work=$(mktemp -d)
@@ -42,6 +42,10 @@ colours=$(convert "$work/shot.png" -format '%k' info:)
 case $(xwininfo -root -tree) in *'"COpenGLDevice"'*) fail "a full-screen question was asked" ;; esac
 xwininfo -root | grep -q 'geometry 1280x1024+0+0' || fail "the screen's size changed"
 kill -0 "$pid" 2>/dev/null || fail "the program ended by itself"
+# The window carries the package's icon (64x64, its colours, not a blank square).
+xprop -id "$window" _NET_WM_ICON >"$work/icon" 2>&1 || fail "no icon property: $(cat "$work/icon")"
+grep -q 'Icon (64 x 64)' "$work/icon" || fail "the window has no 64x64 icon: $(head -c 300 "$work/icon")"
+[ "$(grep -o '[░▒▓█]' "$work/icon" | sort -u | wc -l)" -ge 2 ] || fail "the icon is one flat colour"
 xdotool windowfocus "$window"
 xdotool key Escape
 expect_exit 0
