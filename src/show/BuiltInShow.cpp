@@ -139,7 +139,7 @@ void OnDrop(const platform::Event& event, void* context)
             std::lock_guard guard(Made().lock);
             AddNotes(track);
         }
-        sound->AddTrack(track.c_str(), DROPPED_AMPLIFY);
+        sound->AddTrack(track.c_str(), DROPPED_AMPLIFY, false);
         GetLog()->Message("Dropped music joins the playlist: %s", track.c_str());
     }
     for (const std::string& picture : dropped.pictures)

@@ -62,13 +62,13 @@ int SoundSystem::GetGlobalVolume() const
     return m_mixer->MusicVolume();
 }
 
-bool SoundSystem::AddTrack(const char* fileName, int32_t amplify)
+bool SoundSystem::AddTrack(const char* fileName, int32_t amplify, bool twin)
 {
     if (fileName == nullptr)
         return true;
     if (GetTrackCount() >= SOUND_MAX_TRACKS)
         return false;
-    m_playlist.push_back({PreferredTrackName(fileName), amplify});
+    m_playlist.push_back({twin ? PreferredTrackName(fileName) : std::string(fileName), amplify});
     m_reportedProblems.emplace_back();
     return true;
 }

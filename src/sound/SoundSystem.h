@@ -58,9 +58,11 @@ public:
     void SetGlobalVolume(int volume);
     int GetGlobalVolume() const;
 
-    // A name of none is ignored. A track "a.ext" is replaced by "a.mo3" when that file exists. False,
-    // and nothing added, once the playlist holds SOUND_MAX_TRACKS.
-    bool AddTrack(const char* fileName, int32_t amplify);
+    // A name of none is ignored. A track "a.ext" is replaced by "a.mo3" when that file exists, as a
+    // show's playlist wants (twin false: the file as it is named, for music outside a show, whose
+    // folder is not listed again for each track). False, and nothing added, once the playlist holds
+    // SOUND_MAX_TRACKS.
+    bool AddTrack(const char* fileName, int32_t amplify, bool twin = true);
     void SetCallback(SoundCallback callback, void* user);
 
     // False when the entry cannot be played; GetLoadProblem then says why.
