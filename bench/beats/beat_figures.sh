@@ -37,11 +37,4 @@ value() { awk -v k="$1" '$1 == k { print $2 }' "$work/table.md"; }
     echo "Load average during the run: $(cut -d' ' -f1 /proc/loadavg)."
     echo "<!-- /bench:beats -->"
 } >"$work/section.md"
-python3 - "$results" "$work/section.md" <<'PY'
-import re, sys
-path, section = sys.argv[1], open(sys.argv[2]).read().rstrip("\n")
-text = open(path).read()
-pattern = re.compile(r"<!-- bench:beats -->.*?<!-- /bench:beats -->", re.S)
-text = pattern.sub(lambda _: section, text) if pattern.search(text) else text.rstrip("\n") + "\n\n" + section + "\n"
-open(path, "w").write(text)
-PY
+python3 "$(dirname "$0")/../section.py" "$results" beats "$work/section.md"

@@ -27,31 +27,45 @@ void CutProbe::Update(float)
     else
         m_unshownPoints += static_cast<int>(m_pending.size());
     m_pending.clear();
-    WatchModule();
+    WatchTrack();
     if (now >= m_endNs)
         GetServer()->RequestQuit();
 }
 
-// Position syncs fire in the order they were set, so these come after the show's for the same row.
-void CutProbe::WatchModule()
+// Position syncs fire in the order they were set, so these come after the show's for the same row; a
+// stream's tracked beats come after the track was loaded, so its syncs are watched as they come.
+void CutProbe::WatchTrack()
 {
     SoundSystem& sound = *GetSoundSystem();
-    const sound::ChannelHandle module = sound.IsLoaded() && !sound.IsStream() ? sound.GetModule() : 0;
-    if (module == m_module)
+    const sound::ChannelHandle channel = sound.IsLoaded() ? sound.GetChannel() : 0;
+    if (channel != m_channel)
+    {
+        m_channel = channel;
+        m_watched = 0;
+        if (channel != 0)
+            m_track = sound.GetTrackName();
+    }
+    if (channel == 0)
         return;
-    m_module = module;
-    if (module == 0)
-        return;
-    m_track = sound.GetTrackName();
-    std::set<uint32_t> positions;
-    for (const SoundSync& sync : sound.GetSyncs())
-        if (positions.insert(sync.position).second)
-            sound.GetMixer().SetSync(module, sound::SyncKind::Position, sync.position, OnPoint, this);
+    const std::vector<SoundSync>& syncs = sound.GetSyncs();
+    std::set<uint64_t> seen;
+    for (size_t i = 0; i < m_watched && i < syncs.size(); ++i)
+        seen.insert(sound.IsStream() ? syncs[i].frame : syncs[i].position);
+    for (; m_watched < syncs.size(); ++m_watched)
+    {
+        const SoundSync& sync = syncs[m_watched];
+        if (sound.IsStream() && seen.insert(sync.frame).second)
+            sound.GetMixer().SetSync(channel, sound::SyncKind::Time, sync.frame, OnPoint, this);
+        else if (!sound.IsStream() && seen.insert(sync.position).second)
+            sound.GetMixer().SetSync(channel, sound::SyncKind::Position, sync.position, OnPoint, this);
+    }
 }
 
 void CutProbe::OnPoint(const sound::SyncEvent& event, void* user)
 {
     auto* probe = static_cast<CutProbe*>(user);
-    probe->m_pending.push_back({probe->m_track, event.frame, event.outputFrame, event.position, NowNs()});
+    const bool time = GetSoundSystem()->IsStream();
+    probe->m_pending.push_back(
+        {probe->m_track, event.frame, time, event.outputFrame, event.position, NowNs()});
 }
 } // namespace bench

@@ -1,5 +1,6 @@
-// A task that runs after the show's in every frame, so right after the show task's buffer swap. Beside
-// each sync point of the loaded module it registers a sync of its own, which fires and is delivered
+// A task that runs after the show task in every frame, so right after the show task's buffer swap. Beside
+// each sync point of the loaded track (a module's positions, a stream's times, from its sync file or
+// its tracked beats) it registers a sync of its own, which fires and is delivered
 // with the show's and tells where in the output the point fired; it notes the time of every frame and,
 // when the scene's current camera differs from the last frame's, pairs that cut with the points
 // delivered in the frame. It asks the server to quit after the given time.
@@ -18,7 +19,9 @@ namespace bench
 struct SyncPoint
 {
     std::string track;
-    uint64_t channelFrame; // where the mixer found it: the end of the slice holding the row's start
+    uint64_t channelFrame; // where the mixer found it: the end of the slice holding the row's start, or
+                           // a time sync's own frame
+    bool time;             // a stream's time, which fires on its frame exactly
     uint64_t outputFrame;
     uint32_t position;
     int64_t deliveredNs;
@@ -46,11 +49,12 @@ public:
 
 private:
     static void OnPoint(const sound::SyncEvent& event, void* user);
-    void WatchModule();
+    void WatchTrack();
 
     const CShowTask& m_show;
     int64_t m_endNs;
-    sound::ChannelHandle m_module = 0;
+    sound::ChannelHandle m_channel = 0;
+    size_t m_watched = 0; // the loaded track's sync points watched so far
     std::string m_track;
     const GL3D_CAMERA* m_camera = nullptr;
     std::vector<SyncPoint> m_pending;

@@ -1,12 +1,12 @@
 // bench_sync_delay SECONDS OUT: the show in the working directory played as the player plays it (its
 // display, its sound system on SDL's audio device, its show task) for SECONDS, measuring each camera
 // cut against the sync point it was made for: from the moment the device buffer holding the point's
-// row began to play, at that row's offset in the buffer (sync/DeviceClock, sync/RowStarts), to the
-// return of the buffer swap that first showed the new camera (sync/CutProbe). Writes "key value"
-// lines to OUT and one line per point to OUT.points. Meant for SDL_AUDIODRIVER=dummy (or disk).
+// row (or a stream's time) began to play, at that row's offset in the buffer (sync/DeviceClock,
+// sync/RowStarts), to the return of the buffer swap that first showed the new camera (sync/CutProbe). Writes
+// "key value" lines to OUT and one line per point to OUT.points. Meant for SDL_AUDIODRIVER=dummy (or disk).
 #include "core/Server.h"
-#include "sound/Mixer.h"
 #include "show/ShowStartup.h"
+#include "sound/Mixer.h"
 #include "sync/CutProbe.h"
 #include "sync/DeviceClock.h"
 #include "sync/RowStarts.h"
@@ -60,15 +60,18 @@ Analysis Analyse(const bench::CutProbe& probe)
     for (const bench::CameraCut& cut : probe.Cuts())
         for (const bench::SyncPoint& point : cut.points)
         {
-            auto known = rows.find(point.track);
-            if (known == rows.end())
-                known =
-                    rows.emplace(point.track, bench::RowStarts::Decode(point.track, bench::DeviceFrequency()))
-                        .first;
-            const uint64_t slice = sound::Mixer::MODULE_SLICE_FRAMES;
-            const uint64_t from = point.channelFrame > slice ? point.channelFrame - slice : 0;
-            const std::optional<uint64_t> start =
-                known->second.Find(point.position, from, point.channelFrame);
+            std::optional<uint64_t> start = point.channelFrame;
+            if (!point.time)
+            {
+                auto known = rows.find(point.track);
+                if (known == rows.end())
+                    known = rows.emplace(point.track,
+                                         bench::RowStarts::Decode(point.track, bench::DeviceFrequency()))
+                                .first;
+                const uint64_t slice = sound::Mixer::MODULE_SLICE_FRAMES;
+                const uint64_t from = point.channelFrame > slice ? point.channelFrame - slice : 0;
+                start = known->second.Find(point.position, from, point.channelFrame);
+            }
             const std::optional<int64_t> played =
                 start ? bench::FramePlayedNs(buffers, point.outputFrame - (point.channelFrame - *start))
                       : std::nullopt;

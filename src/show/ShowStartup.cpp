@@ -114,7 +114,14 @@ void MountShow(const std::string& archive, bool mount)
     VFS_Init();
     CreateServer();
     if (mount && !VFS_AddResourceFile(archive.c_str(), 1))
-        GetLog()->Error("Failed to open resource file");
+        ReportMountFailure(archive);
+}
+
+void ReportMountFailure(const std::string& archive)
+{
+    const std::string& why = VFS_LastProblem();
+    GetLog()->Error("Failed to open resource file %s%s%s", archive.c_str(), why.empty() ? "" : ": ",
+                    why.c_str());
 }
 
 void OpenShowDisplay(const ShowDisplay& display)

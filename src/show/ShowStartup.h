@@ -29,6 +29,8 @@ void CheckAddressSpace(const platform::AddressSpace& space);
 // is named) from the working directory; a failed mount ends the program ("Failed to open resource
 // file"). With mount false the caller mounts an archive of its own after this.
 void MountShow(const std::string& archive = "Brisalta.vfs", bool mount = true);
+// The fatal report of an archive that VFS_AddResourceFile did not mount: its name and the reason.
+void ReportMountFailure(const std::string& archive);
 // How the show is displayed. The picture keeps the 4:3 shape of its 1024x768 design in every case.
 struct ShowDisplay
 {
