@@ -19,6 +19,15 @@ _musicshow()
         COMPREPLY=($(compgen -W '0 30 60' -- "$cur"))
         return
         ;;
+    --screen)
+        COMPREPLY=($(compgen -W '1 2 3 4' -- "$cur"))
+        return
+        ;;
+    --audio-device)
+        local IFS=$'\n'
+        COMPREPLY=($(compgen -W "$(musicshow --list-audio-devices 2>/dev/null)" -- "$cur"))
+        return
+        ;;
     --log | --default)
         _filedir
         return
@@ -27,7 +36,7 @@ _musicshow()
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--fullscreen-desktop --windowed --size --volume --fps --log --default
-            --help --version' -- "$cur"))
+            --screen --audio-device --list-audio-devices --help --version' -- "$cur"))
         return
     fi
     # A show folder, or what plays as a show: music files, folders of them, playlists.

@@ -15,8 +15,10 @@ GL3D_SCENE* GL3D_File::Load(const char* fileName, GL3D_SCENE* scene)
     if (!stream)
     {
         GetLog()->Error("GL3D_File::Load(%s) -> %s", m_fileName.c_str(),
-                        VFS_FileExists(m_fileName.c_str())
-                            ? "The archive lists the file but it cannot be read from it (a damaged archive)"
+                        !VFS_LastProblem().empty() ? VFS_LastProblem().c_str()
+                        : VFS_FileExists(m_fileName.c_str())
+                            ? "The archive lists the file but it cannot be read "
+                              "from it (a damaged archive)"
                             : "No such file in the archive");
         return nullptr;
     }

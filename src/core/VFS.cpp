@@ -1,8 +1,12 @@
 #include "core/VFS.h"
 
+#include "core/Log.h"
 #include "platform/vfs/FileSystem.h"
 
+#include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -35,6 +39,10 @@ private:
     std::vector<unsigned char> m_bytes;
 };
 VfsFileSource g_fileSource; // set before the show starts, cleared after it ends
+// Each thread's own: the slide show's worker opens files too.
+thread_local std::string t_lastProblem;
+std::mutex g_warnedLock;
+std::set<std::string> g_warned; // names whose problem was reported, until the file system stops
 } // namespace
 
 void VFS_SetFileSource(VfsFileSource source)
@@ -49,16 +57,38 @@ int VFS_Init()
 
 int VFS_AddResourceFile(const char* name, int flags)
 {
-    return platform::MountArchive(name) ? 1 : 0;
+    return platform::MountArchive(name, &t_lastProblem) ? 1 : 0;
 }
 
 IFileStream* VFS_OpenFile(const char* name, int mode)
 {
     std::vector<unsigned char> bytes;
+    t_lastProblem.clear();
     const bool made = g_fileSource && name != nullptr && g_fileSource(name, bytes);
-    if (!made && !platform::ReadArchiveFile(name, bytes))
+    if (!made && !platform::ReadArchiveFile(name, bytes, &t_lastProblem))
+    {
+        if (!t_lastProblem.empty())
+            std::fprintf(stderr, "VFS: %s\n", t_lastProblem.c_str());
         return nullptr;
+    }
     return new CMemoryFileStream(std::move(bytes));
+}
+
+const std::string& VFS_LastProblem()
+{
+    return t_lastProblem;
+}
+
+void VFS_WarnUnreadable(const char* name)
+{
+    if (t_lastProblem.empty())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(g_warnedLock);
+        if (!g_warned.insert(name).second)
+            return;
+    }
+    GetLog()->Warning("%s cannot be read: %s. The show goes on without it.", name, t_lastProblem.c_str());
 }
 
 int VFS_FileExists(const char* name)
@@ -91,5 +121,7 @@ std::string VFS_TopFolder()
 int VFS_Shutdown()
 {
     platform::StopFileSystem();
+    std::lock_guard<std::mutex> lock(g_warnedLock);
+    g_warned.clear();
     return 1;
 }

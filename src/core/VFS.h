@@ -25,6 +25,14 @@ int VFS_AddResourceFile(const char* name, int flags);
 // mode 1 reads (the only mode there is). None when the file does not exist, or when the path is
 // absolute or has a ".." part.
 IFileStream* VFS_OpenFile(const char* name, int mode);
+// Why the calling thread's last VFS_AddResourceFile or VFS_OpenFile failed: the archive cannot be
+// mounted, or the file is there but cannot be read (encrypted, compressed by a method the reader lacks,
+// damaged, too large), each with what to do; empty when it succeeded or the file is not there at all.
+const std::string& VFS_LastProblem();
+// After a VFS_OpenFile of `name` failed: a file that is there but cannot be read is reported as a
+// warning, once for each name, so that what the show leaves out is said (and logged, and listed by
+// showtool check); a file that is not there is not.
+void VFS_WarnUnreadable(const char* name);
 // Nonzero when the archive holds that file, even one whose bytes cannot be read (a damaged entry):
 // lets a reader whose VFS_OpenFile failed say which of the two it was.
 int VFS_FileExists(const char* name);

@@ -1,5 +1,6 @@
 #include "show/CommandLine.h"
 #include "core/Licence.h"
+#include "platform/audio/AudioOutput.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -122,6 +123,29 @@ bool ParseValueOption(const std::vector<std::string>& args, size_t& i, CommandLi
         result.logFile = value;
         return true;
     }
+    if (TakeValue(args, i, "--audio-device", value, missing))
+    {
+        if (value.empty())
+        {
+            result =
+                Failure("option '--audio-device' needs the name of an output (see --list-audio-devices)");
+            return false;
+        }
+        result.audioDevice = value;
+        return true;
+    }
+    if (TakeValue(args, i, "--screen", value, missing))
+    {
+        const std::optional<int> screen = WholeNumber(value, 1, CommandLine::MOST_SCREENS);
+        if (missing || !screen)
+        {
+            result = Failure("the screen must be a whole number from 1 (the first) to " +
+                             std::to_string(CommandLine::MOST_SCREENS) + " (not '" + value + "')");
+            return false;
+        }
+        result.screen = *screen;
+        return true;
+    }
     if (TakeValue(args, i, "--default", value, missing))
     {
         if (value.empty())
@@ -165,6 +189,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
             result.action = CommandLine::Action::Help;
         else if (!optionsEnded && arg == "--version")
             result.action = CommandLine::Action::Version;
+        else if (!optionsEnded && arg == "--list-audio-devices")
+            result.action = CommandLine::Action::ListAudioDevices;
         else if (!optionsEnded && arg == "--windowed")
         {
             if (!ChooseDisplay(result, CommandLine::Display::Window, displayChosen))
@@ -219,6 +245,10 @@ std::string CommandLineUsage()
            "                        ~/.local/state/musicshow/musicshow.log\n"
            "  --default NAME        play NAME when no other name is given (the desktop's\n"
            "                        menu entry plays the demo show so)\n"
+           "  --screen N            show the show on screen N (1 is the first)\n"
+           "  --audio-device NAME   play the sound on the output NAME (it comes back to it\n"
+           "                        when it is lost and returns)\n"
+           "  --list-audio-devices  print the names of the audio outputs and exit\n"
            "  -h, --help            print this help and exit\n"
            "  --version             print the version and exit\n"
            "\n"
@@ -232,6 +262,15 @@ std::string CommandLineUsage()
            "  M                     mute or unmute\n"
            "  F, Alt+Enter          switch between a window and full screen\n"
            "  Page Up, Page Down    previous or next camera\n";
+}
+
+int AudioDeviceNumber(const std::string& name)
+{
+    const std::vector<std::string> names = platform::AudioOutputNames();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name)
+            return static_cast<int>(i);
+    return -1;
 }
 
 std::string CommandLineVersion()
@@ -250,12 +289,24 @@ std::optional<int> ApplyCommandLine(int argc, char** argv, CommandLine& options,
     case CommandLine::Action::Version:
         std::fputs(CommandLineVersion().c_str(), stdout);
         return 0;
+    case CommandLine::Action::ListAudioDevices:
+        for (const std::string& name : platform::AudioOutputNames())
+            std::printf("%s\n", name.c_str());
+        return 0;
     case CommandLine::Action::Error:
         std::fprintf(stderr, "musicshow: %s\nTry 'musicshow --help' for more information.\n",
                      options.error.c_str());
         return EXIT_USAGE;
     case CommandLine::Action::Run:
         break;
+    }
+    if (!options.audioDevice.empty() && AudioDeviceNumber(options.audioDevice) < 0)
+    {
+        std::fprintf(
+            stderr,
+            "musicshow: there is no audio output named '%s' ('musicshow --list-audio-devices' lists them)\n",
+            options.audioDevice.c_str());
+        return EXIT_USAGE;
     }
     if (options.inputs.empty() && !options.defaultInput.empty())
         options.inputs.push_back(options.defaultInput);

@@ -19,6 +19,7 @@ struct CommandLine
         Run,
         Help,
         Version,
+        ListAudioDevices,
         Error
     };
     enum class Display
@@ -31,6 +32,7 @@ struct CommandLine
     static constexpr int FULL_VOLUME = 100;
     static constexpr int DISPLAY_RATE = -1; // --fps not given: as many frames as the display shows
     static constexpr int HIGHEST_FPS = 1000;
+    static constexpr int MOST_SCREENS = 64;
 
     Action action = Action::Run;
     Display display = Display::Fullscreen;
@@ -41,6 +43,8 @@ struct CommandLine
     std::string defaultInput;             // --default: what plays when no name is given
     std::vector<std::string> optionWords; // the arguments but the names, to start the player again
     std::string logFile;                  // empty: the log file in the user's state folder
+    std::string audioDevice;              // --audio-device: empty for the default output
+    int screen = 0;                       // --screen: 1 for the first, 0 for the desktop's choice
     std::string error;                    // for Action::Error, without the program's name
 };
 
@@ -48,6 +52,8 @@ struct CommandLine
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 std::string CommandLineUsage();
+// The number Open gives the audio output of that name now; -1 when there is none.
+int AudioDeviceNumber(const std::string& name);
 std::string CommandLineVersion();
 
 // Parses argv, prints the help, the version or the error, resolves the names into what plays (saying

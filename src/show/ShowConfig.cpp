@@ -154,8 +154,9 @@ void LoadConfig(ShowParameters& parameters, SoundSystem& sound, const std::vecto
     CDefFile def;
     if (!def.Load(CONFIG_FILE))
     {
+        const std::string why = VFS_LastProblem();
         if (!ReportTopFolder())
-            GetLog()->Error("Can't open file %s", CONFIG_FILE);
+            GetLog()->Error("Can't open file %s%s%s", CONFIG_FILE, why.empty() ? "" : ": ", why.c_str());
         return;
     }
     CLineRange block = {0, 0};

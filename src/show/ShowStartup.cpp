@@ -8,6 +8,8 @@
 #include "OpenGL/OpenGLDevice.h"
 #include "OpenGL/OpenGLWindow.h"
 #include "platform/display/DisplayLoss.h"
+#include "platform/display/Video.h"
+#include "show/CommandLine.h"
 #include "show/ShowIcon.h"
 #include "show/ShowTask.h"
 #include "sound/SoundSystem.h"
@@ -114,12 +116,21 @@ void MountShow(const std::string& archive, bool mount)
     VFS_Init();
     CreateServer();
     if (mount && !VFS_AddResourceFile(archive.c_str(), 1))
-        GetLog()->Error("Failed to open resource file");
+        ReportMountFailure(archive);
+}
+
+void ReportMountFailure(const std::string& archive)
+{
+    const std::string& why = VFS_LastProblem();
+    GetLog()->Error("Failed to open resource file %s%s%s", archive.c_str(), why.empty() ? "" : ": ",
+                    why.c_str());
 }
 
 void OpenShowDisplay(const ShowDisplay& display)
 {
     platform::OnDisplayLost([](const char* why) { GetLog()->Error("%s. The show ends.", why); });
+    if (display.screen > 0)
+        platform::ChooseScreen(display.screen - 1);
     COpenGLDevice* device = GetDevice();
     device->stencilBits = 0;
     device->aspectWidth = SHOW_DESIGN_WIDTH;
@@ -145,10 +156,11 @@ void OpenShowDisplay(const ShowDisplay& display)
     CreateInput(nullptr, device->GetWindow()->GetHandle());
 }
 
-void OpenShowSound(int volume)
+void OpenShowSound(int volume, const std::string& deviceName)
 {
     SoundSystem* sound = CreateSoundSystem();
-    sound->Create(GetDevice()->GetWindow(), 0, -1, AUDIO_FREQUENCY);
+    sound->Create(GetDevice()->GetWindow(), 0, deviceName.empty() ? -1 : AudioDeviceNumber(deviceName),
+                  AUDIO_FREQUENCY);
     sound->SetGlobalVolume(volume);
 }
 

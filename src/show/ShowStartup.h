@@ -29,6 +29,8 @@ void CheckAddressSpace(const platform::AddressSpace& space);
 // is named) from the working directory; a failed mount ends the program ("Failed to open resource
 // file"). With mount false the caller mounts an archive of its own after this.
 void MountShow(const std::string& archive = "Brisalta.vfs", bool mount = true);
+// The fatal report of an archive that VFS_AddResourceFile did not mount: its name and the reason.
+void ReportMountFailure(const std::string& archive);
 // How the show is displayed. The picture keeps the 4:3 shape of its 1024x768 design in every case.
 struct ShowDisplay
 {
@@ -40,6 +42,7 @@ struct ShowDisplay
     };
     Mode mode = FULLSCREEN;
     int windowWidth = 1024, windowHeight = 768; // also the window that leaving full screen gives
+    int screen = 0;                             // 1 for the first screen; 0: the desktop's first
     // The pace of the frames (COpenGLDevice::SetFramePace): by default the display's refresh rate.
     int framesPerSecond = platform::PACE_DISPLAY;
 };
@@ -47,8 +50,9 @@ struct ShowDisplay
 // The display with the input component on its window; no window is a fatal error ("The display could
 // not be set up: ...").
 void OpenShowDisplay(const ShowDisplay& display);
-// The sound system on the default audio output at 44100 Hz, at the volume (0..100).
-void OpenShowSound(int volume = 100);
+// The sound system at 44100 Hz, at the volume (0..100), on the output of that name (AudioOutputNames)
+// or, for none, the default one.
+void OpenShowSound(int volume = 100, const std::string& deviceName = "");
 // Seeds the effects' random generator, builds the show from musicshow.txt and registers it as the task
 // "slideshow" (which loads the scene, the pictures, the font and the panel). Needs the device and the
 // sound system. virtualClock: frames are made faster or slower than they are shown (the renderer), so

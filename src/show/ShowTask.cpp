@@ -9,6 +9,7 @@
 #include "OpenGL/OpenGLWindow.h"
 #include "OpenGL/SharedState.h"
 #include "platform/clock/Clock.h"
+#include "platform/display/DesktopIdentity.h"
 #include "platform/events/WakeTicks.h"
 #include "show/Equalizer.h"
 #include "show/SlideSurface.h"
@@ -402,7 +403,7 @@ void CShowTask::OnPlayerCommand(PlayerCommand command, int value, const char* or
     }
     if (reported)
         ReportPlayerState(origin && *origin ? origin : reported);
-    m_media.Publish(sound, m_volume);
+    FollowPlayback();
 }
 
 void CShowTask::ChangeVolume(PlayerCommand command, int level)
@@ -423,8 +424,18 @@ void CShowTask::ChangeVolume(PlayerCommand command, int level)
 
 void CShowTask::OpenMediaSession()
 {
+    m_onDesktop = true;
     m_media.Open(&CShowTask::OnMediaCommand, this);
-    m_media.Publish(*GetSoundSystem(), m_volume);
+    FollowPlayback();
+}
+
+void CShowTask::FollowPlayback()
+{
+    if (!m_onDesktop)
+        return;
+    const SoundSystem& sound = *GetSoundSystem();
+    m_media.Publish(sound, m_volume);
+    platform::HoldIdleInhibit(sound.IsPlaying());
 }
 
 void CShowTask::OnMediaCommand(PlayerCommand command, int value, void* task)
@@ -464,7 +475,7 @@ void CShowTask::OnSoundEvent(uint32_t event, void* user)
     auto* task = static_cast<CShowTask*>(user);
     if (!task->m_scene)
         return;
-    task->m_media.Publish(*GetSoundSystem(), task->m_volume);
+    task->FollowPlayback();
     switch (event)
     {
     case SOUND_PLAY:

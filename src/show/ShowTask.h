@@ -54,7 +54,8 @@ public:
     // or the desktop; value is the level of SetVolume (0..100). The log line after a player command names
     // the origin when one is given (a panel button), else the command.
     void OnPlayerCommand(PlayerCommand command, int value = 0, const char* origin = nullptr);
-    // Offers the player to the desktop's media controls (the player does; a renderer does not).
+    // Offers the player to the desktop's media controls and keeps the session from idling while music
+    // plays (the player does; a renderer does not).
     void OpenMediaSession();
     static void OnPlatformEvent(const platform::Event& event, void* task);
 
@@ -87,6 +88,8 @@ private:
     void Play();
     void ChangeVolume(PlayerCommand command, int level);
     static void OnMediaCommand(PlayerCommand command, int value, void* task);
+    // After anything that may change playback: the desktop's media controls and the idle inhibit follow.
+    void FollowPlayback();
     // An informational log line with the sound system's state after a player command.
     void ReportPlayerState(const char* command) const;
     void SelectCamera(int index);
@@ -110,6 +113,7 @@ private:
     CPlayerVolume m_volume;
     CPlayerNote m_note;
     CMediaSession m_media;
+    bool m_onDesktop = false;
     bool m_altHeld = false;
     std::array<float, platform::SPECTRUM_BINS> m_spectrum{};
 };

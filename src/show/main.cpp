@@ -7,6 +7,7 @@
 #include "core/Log.h"
 #include "core/Server.h"
 #include "platform/display/Cursor.h"
+#include "platform/display/DesktopIdentity.h"
 #include "platform/memory/LargeBuffers.h"
 #include "show/BuiltInShow.h"
 #include "show/CommandLine.h"
@@ -29,6 +30,7 @@ ShowDisplay DisplayOf(const CommandLine& options)
                        : ShowDisplay::FULLSCREEN;
     display.windowWidth = options.windowWidth;
     display.windowHeight = options.windowHeight;
+    display.screen = options.screen;
     if (options.framesPerSecond != CommandLine::DISPLAY_RATE)
         display.framesPerSecond = options.framesPerSecond;
     return display;
@@ -60,6 +62,7 @@ int main(int argc, char** argv)
     if (const std::optional<int> exitCode = ApplyCommandLine(argc, argv, options, inputs))
         return *exitCode;
     OpenShowLog(options.logFile);
+    platform::SetDesktopIdentity("Music Show", "musicshow", "Playing music");
     EndFatallyOnUncaughtExceptions();
     CheckAddressSpace(space);
     const bool ownMusic = inputs.kind == ShowInputs::MUSIC;
@@ -67,7 +70,7 @@ int main(int argc, char** argv)
     if (ownMusic)
         MountBuiltInShow(inputs);
     OpenShowDisplay(DisplayOf(options));
-    OpenShowSound(options.volume);
+    OpenShowSound(options.volume, options.audioDevice);
     // The device hid the pointer once; the control panel is used with the mouse.
     for (int i = 0; i < 5; ++i)
         platform::ChangeCursorCount(true);

@@ -105,9 +105,13 @@ SyncPoints ParseSyncFile(const char* data, size_t size)
 SyncPoints LoadSyncFile(const char* trackName)
 {
     SyncPoints points;
-    IFileStream* file = VFS_OpenFile(SyncFileName(trackName).c_str(), 1);
+    const std::string name = SyncFileName(trackName);
+    IFileStream* file = VFS_OpenFile(name.c_str(), 1);
     if (file == nullptr)
+    {
+        VFS_WarnUnreadable(name.c_str());
         return points;
+    }
     const void* data = file->data();
     const unsigned size = file->size();
     if (data != nullptr && size > 0)

@@ -252,6 +252,8 @@ bool CControlPanel::LoadTextFile(const char* name)
 {
     m_lines.clear();
     IFileStream* file = VFS_OpenFile(name, 1);
+    if (file == nullptr)
+        VFS_WarnUnreadable(name);
     const char* data = file != nullptr ? static_cast<const char*>(file->data()) : nullptr;
     if (data == nullptr || file->size() == 0)
     {

@@ -19,6 +19,7 @@
 #include "platform/image/Surface.h"
 #include "show/ShowConfig.h"
 #include "show/ShowObjects.h"
+#include "show/ShowStartup.h"
 #include "sound/SoundSystem.h"
 #include "ToolCommandLine.h"
 
@@ -191,7 +192,7 @@ bool FindProblems(const std::string& folder, CheckReport& report, const std::str
         CRecordingLog log(recorder);
         VFS_Init();
         if (!VFS_AddResourceFile("Brisalta.vfs", 1))
-            GetLog()->Error("Failed to open resource file");
+            ReportMountFailure("Brisalta.vfs");
         else
         {
             tool::NoteRead("Brisalta.vfs");

@@ -21,7 +21,10 @@ void CheckNotesFile(const std::string& name)
 {
     IFileStream* file = VFS_OpenFile(name.c_str(), 1);
     if (file == nullptr)
+    {
+        VFS_WarnUnreadable(name.c_str()); // the player's text box leaves it out
         return;
+    }
     const char* data = static_cast<const char*>(file->data());
     const ui::ShownText text = ui::ToShownText(data, file->size());
     if (text.unshown > 0)

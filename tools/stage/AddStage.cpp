@@ -360,22 +360,25 @@ std::vector<std::string> AddMissingStage(gl3dw::Scene& scene)
             added.push_back("kept camera " + name +
                             " after the added ones: it sees neither the slide surface nor the boxes");
     }
+    // The model's own lights are left as they are (its lamps may stand anywhere, even inside it); the
+    // light of the added ones is laid into the model's vertex colours.
     if (!HasLight(scene))
+    {
         for (const std::string& line :
              AddKeyAndFillLights(scene, bounds.value_or(Bounds{{-160, 0, -120}, {160, 240, 120}})))
             added.push_back(line);
-    const uint8_t slide = MaterialIndex(scene, SLIDE_MATERIAL);
-    const int lit = BakeLight(scene,
-                              [&](const gl3dw::Mesh& mesh)
-                              {
-                                  return mesh.name != FADE_MESH && mesh.name != SKY_MESH &&
-                                         !IsBoxName(mesh.name) && !UsesMaterial(mesh, slide);
-                              });
-    if (lit > 0)
-        added.push_back(
-            "lit " + std::to_string(lit) +
-            " mesh(es) of the model by the scene's lights, in their vertex colours (the show draws "
-            "its scene unlit)");
+        const uint8_t slide = MaterialIndex(scene, SLIDE_MATERIAL);
+        const int lit = BakeLight(scene,
+                                  [&](const gl3dw::Mesh& mesh)
+                                  {
+                                      return mesh.name != FADE_MESH && mesh.name != SKY_MESH &&
+                                             !IsBoxName(mesh.name) && !UsesMaterial(mesh, slide);
+                                  });
+        if (lit > 0)
+            added.push_back("lit " + std::to_string(lit) +
+                            " mesh(es) of the model by those lights, in their vertex colours (the show draws "
+                            "its scene unlit)");
+    }
     if (!HasMesh(scene, SKY_MESH))
     {
         AddSky(scene, layout, EnsureMaterial(scene, "sky", SKY_TEXTURE));

@@ -19,6 +19,19 @@ AudioOutput::~AudioOutput()
     Close();
 }
 
+std::vector<std::string> AudioOutputNames()
+{
+    std::vector<std::string> names;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return names;
+    const int count = SDL_GetNumAudioDevices(0);
+    for (int i = 0; i < count; ++i)
+        if (const char* name = SDL_GetAudioDeviceName(i, 0))
+            names.emplace_back(name);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return names;
+}
+
 bool AudioOutput::Open(int device)
 {
     Close();

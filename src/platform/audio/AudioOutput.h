@@ -34,6 +34,9 @@ protected:
     ~AudioSource() = default;
 };
 
+// The names of the audio outputs there are now, as Open numbers them.
+std::vector<std::string> AudioOutputNames();
+
 class AudioOutput
 {
 public:

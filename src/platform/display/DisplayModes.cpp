@@ -27,8 +27,8 @@ public:
     bool GetMode(int index, DisplayMode& mode) override
     {
         SDL_DisplayMode sdl;
-        if (!StartVideo() || index < 0 || index >= SDL_GetNumDisplayModes(0) ||
-            SDL_GetDisplayMode(0, index, &sdl))
+        if (!StartVideo() || index < 0 || index >= SDL_GetNumDisplayModes(ChosenScreen()) ||
+            SDL_GetDisplayMode(ChosenScreen(), index, &sdl))
         {
             return false;
         }
@@ -52,7 +52,7 @@ public:
     int DesktopColorBits() override
     {
         SDL_DisplayMode sdl;
-        if (!StartVideo() || SDL_GetDesktopDisplayMode(0, &sdl))
+        if (!StartVideo() || SDL_GetDesktopDisplayMode(ChosenScreen(), &sdl))
         {
             return 0;
         }
@@ -62,7 +62,7 @@ public:
     void ScreenSize(int& width, int& height) override
     {
         SDL_DisplayMode sdl{};
-        if (!StartVideo() || SDL_GetCurrentDisplayMode(0, &sdl))
+        if (!StartVideo() || SDL_GetCurrentDisplayMode(ChosenScreen(), &sdl))
         {
             sdl.w = sdl.h = 0;
         }

@@ -59,8 +59,10 @@ DisplayWindow* DisplayWindow::Open(const char* title, int clientWidth, int clien
         AskForPixelFormat(*format);
         flags |= SDL_WINDOW_OPENGL;
     }
-    SDL_Window* window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_UNDEFINED,
-                                          SDL_WINDOWPOS_UNDEFINED, clientWidth, clientHeight, flags);
+    const int screen = ChosenScreen();
+    SDL_Window* window =
+        SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_UNDEFINED_DISPLAY(screen),
+                         SDL_WINDOWPOS_UNDEFINED_DISPLAY(screen), clientWidth, clientHeight, flags);
     if (!window)
     {
         std::fprintf(stderr, "platform: no window: %s\n", SDL_GetError());

@@ -29,6 +29,8 @@ bool StartVideo()
 {
     static const bool started = []
     {
+        if (std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland,x11");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         {
             std::fprintf(stderr, "platform: no video: %s\n", SDL_GetError());
@@ -43,5 +45,20 @@ bool StartVideo()
         return true;
     }();
     return started;
+}
+namespace
+{
+int g_screen = 0;
+} // namespace
+
+void ChooseScreen(int index)
+{
+    g_screen = index;
+}
+
+int ChosenScreen()
+{
+    const int screens = StartVideo() ? SDL_GetNumVideoDisplays() : 0;
+    return g_screen >= 0 && g_screen < screens ? g_screen : 0;
 }
 } // namespace platform

@@ -2,11 +2,14 @@
 
 #include "platform/vfs/ArchivePath.h"
 #include "platform/vfs/MemoryArchive.h"
+#include "platform/vfs/ZipCatalog.h"
 #include "platform/vfs/ZipNames.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <physfs.h>
 #include <string>
 #include <strings.h>
@@ -16,6 +19,15 @@ namespace platform
 {
 namespace
 {
+// The central directories of the ZIP files mounted, by the name each is mounted under.
+std::map<std::string, ZipCatalog> g_catalogs;
+
+std::string PhysfsReason()
+{
+    const char* text = PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode());
+    return text != nullptr ? text : "the reader gives no reason";
+}
+
 std::string Join(const std::string& folder, const std::string& name)
 {
     return folder.empty() ? name : folder + "/" + name;
@@ -79,24 +91,47 @@ bool IsRegularFile(const std::string& path)
 
 // The size comes from the archive's directory, so a damaged or hostile archive can claim anything:
 // refuse what no show file needs before allocating for it.
-bool ReadAll(PHYSFS_File* file, const std::string& path, std::vector<unsigned char>& bytes)
+bool ReadAll(PHYSFS_File* file, const std::string& path, std::vector<unsigned char>& bytes, std::string& why)
 {
     PHYSFS_sint64 length = PHYSFS_fileLength(file);
     if (length < 0)
+    {
+        why = "the size of " + path + " cannot be read: " + PhysfsReason();
         return false;
+    }
     if (uint64_t(length) > MAX_FILE_BYTES)
     {
-        std::fprintf(stderr,
-                     "VFS: %s holds %lld bytes, more than the %llu MiB a file of the archive may have\n",
-                     path.c_str(), static_cast<long long>(length),
-                     static_cast<unsigned long long>(MAX_FILE_BYTES >> 20));
+        why = path + " holds " + std::to_string(length) + " bytes, more than the " +
+              std::to_string(MAX_FILE_BYTES >> 20) + " MiB a file of the archive may have";
         return false;
     }
     // Room for the zero byte the engine's streams put after a file, so that adding it does not move
     // the whole file into a buffer twice its size.
     bytes.reserve(static_cast<size_t>(length) + 1);
     bytes.resize(static_cast<size_t>(length));
-    return PHYSFS_readBytes(file, bytes.data(), bytes.size()) == length;
+    if (PHYSFS_readBytes(file, bytes.data(), bytes.size()) == length)
+        return true;
+    why = "the entry " + path + " cannot be read: " + PhysfsReason();
+    return false;
+}
+
+const ZipCatalog* CatalogOf(const std::string& resolved)
+{
+    const char* archive = PHYSFS_getRealDir(resolved.c_str());
+    const auto catalog = archive != nullptr ? g_catalogs.find(archive) : g_catalogs.end();
+    return catalog != g_catalogs.end() ? &catalog->second : nullptr;
+}
+
+// Why a host path is no archive to mount, for what is neither a file nor a folder.
+std::string NoArchive(const std::error_code& error)
+{
+    if (error.value() == ELOOP)
+        return "it is a link that leads round to itself";
+    if (error.value() == ENOENT)
+        return "there is no such file or folder";
+    if (error)
+        return error.message();
+    return "it is neither a ZIP file nor a folder";
 }
 } // namespace
 
@@ -123,21 +158,42 @@ void StopFileSystem()
 {
     if (PHYSFS_isInit())
         PHYSFS_deinit();
+    g_catalogs.clear();
 }
 
-bool MountArchive(const char* hostPath)
+bool MountArchive(const char* hostPath, std::string* why)
 {
+    std::string ignored;
+    std::string& reason = why != nullptr ? *why : ignored;
+    reason.clear();
     if (!PHYSFS_isInit() || !hostPath || hostPath[0] == '\0')
         return false;
     std::error_code error;
     std::filesystem::path absolute = std::filesystem::absolute(hostPath, error);
     if (error)
+    {
+        reason = error.message();
         return false;
+    }
     // Only a ZIP file or a folder: opening a FIFO would wait for a writer for ever, a device never ends.
     const std::filesystem::file_status status = std::filesystem::status(absolute, error);
-    if (error || !(std::filesystem::is_regular_file(status) || std::filesystem::is_directory(status)))
+    const bool file = std::filesystem::is_regular_file(status);
+    if (error || !(file || std::filesystem::is_directory(status)))
+    {
+        reason = NoArchive(error);
         return false;
-    return MountSlashedZip(absolute) || PHYSFS_mount(absolute.c_str(), nullptr, 1) != 0;
+    }
+    ZipCatalog catalog;
+    if (file && !catalog.Read(absolute.c_str(), reason))
+        return false;
+    if (!MountSlashedZip(absolute) && PHYSFS_mount(absolute.c_str(), nullptr, 1) == 0)
+    {
+        reason = PhysfsReason();
+        return false;
+    }
+    if (file)
+        g_catalogs[absolute.string()] = std::move(catalog);
+    return true;
 }
 
 bool ArchiveFileExists(const char* path)
@@ -146,17 +202,28 @@ bool ArchiveFileExists(const char* path)
     return PHYSFS_isInit() && ResolvePath(path, resolved) && IsRegularFile(resolved);
 }
 
-bool ReadArchiveFile(const char* path, std::vector<unsigned char>& bytes)
+bool ReadArchiveFile(const char* path, std::vector<unsigned char>& bytes, std::string* why)
 {
+    std::string ignored;
+    std::string& reason = why != nullptr ? *why : ignored;
+    reason.clear();
     bytes.clear();
     std::string resolved;
     if (!PHYSFS_isInit() || !ResolvePath(path, resolved) || !IsRegularFile(resolved))
         return false;
+    const ZipCatalog* catalog = CatalogOf(resolved);
+    if (catalog != nullptr && !(reason = catalog->EntryProblem(resolved)).empty())
+        return false;
     PHYSFS_File* file = PHYSFS_openRead(resolved.c_str());
     if (!file)
+    {
+        reason = "the entry " + resolved + " cannot be opened: " + PhysfsReason();
         return false;
-    bool read = ReadAll(file, resolved, bytes);
+    }
+    bool read = ReadAll(file, resolved, bytes, reason);
     PHYSFS_close(file);
+    if (read && catalog != nullptr && !(reason = catalog->DataProblem(resolved, bytes)).empty())
+        read = false;
     if (!read)
         bytes.clear();
     return read;

@@ -10,8 +10,9 @@ namespace platform
 {
 bool StartFileSystem(); // true also when it is running already
 void StopFileSystem();  // unmounts everything
-// hostPath: a ZIP file or folder, relative to the working directory or absolute.
-bool MountArchive(const char* hostPath);
+// hostPath: a ZIP file or folder, relative to the working directory or absolute. False, with the reason
+// in `why` when given, for one that cannot be mounted.
+bool MountArchive(const char* hostPath, std::string* why = nullptr);
 // The largest file read whole: far above any scene, picture or track, far below what a damaged
 // archive's directory may claim.
 constexpr uint64_t MAX_FILE_BYTES = uint64_t(256) << 20;
@@ -24,8 +25,9 @@ bool ArchiveFileExists(const char* path);
 bool FindTopFolder(std::string& folder);
 
 // Reads a whole file of the mounted archives (path as ArchivePath.h takes it). False when it does not
-// exist, is a folder, cannot be read, or is larger than MAX_FILE_BYTES (said on standard error).
-bool ReadArchiveFile(const char* path, std::vector<unsigned char>& bytes);
+// exist, is a folder, cannot be read (encrypted, compressed by a method the reader lacks, damaged) or
+// is larger than MAX_FILE_BYTES; `why`, when given, then says which (empty for a file not there).
+bool ReadArchiveFile(const char* path, std::vector<unsigned char>& bytes, std::string* why = nullptr);
 // The names of the regular files directly inside a folder of the mounted archives (the folder's
 // path matched as ReadArchiveFile matches), as the archive spells them. False when there is no
 // such folder.

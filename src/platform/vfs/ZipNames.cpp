@@ -1,4 +1,5 @@
 #include "platform/vfs/ZipNames.h"
+#include "platform/vfs/ZipBytes.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,25 +20,7 @@ constexpr size_t MAX_COMMENT = 0xffff;
 constexpr size_t CENTRAL_SIZE = 46;
 constexpr size_t LOCAL_SIZE = 30;
 
-struct FileCloser
-{
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-uint16_t Le16(const unsigned char* p)
-{
-    return uint16_t(p[0] | p[1] << 8);
-}
-uint32_t Le32(const unsigned char* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-bool ReadAt(std::FILE* file, uint64_t offset, size_t count, unsigned char* into)
-{
-    return std::fseek(file, long(offset), SEEK_SET) == 0 && std::fread(into, 1, count, file) == count;
-}
+using namespace zip;
 
 // Where the central directory lies, from the end record (searched backwards over a comment).
 bool FindCentralDirectory(const unsigned char* tail, size_t tailSize, uint64_t tailOffset, uint64_t fileSize,

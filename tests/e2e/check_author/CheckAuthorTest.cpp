@@ -324,3 +324,14 @@ TEST_F(CheckAuthor, SyncLinesOfTheOtherKindOfTrack)
          "stream's sync points are \"at SECONDS\" lines",
          "warning: over-theme.sync.txt holds no sync point (a line of two numbers: order and row)"});
 }
+
+TEST_F(CheckAuthor, NotesAndSyncFilesThePlayerCannotReadAreWarnedAboutOnce)
+{
+    // Sparse: past the 256 MiB the player reads of one file, and cheap to make.
+    for (const char* name : {"tecnoballz.sync.txt", "tecnoballz.txt"})
+        fs::resize_file(Archive() / name, (uint64_t(256) << 20) + 1);
+    const std::string tooLarge = " holds 268435457 bytes, more than the 256 MiB a file of the archive may "
+                                 "have. The show goes on without it.";
+    ExpectWarnings({"warning: tecnoballz.sync.txt cannot be read: tecnoballz.sync.txt" + tooLarge,
+                    "warning: tecnoballz.txt cannot be read: tecnoballz.txt" + tooLarge});
+}

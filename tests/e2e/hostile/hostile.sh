@@ -143,7 +143,7 @@ archive_that_is_no_file)
     if [ $kind = fifo ]; then mkfifo "$work/show/Brisalta.vfs"; else ln -s /dev/zero "$work/show/Brisalta.vfs"; fi
     check
     [ "$code" = 1 ] || fail "check of a $kind archive ended with $code"
-    expect_line "error: Failed to open resource file"
+    expect_line "error: Failed to open resource file Brisalta.vfs: it is neither a ZIP file nor a folder"
     start
     answer_box "Error:" Return
     expect_exit 255

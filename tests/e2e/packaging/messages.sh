@@ -25,7 +25,7 @@ done
 [ -z "$(xlsfonts -fn '-*-*-medium-r-normal--*-120-*-*-*-*-*-*' 2>/dev/null)" ] || fail "the server has the box's fonts"
 
 mkdir -p "$work/broken" "$work/home" "$work/unwritable"
-message="Failed to open resource file"
+message="Failed to open resource file Brisalta.vfs: there is no such file or folder"
 # The log file the case expects the message in (none: a log that cannot be written) | arguments
 cases=(
   "$work/state/musicshow/musicshow.log|"

@@ -119,3 +119,27 @@ TEST_F(ConvertCommandTest, MeshesPastTheVertexLimitAreSplitIntoMeshesThatLoad)
         CVector3((*second->currentMatrix)[12], (*second->currentMatrix)[13], (*second->currentMatrix)[14]),
         CVector3(5, 6, -7));
 }
+
+TEST_F(ConvertCommandTest, GeometryThatIsNotANumberIsRefusedNamingTheMesh)
+{
+    const fs::path folder = TempFolder("command");
+    const struct
+    {
+        const char* name;
+        const char* model;
+    } cases[] = {
+        {"nan.obj", "o Stage\nv nan 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"},
+        {"inf.obj", "o Stage\nv 0 0 0\nv 1 0 0\nv 0 inf 0\nf 1 2 3\n"},
+    };
+    for (const auto& c : cases)
+    {
+        std::ofstream(folder / c.name) << c.model;
+        const fs::path output = folder / (std::string(c.name) + ".kvf");
+        const ToolRun run = Showtool("convert " + (folder / c.name).string() + " " + output.string());
+        EXPECT_EQ(run.exitCode, 1) << c.name;
+        EXPECT_NE(run.output.find(std::string(c.name) + ": the mesh Stage has a vertex that is not a number"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_FALSE(fs::exists(output)) << c.name;
+    }
+}

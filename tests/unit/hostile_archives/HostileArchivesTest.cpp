@@ -157,7 +157,7 @@ TEST_F(HostileArchives, NamesThatClimbOutOrAreAbsoluteReachNothingOutside)
     AddEntry(archive, "inside.txt", "inside");
     ASSERT_EQ(zip_close(archive), 0);
 
-    ASSERT_EQ(VFS_AddResourceFile(Zip().c_str(), 1), 1);
+    ASSERT_EQ(VFS_AddResourceFile(Zip().c_str(), 1), 1) << VFS_LastProblem();
     EXPECT_EQ(ReadWhole("inside.txt"), "inside");
     for (const char* name : {"../outside.txt", "..\\outside.txt", "/outside.txt", "a\\..\\..\\outside.txt",
                              "outside.txt", "show.zip"})
@@ -181,7 +181,8 @@ TEST_F(HostileArchives, AnEntryInflatingToGigabytesIsRefusedBeforeAnyOfItIsRead)
 {
     uint32_t crc = 0;
     const uint32_t mebibytes = 3 * 1024;
-    WriteZip(ZipOfOneEntry("bomb.txt", DeflatedZeros(mebibytes, crc), crc, mebibytes << 20));
+    const Bytes deflated = DeflatedZeros(mebibytes, crc); // before crc is read for the headers
+    WriteZip(ZipOfOneEntry("bomb.txt", deflated, crc, mebibytes << 20));
     ASSERT_EQ(VFS_AddResourceFile(Zip().c_str(), 1), 1);
 
     testing::internal::CaptureStderr();
@@ -195,7 +196,8 @@ TEST_F(HostileArchives, AnEntryAtTheCapIsStillRead)
 {
     uint32_t crc = 0;
     const uint32_t mebibytes = uint32_t(platform::MAX_FILE_BYTES >> 20);
-    WriteZip(ZipOfOneEntry("big.bin", DeflatedZeros(mebibytes, crc), crc, mebibytes << 20));
+    const Bytes deflated = DeflatedZeros(mebibytes, crc); // before crc is read for the headers
+    WriteZip(ZipOfOneEntry("big.bin", deflated, crc, mebibytes << 20));
     ASSERT_EQ(VFS_AddResourceFile(Zip().c_str(), 1), 1);
     IFileStream* stream = VFS_OpenFile("big.bin", 1);
     ASSERT_NE(stream, nullptr);

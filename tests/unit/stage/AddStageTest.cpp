@@ -163,7 +163,7 @@ TEST(AddStage, AModelWithNoneOfTheShowsObjectsGetsThemAllPlacedByItsBounds)
         EXPECT_GT(facing.x * in.x + facing.y * in.y + facing.z * in.z, 0.0f);
     }
     EXPECT_EQ(LinesWith(lines, "added Sky: "), 1);
-    EXPECT_EQ(LinesWith(lines, "lit 1 mesh(es) of the model"), 1);
+    EXPECT_EQ(LinesWith(lines, "lit 1 mesh(es) of the model by those lights"), 1);
     EXPECT_EQ(lines.size(), 13u);
 }
 
@@ -182,6 +182,7 @@ TEST(AddStage, WhatTheModelHasByTheShowsNamesIsKeptAsItIs)
     }
     scene.AddCamera("Front").position = {0, 1, -10};
     scene.AddCamera("Side").position = {-10, 1, 0};
+    scene.AddLight("Lamp").position = {0, 10, -5};
     const gl3dw::Mesh before = *FindMesh(scene, "Screen");
 
     const std::vector<std::string> lines = stage::AddMissingStage(scene);
@@ -208,6 +209,9 @@ TEST(AddStage, WhatTheModelHasByTheShowsNamesIsKeptAsItIs)
     EXPECT_EQ(LinesWith(lines, "added 38 equalizer boxes"), 1);
     EXPECT_EQ(LinesWith(lines, "added material slideshow "), 0);
     EXPECT_EQ(LinesWith(lines, "added camera"), 0);
+    // Its own light is kept alone, its meshes as they were.
+    EXPECT_EQ(LinesWith(lines, "Light: "), 0);
+    EXPECT_TRUE(FindMesh(scene, "Model")->colours.empty());
     EXPECT_EQ(LinesWith(lines, "a copy of the slide surface Screen"), 1);
 }
 

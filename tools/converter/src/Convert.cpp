@@ -1,5 +1,6 @@
 #include "converter/Convert.h"
 
+#include "FiniteGeometry.h"
 #include "Materials.h"
 #include "Notes.h"
 #include "SceneBuilder.h"
@@ -48,6 +49,9 @@ ConvertResult ConvertScene(const aiScene& source, const std::string& sourceFolde
     if (result.scene.materialLibraries.empty())
         result.scene.AddMaterial("Default");
     SceneBuilder(source, result.scene, notes).Build();
+    result.error = NonFiniteGeometry(result.scene);
+    if (!result.error.empty())
+        return result;
     result.notes = notes.Take();
     result.ok = true;
     return result;
@@ -65,7 +69,10 @@ ConvertResult ConvertFile(const std::string& path, const ConvertOptions& options
         return result;
     }
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    return ConvertScene(*scene, folder.empty() ? "." : folder.string(), options);
+    ConvertResult result = ConvertScene(*scene, folder.empty() ? "." : folder.string(), options);
+    if (!result.ok)
+        result.error = path + ": " + result.error;
+    return result;
 }
 
 } // namespace converter

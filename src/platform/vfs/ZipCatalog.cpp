@@ -1,0 +1,176 @@
+#include "platform/vfs/ZipCatalog.h"
+#include "platform/vfs/ZipBytes.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <set>
+
+namespace platform
+{
+namespace
+{
+constexpr uint32_t END_SIGNATURE = 0x06054b50;
+constexpr uint32_t END64_LOCATOR_SIGNATURE = 0x07064b50;
+constexpr uint32_t END64_SIGNATURE = 0x06064b50;
+constexpr uint32_t CENTRAL_SIGNATURE = 0x02014b50;
+constexpr size_t END_SIZE = 22, END64_LOCATOR_SIZE = 20, END64_SIZE = 56, CENTRAL_SIZE = 46;
+constexpr size_t MAX_COMMENT = 0xffff;
+constexpr uint16_t FLAG_ENCRYPTED = 0x0001;
+constexpr uint16_t METHOD_STORED = 0, METHOD_DEFLATED = 8;
+constexpr uint64_t MAX_DIRECTORY = uint64_t(256) << 20; // far above any show's central directory
+const std::string PACK_AGAIN = "; pack the show again with showtool pack";
+
+using namespace zip;
+
+struct End
+{
+    uint32_t disk = 0, directoryDisk = 0;
+    uint64_t entries = 0, size = 0, offset = 0;
+};
+
+// The end record, searched backwards over a comment, and the zip64 end record it points to.
+bool ReadEnd(std::FILE* file, uint64_t fileSize, End& end)
+{
+    const size_t tailSize = size_t(std::min<uint64_t>(fileSize, END_SIZE + MAX_COMMENT));
+    std::vector<unsigned char> tail(tailSize);
+    if (tailSize < END_SIZE || !ReadAt(file, fileSize - tailSize, tailSize, tail.data()))
+        return false;
+    for (size_t at = tailSize - END_SIZE + 1; at-- > 0;)
+        if (Le32(&tail[at]) == END_SIGNATURE)
+        {
+            const unsigned char* e = &tail[at];
+            end = {Le16(e + 4), Le16(e + 6), Le16(e + 10), Le32(e + 12), Le32(e + 16)};
+            unsigned char locator[END64_LOCATOR_SIZE], record[END64_SIZE];
+            const uint64_t endAt = fileSize - tailSize + at;
+            if (endAt >= END64_LOCATOR_SIZE &&
+                ReadAt(file, endAt - END64_LOCATOR_SIZE, sizeof locator, locator) &&
+                Le32(locator) == END64_LOCATOR_SIGNATURE &&
+                ReadAt(file, Le64(locator + 8), sizeof record, record) && Le32(record) == END64_SIGNATURE)
+                end = {Le32(record + 16), Le32(record + 20), Le64(record + 32), Le64(record + 40),
+                       Le64(record + 48)};
+            return true;
+        }
+    return false;
+}
+
+std::string MethodName(uint16_t method)
+{
+    switch (method)
+    {
+    case 9:
+        return "Deflate64 (method 9)";
+    case 12:
+        return "bzip2 (method 12)";
+    case 14:
+        return "LZMA (method 14)";
+    case 93:
+        return "Zstandard (method 93)";
+    case 95:
+        return "XZ (method 95)";
+    case 98:
+        return "PPMd (method 98)";
+    }
+    return "method " + std::to_string(method);
+}
+
+uint32_t Crc32(const std::vector<unsigned char>& bytes)
+{
+    static const std::array<uint32_t, 256> table = []
+    {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t n = 0; n < 256; ++n)
+        {
+            uint32_t c = n;
+            for (int k = 0; k < 8; ++k)
+                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    uint32_t crc = 0xFFFFFFFF;
+    for (unsigned char byte : bytes)
+        crc = table[(crc ^ byte) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFF;
+}
+} // namespace
+
+bool ZipCatalog::Read(const char* path, std::string& problem)
+{
+    m_entries.clear();
+    File file(std::fopen(path, "rb"));
+    if (!file || fseeko(file.get(), 0, SEEK_END) != 0)
+    {
+        problem = "it cannot be read";
+        return false;
+    }
+    const uint64_t fileSize = uint64_t(ftello(file.get()));
+    End end;
+    if (!ReadEnd(file.get(), fileSize, end))
+        problem = "it is no ZIP archive (it has no end record of a ZIP's central directory)";
+    else if (end.disk != 0 || end.directoryDisk != 0)
+        problem = "it is one part of a split archive (part " + std::to_string(end.disk + 1) +
+                  "); join the parts into one file, or pack the show again with showtool pack";
+    else if (end.entries == 0)
+        problem = "it is an empty ZIP archive: it holds no file" + PACK_AGAIN;
+    else if (end.offset + end.size > fileSize || end.size > MAX_DIRECTORY)
+        problem = "its central directory is cut short (the file is truncated)" + PACK_AGAIN;
+    if (!problem.empty())
+        return false;
+    std::vector<unsigned char> directory(end.size);
+    if (!ReadAt(file.get(), end.offset, directory.size(), directory.data()))
+    {
+        problem = "its central directory cannot be read";
+        return false;
+    }
+    std::set<std::string> names;
+    size_t at = 0;
+    uint64_t count = 0;
+    for (; at + CENTRAL_SIZE <= directory.size() && Le32(&directory[at]) == CENTRAL_SIGNATURE; ++count)
+    {
+        const unsigned char* entry = &directory[at];
+        const size_t nameLength = Le16(entry + 28);
+        const size_t entrySize = CENTRAL_SIZE + nameLength + Le16(entry + 30) + Le16(entry + 32);
+        if (at + entrySize > directory.size())
+            break;
+        std::string name(reinterpret_cast<const char*>(entry + CENTRAL_SIZE), nameLength);
+        if (!name.empty() && name.back() != '/' && !names.insert(name).second)
+        {
+            problem = "it holds the entry " + name + " twice" + PACK_AGAIN;
+            return false;
+        }
+        // As the reader names it when the archive was written with backslashes (ZipNames.h).
+        std::replace(name.begin(), name.end(), '\\', '/');
+        m_entries[name] = {Le16(entry + 8), Le16(entry + 10), Le32(entry + 16)};
+        at += entrySize;
+    }
+    if (count < end.entries)
+    {
+        problem = "its central directory is cut short (the file is truncated)" + PACK_AGAIN;
+        return false;
+    }
+    return true;
+}
+
+std::string ZipCatalog::EntryProblem(const std::string& name) const
+{
+    const auto entry = m_entries.find(name);
+    if (entry == m_entries.end())
+        return {};
+    if (entry->second.flags & FLAG_ENCRYPTED)
+        return "the entry " + name + " is encrypted, which the player does not read" + PACK_AGAIN;
+    if (entry->second.method != METHOD_STORED && entry->second.method != METHOD_DEFLATED)
+        return "the entry " + name + " is compressed with " + MethodName(entry->second.method) +
+               ", which the player does not read" + PACK_AGAIN;
+    return {};
+}
+
+std::string ZipCatalog::DataProblem(const std::string& name, const std::vector<unsigned char>& bytes) const
+{
+    const auto entry = m_entries.find(name);
+    if (entry == m_entries.end() || Crc32(bytes) == entry->second.crc)
+        return {};
+    return "the entry " + name + " is damaged: its bytes do not match their checksum (CRC-32)" + PACK_AGAIN;
+}
+} // namespace platform
