@@ -28,6 +28,13 @@ void ReadFromCursor(png_structp png, png_bytep out, size_t count)
     cursor->at += count;
 }
 
+// A fault goes back to the decoding function without a word (a returning handler would have libpng
+// print it first); warnings are dropped.
+[[noreturn]] void JumpBack(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
 void Silent(png_structp, png_const_charp) {}
 
 // A gAMA chunk nearer 1 (values in linear light) than 1/2.2 (sRGB) marks linear values, which are
@@ -86,7 +93,7 @@ bool Decode(const uint8_t* bytes, size_t size, DecodeNeed need, Picture& picture
             Buffers& buffers)
 {
     Cursor cursor{bytes, size, 0};
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Silent, Silent);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpBack, Silent);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info || setjmp(png_jmpbuf(png)))
     {
