@@ -330,6 +330,35 @@ def show_frame_rows(run):
     return rows
 
 
+def show_frame_work_lines(out):
+    """The same two frames counted in instructions (bench/engine/show_frame_work.sh)."""
+    path = os.path.join(out, "show_frame.frame_work.txt")
+    if not os.path.exists(path):
+        return []
+    show, minimal = [], []
+    for line in open(path):
+        kind, total = line.split()
+        (show if kind == "show" else minimal).append(float(total))
+    ratios = [s / m for s, m in zip(show, minimal) if m > 0]
+    if not ratios:
+        return []
+    ratio = median(ratios)
+    return ["",
+            "The same two frames counted in instructions, which the machine's load does not change: "
+            "bench_show_frame",
+            "--frame-work under callgrind (bench/engine/show_frame_work.sh), llvmpipe drawing on the main "
+            "thread;",
+            f"{len(ratios)} pairs of a show frame and the minimal renderer's frame of it; medians, and the "
+            "median of the",
+            "pairs' ratios.",
+            "",
+            "| show task frame instr. | minimal frame instr. | ratio (median of the pairs) | highest ratio | "
+            "target 1.05x |",
+            "|---|---|---|---|---|",
+            f"| {median(show) / 1e6:.1f} M | {median(minimal) / 1e6:.1f} M | {fmt(ratio)} | {fmt(max(ratios))} | "
+            f"{verdict(ratio, 1.05)} |"]
+
+
 def frame_section(out):
     drawn = keyvalues(os.path.join(out, "drawn.txt"))
     renderer = load(out, "bench_renderer")
@@ -379,6 +408,7 @@ def frame_section(out):
         "",
     ]
     lines += show_frame_rows(load(out, "bench_show_frame").get("BM_ShowFrames/min_time:3.000/real_time"))
+    lines += show_frame_work_lines(out)
     lines += [
         "",
         "The scene renderer against the minimal display-list renderer drawing the same triangles with the",
@@ -391,32 +421,68 @@ def frame_section(out):
 
 
 def running_section(out):
-    drawn = keyvalues(os.path.join(out, "drawn.txt"))
-    hidden = keyvalues(os.path.join(out, "hidden.txt"))
-    projectm = keyvalues(os.path.join(out, "projectm.txt"))
+    runs = [("the show at its default pace (60 a second here)", "drawn"),
+            ("the show, --fps 30", "drawn30"),
+            ("the show, --fps 0 (unpaced)", "unpaced"),
+            ("the show at its default pace, scene not drawn", "hidden"),
+            ("projectM, 1024x768, capped at 60", "projectm"),
+            ("mpv, the show's first module and its pictures", "mpv")]
+    figures = {name: keyvalues(os.path.join(out, name + ".txt")) for _, name in runs}
     lines = [
         "## CPU time of the running show",
         "",
-        "The demo show with 50 pictures running for 60 s, CPU time of the whole process (all threads,",
-        "llvmpipe's rasteriser threads included), against the same show whose scene meshes are all hidden",
-        "(bench_hidden_scene: evaluated every frame, not drawn). The program asks for no swap interval and",
-        "Xvfb has no vertical blank, so neither run is paced by vsync here: both draw as fast as they can.",
-        "The visualiser projectM (Debian's projectm-sdl, its own presets) ran beside them for the same time",
-        "at the same size with its frame rate capped at 60; its capture device is SDL's dummy one, so it",
-        "hears silence, and it draws with OpenGL ES 3 shaders where the show uses the fixed pipeline.",
+        "The demo show with 50 pictures at 1024x768 running for 60 s, CPU time of the whole process (all",
+        "threads, llvmpipe's rasteriser threads included): at its default pace, which under Xvfb (no",
+        "vertical blank, no refresh rate given) is 60 frames a second, at --fps 30 and unpaced (--fps 0),",
+        "and the same show whose scene meshes are all hidden (bench_hidden_scene: evaluated every frame,",
+        "not drawn). In the same run: the visualiser projectM (Debian's projectm-sdl, its own presets) at",
+        "the same size with its frame rate capped at 60 (its capture device is SDL's dummy one, so it hears",
+        "silence; it draws with OpenGL ES 3 shaders where the show uses the fixed pipeline), and mpv playing",
+        "the show's first module with the same pictures as a slide show, 6 s each, drawing with OpenGL on",
+        "the same software renderer. Target: the show at its default pace at most 40 CPU s a minute, and",
+        "under half of projectM's.",
         "",
-        "| run | wall s | CPU s | CPU / wall | frames | frames/s | CPU ms/frame |",
-        "|---|---|---|---|---|---|---|",
+        "| run | wall s | CPU s | CPU s/min | frames/s | CPU ms/frame |",
+        "|---|---|---|---|---|---|",
     ]
-    runs = [("scene drawn", drawn), ("scene not drawn", hidden), ("projectM, 1024x768", projectm)]
-    for label, r in runs:
+    for label, name in runs:
+        r = figures[name]
         if not r:
-            lines.append(f"| {label} | not run | | | | | |")
+            lines.append(f"| {label} | not run | | | | |")
             continue
         wall, cpu, frames = r.get("wall_seconds"), r.get("cpu_seconds"), r.get("frames")
-        lines.append(f"| {label} | {fmt(wall)} | {fmt(cpu)} | {fmt(cpu / wall)} | {fmt(frames)} | "
-                     f"{fmt(frames / wall)} | {fmt(1000 * cpu / frames if frames else None)} |")
+        rate = f"{fmt(frames / wall)}" if frames is not None else "(not counted)"
+        per_frame = fmt(1000 * cpu / frames) if frames else ""
+        lines.append(f"| {label} | {fmt(wall)} | {fmt(cpu)} | {fmt(60 * cpu / wall)} | {rate} | {per_frame} |")
+    show, projectm = figures["drawn"], figures["projectm"]
+    if show and projectm:
+        per_minute = 60 * show["cpu_seconds"] / show["wall_seconds"]
+        projectm_minute = 60 * projectm["cpu_seconds"] / projectm["wall_seconds"]
+        lines += ["", f"The show at its default pace: {fmt(per_minute)} CPU s a minute, target 40: "
+                      f"{verdict(per_minute, 40)}; {fmt(per_minute / projectm_minute)} of projectM's, target "
+                      f"under 0.5: {verdict(per_minute / projectm_minute, 0.5)}."]
+    lines += ["", "### Frame time at 60 frames a second", "",
+              "The times between the buffer swaps of the runs above (the counting wrapper, bench/glcount), "
+              "leaving out those",
+              "that ended in the first seconds after the first swap (loading, llvmpipe compiling its programs); "
+              "the",
+              "pictures cross-fade every 6 s, so the cross-fades are among them. Target at 60 a second: the 99th",
+              "percentile at most 18 ms, and no frame over 34 ms.",
+              "",
+              "| run | frames | median ms | 99th percentile ms | longest ms | frames over 34 ms | target |",
+              "|---|---|---|---|---|---|---|"]
+    for label, name in runs[:2] + runs[3:4]:
+        r = figures[name]
+        if not r or "p99_frame_us_after_startup" not in r:
+            lines.append(f"| {label} | not run | | | | | |")
+            continue
+        p99, over = r["p99_frame_us_after_startup"] / 1000, r["frames_over_34ms_after_startup"]
+        target = "" if name == "drawn30" else (
+            "met" if p99 <= 18 and over == 0 else "MISSED")
+        lines.append(f"| {label} | {fmt(r['frames_after_startup'])} | {fmt(r['median_frame_us_after_startup'] / 1000)} | "
+                     f"{fmt(p99)} | {fmt(r['longest_frame_us_after_startup'] / 1000)} | {fmt(over)} | {target} |")
     return "\n".join(lines)
+
 
 
 def sync_section(out):

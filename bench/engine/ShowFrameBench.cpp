@@ -9,6 +9,9 @@
 // operator new calls of the main thread in the show's frames, which start once the first track plays
 // (loading a track is no frame's work). Other work on the processors the benchmark runs on makes the
 // figures luck: then the run is refused (load/MachineLoad.h) and the program ends with status 1.
+// bench_show_frame --frame-work, under callgrind (bench/engine/show_frame_work.sh): the same two kinds
+// of frame, each dumped by callgrind as "show" or "minimal", so that they are counted in instructions,
+// which other work on the machine does not change.
 #include "core/Server.h"
 #include "engine/MinimalDraw.h"
 #include "GL3D/Camera.h"
@@ -28,6 +31,10 @@
 #include "ui/ControlPanel.h"
 
 #include <benchmark/benchmark.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define HAVE_CALLGRIND 1
+#endif
 
 #include <GL/gl.h>
 
@@ -35,6 +42,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 #include <vector>
 
@@ -254,6 +262,41 @@ void BM_ShowFrames(benchmark::State& state)
     state.counters["text lines"] = double(minimal.shownLines);
 }
 
+// Pairs of frames: a show frame, then the minimal renderer's frame of it. The minimal frame changes
+// state behind the shared mirror, so each pair begins with a show frame that is not counted (it
+// forgets the mirror and sets every state), as the timed frames above do. The first pair compiles
+// the minimal renderer's programs and is not counted either.
+int CountFrameWork()
+{
+#ifdef HAVE_CALLGRIND
+    constexpr int PAIRS = 40;
+    ShowWorld& world = TheWorld();
+    if (!world.ready)
+        return 1;
+    MinimalFrame minimal;
+    for (int pair = 0; pair <= PAIRS; ++pair)
+    {
+        glstate::Forget();
+        world.show->Update(1.0f);
+        glFinish();
+        CALLGRIND_ZERO_STATS;
+        world.show->Update(1.0f);
+        glFinish();
+        if (pair > 0)
+            CALLGRIND_DUMP_STATS_AT("show");
+        minimal.Take(*world.show);
+        CALLGRIND_ZERO_STATS;
+        minimal.Render();
+        if (pair > 0)
+            CALLGRIND_DUMP_STATS_AT("minimal");
+    }
+    return 0;
+#else
+    std::fprintf(stderr, "bench_show_frame: built without valgrind's headers; --frame-work needs them\n");
+    return 1;
+#endif
+}
+
 BENCHMARK(BM_ShowFrames)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 } // namespace
 
@@ -261,6 +304,14 @@ int main(int argc, char** argv)
 {
     // The player's sound system opens the default output; a benchmark plays into SDL's dummy one.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (argc > 1 && std::strcmp(argv[1], "--frame-work") == 0)
+    {
+        const int status = CountFrameWork();
+        if (g_world && g_world->show)
+            EndShow(g_world->show);
+        delete g_world;
+        return status;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

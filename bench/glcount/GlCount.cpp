@@ -36,6 +36,7 @@ struct Counter
     std::map<std::string, long> lastFrameCalls, lastFrameRedundant;
     std::vector<double> swapSeconds;     // the first swaps
     std::vector<long> frameMicroseconds; // between swaps
+    std::vector<double> frameEnds;       // the second swap of each of them, from the start
     double lastSwap = 0;
     long textureBytes = 0;             // as handed to glTexImage2D
     long textureStoredBytes = 0;       // as llvmpipe keeps them
@@ -75,7 +76,10 @@ struct Counter
         if (swapSeconds.size() < 8)
             swapSeconds.push_back(seconds);
         if (lastSwap > 0)
+        {
             frameMicroseconds.push_back(long((seconds - lastSwap) * 1e6));
+            frameEnds.push_back(seconds);
+        }
         lastSwap = seconds;
         callsPerFrame.push_back(frameCalls);
         redundantPerFrame.push_back(frameRedundant);
@@ -94,6 +98,32 @@ struct Counter
         return values[values.size() / 2];
     }
 
+    // The frames that ended more than STARTUP_SECONDS after the first swap: the first ones load the
+    // pictures and compile llvmpipe's programs.
+    static constexpr double STARTUP_SECONDS = 3.0;
+
+    void WriteFramesAfterStartup(FILE* out) const
+    {
+        std::vector<long> frames;
+        for (size_t i = 0; i < frameMicroseconds.size(); ++i)
+        {
+            if (!swapSeconds.empty() && frameEnds[i] > swapSeconds[0] + STARTUP_SECONDS)
+                frames.push_back(frameMicroseconds[i]);
+        }
+        std::sort(frames.begin(), frames.end());
+        const auto at = [&](double share)
+        { return frames[std::min(frames.size() - 1, size_t(share * double(frames.size())))]; };
+        std::fprintf(out, "startup_seconds %.1f\n", STARTUP_SECONDS);
+        std::fprintf(out, "frames_after_startup %zu\n", frames.size());
+        if (frames.empty())
+            return;
+        std::fprintf(out, "median_frame_us_after_startup %ld\n", at(0.5));
+        std::fprintf(out, "p99_frame_us_after_startup %ld\n", at(0.99));
+        std::fprintf(out, "longest_frame_us_after_startup %ld\n", frames.back());
+        std::fprintf(out, "frames_over_34ms_after_startup %ld\n",
+                     long(frames.end() - std::upper_bound(frames.begin(), frames.end(), 34000L)));
+    }
+
     void Write() const
     {
         const char* path = std::getenv("GLCOUNT_OUT");
@@ -108,6 +138,7 @@ struct Counter
         std::fprintf(out, "median_calls_per_frame %ld\n", Median(callsPerFrame));
         std::fprintf(out, "median_redundant_per_frame %ld\n", Median(redundantPerFrame));
         std::fprintf(out, "median_frame_us %ld\n", Median(frameMicroseconds));
+        WriteFramesAfterStartup(out);
         for (size_t i = 0; i < swapSeconds.size(); ++i)
             std::fprintf(out, "swap %zu %.4f\n", i, swapSeconds[i]);
         std::fprintf(out, "cpu_seconds %.3f\n",

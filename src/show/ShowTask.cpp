@@ -248,7 +248,9 @@ void CShowTask::StepFade(float frameScale)
         GetServer()->RequestQuit();
     if (direction == CScreenFade::FADING_OUT)
         GetSoundSystem()->SetGlobalVolume(static_cast<int>((1.0f - m_fade.Level()) * m_volume.Audible()));
-    m_fade.Draw();
+    // The fade-in's last step leaves the quad clear: blended at opacity 0 it would change no pixel.
+    if (m_fade.Level() > 0.0f)
+        m_fade.Draw();
 }
 
 void CShowTask::OnEvent(int id, int a, int b, int c)

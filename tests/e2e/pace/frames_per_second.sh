@@ -57,15 +57,26 @@ echo "default: $paced frames/s (median frame: $paced_median a second), $paced_cp
   "--fps 30: $capped frames/s (median $capped_median), $capped_cpu CPU s/s;" \
   "--fps 0: $unpaced frames/s (median $unpaced_median), $unpaced_cpu CPU s/s; load $(cut -d' ' -f1 /proc/loadavg)"
 
-# Xvfb does not say its refresh rate, and its swaps do not wait: the show paces them to 60. Never more;
-# fewer only where other work made frames late, which the median frame does not follow.
-in_range() { above "$1" "$2" && above "$3" "$1"; }
-in_range "$paced_median" 55 65 && above 65 "$paced" ||
-  fail "the default pace drew $paced frames a second (median frame: $paced_median a second), not 55 to 65"
-in_range "$capped_median" 27 33 && above 33 "$capped" ||
-  fail "--fps 30 drew $capped frames a second (median frame: $capped_median a second), not 27 to 33"
 # Half the frames: clearly less CPU time (the sound and the rest of the process do not halve).
 above "$(awk -v a="$paced_cpu" 'BEGIN { print a * 0.8 }')" "$capped_cpu" ||
   fail "--fps 30 took $capped_cpu CPU s a second, not clearly less than the default's $paced_cpu"
 # A window this small draws in a millisecond or two even in software: unpaced, far more than 60.
 above "$unpaced" 90 || fail "--fps 0 drew $unpaced frames a second: still paced?"
+# Xvfb does not say its refresh rate, and its swaps do not wait: the show paces them to 60. Never more.
+above 65 "$paced" && above 65 "$paced_median" ||
+  fail "the default pace drew $paced frames a second (median frame: $paced_median a second), above 65"
+above 33 "$capped" && above 33 "$capped_median" ||
+  fail "--fps 30 drew $capped frames a second (median frame: $capped_median a second), above 33"
+# How close the frames come to the pace is the machine's to allow: with more runnable threads than twice
+# its processors, a thread that slept waits its turn for one, and some frames come late. Then the
+# lowest rates checked are lower.
+lowest=55 lowest_capped=27
+load=$(cut -d' ' -f1 /proc/loadavg)
+if above "$load" "$((2 * $(nproc)))"; then
+  lowest=45 lowest_capped=24
+  echo "the machine is overloaded (load average $load on $(nproc) processors): at least $lowest and $lowest_capped"
+fi
+above "$paced_median" "$lowest" ||
+  fail "the default pace drew $paced frames a second (median frame: $paced_median a second), not $lowest to 65"
+above "$capped_median" "$lowest_capped" ||
+  fail "--fps 30 drew $capped frames a second (median frame: $capped_median a second), not $lowest_capped to 33"

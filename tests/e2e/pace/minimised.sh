@@ -50,12 +50,18 @@ heard_to=$(audio_bytes)
 
 # The tones heard while minimised, a quarter of a second at a time: each tone's frequency rounded to 300 Hz.
 tail -c +$((heard_from + 1)) "$work/audio.raw" | head -c $((heard_to - heard_from)) >"$work/minimised.raw"
-tones=$(for start in $(seq 0 0.25 5.5); do
-  sox -t raw -r 44100 -e floating-point -b 32 -c 2 "$work/minimised.raw" -n trim "$start" 0.25 stat 2>&1 |
+# The stretch is as long as the sound the disk driver wrote meanwhile (a busy machine writes it late).
+seconds=$(awk -v bytes="$((heard_to - heard_from))" 'BEGIN { printf "%.2f", bytes / (44100 * 8) - 0.25 }')
+tones=$(for start in $(seq 0 0.25 "$seconds"); do
+  { sox -t raw -r 44100 -e floating-point -b 32 -c 2 "$work/minimised.raw" -n remix 1 trim "$start" 0.25 stat 2>&1 || true; } |
     awk '/RMS *amplitude/ { rms = $3 } /Rough *frequency/ { f = $3 } END { if (rms > 0.1) print int((f + 150) / 300) * 300 }'
 done | uniq | tr '\n' ' ')
 echo "tones while minimised, in order: $tones"
-[ "$(echo "$tones" | wc -w)" -ge 2 ] || fail "the music did not go on to the next track while minimised (heard: $tones)"
+# Each track after the one before, from the first tone heard: the playlist went on by itself.
+case " $tones" in
+" 300 600"* | " 600 900"* | " 900 300"*) ;;
+*) fail "the music did not go on to the next track while minimised (heard: $tones)" ;;
+esac
 
 xdotool windowactivate "$window" 2>/dev/null || xdotool windowmap "$window"
 sleep 3
