@@ -413,7 +413,6 @@ named_sound)
   other=$(pactl list short sinks | awk '$2 == "other" { print $1 }')
   [ "$(pactl list short sink-inputs | awk '{ print $2 }')" = "$other" ] ||
     fail "the stream does not play on the output Other: $(pactl list short sink-inputs)"
-  wait_until 100 sh -c "grep -q 'Player\|track' '$work/log'; pactl list sinks | grep -q RUNNING" || true
   wait_until 100 sh -c "[ \$(grep -c 'member=Inhibit' '$work/inhibits') -ge 1 ]" || fail "no idle inhibit while music plays"
   grep -A3 'member=Inhibit' "$work/inhibits" | grep -q 'string "Music Show"' || fail "the inhibit is not the player's: $(cat "$work/inhibits")"
   grep -A3 'member=Inhibit' "$work/inhibits" | grep -q 'string "Playing music"' || fail "the inhibit does not say what it holds: $(cat "$work/inhibits")"
