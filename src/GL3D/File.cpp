@@ -19,7 +19,9 @@ GL3D_SCENE* GL3D_File::Load(const char* fileName, GL3D_SCENE* scene)
                         : VFS_FileExists(m_fileName.c_str())
                             ? "The archive lists the file but it cannot be read "
                               "from it (a damaged archive)"
-                            : "No such file in the archive");
+                            : "No such file in the archive. The show's scene is not in its archive: put "
+                              "it into the folder the archive is packed from, pack it again with showtool "
+                              "pack, and look the show over with showtool check");
         return nullptr;
     }
     m_image.assign(stream->size(), 0);

@@ -93,6 +93,7 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
         err << "showtool convert: " << result.error << "\n";
         return 1;
     }
+    tool::NoteRead(options.input);
     if (options.addStage && !AddStage(result.scene, convert.texturesDir, out, err))
         return 1;
     if (!gl3dw::SaveScene(result.scene, options.output))

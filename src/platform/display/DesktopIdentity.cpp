@@ -14,9 +14,10 @@ void SetDesktopIdentity(const char* name, const char* iconName, const char* acti
     SDL_SetHint(SDL_HINT_SCREENSAVER_INHIBIT_ACTIVITY_NAME, activity);
     // SDL holds the inhibit from the moment video starts unless the screen saver is allowed.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    // SDL names no icon to the sound server; libpulse takes properties from the environment. A value the
-    // user set is kept.
+    // SDL's PulseAudio output names no icon and no role (its hint serves PipeWire alone); libpulse takes
+    // properties from the environment. A value the user set is kept.
     setenv("PULSE_PROP_application.icon_name", iconName, 0);
+    setenv("PULSE_PROP_media.role", "music", 0);
 }
 
 void HoldIdleInhibit(bool hold)

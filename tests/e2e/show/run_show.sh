@@ -377,6 +377,55 @@ french_layout)
   xdotool key Escape
   expect_exit 0
   ;;
+named_sound)
+  # On a private sound server with two outputs and a session bus of the test's own: the stream is named
+  # as the player, the idle inhibit says what it holds and is held only while music plays, and
+  # --audio-device plays on the output named.
+  if [ -z "${IN_BUS:-}" ]; then
+    IN_BUS=1 exec dbus-run-session -- bash "$0" "$@"
+  fi
+  source "$(dirname "$0")/../lib/desktop.sh"
+  trap '[ -n "$pid" ] && kill $pid 2>/dev/null; stop_desktop; rm -rf "$work"' EXIT
+  start_sound_server show
+  pactl load-module module-null-sink sink_name=other sink_properties=device.description=Other >/dev/null
+  make_show
+  config autoSecPause 2.0
+  tone_playlist
+  export SDL_AUDIODRIVER=pulseaudio
+  cd "$work/show"
+  "$program" --list-audio-devices >"$work/outputs" || fail "--list-audio-devices failed"
+  grep -qx Other "$work/outputs" || fail "--list-audio-devices does not name the output Other: $(cat "$work/outputs")"
+  dbus-monitor --session "type='method_call',interface='org.freedesktop.ScreenSaver'" >"$work/inhibits" 2>&1 &
+  monitor=$!
+  sleep 0.5
+  "$program" --size 640x480 --audio-device Other --log "$work/log" 2>"$work/stderr" &
+  pid=$!
+  window=$(wait_for_window "$caption") || fail "no show window"
+  inhibits() { grep -c 'member=Inhibit' "$work/inhibits" || true; }
+  sleep 0.5
+  [ "$(inhibits)" = 0 ] || fail "the idle inhibit is held before any music plays"
+  wait_until 300 sh -c 'pactl list sink-inputs | grep -q "application.name = \"Music Show\""' ||
+    fail "no stream named Music Show: $(pactl list sink-inputs)"
+  pactl list sink-inputs >"$work/streams"
+  for property in 'application.icon_name = "musicshow"' 'media.role = "music"' 'media.name = "Music Show"'; do
+    grep -qF "$property" "$work/streams" || fail "the stream lacks $property: $(cat "$work/streams")"
+  done
+  other=$(pactl list short sinks | awk '$2 == "other" { print $1 }')
+  [ "$(pactl list short sink-inputs | awk '{ print $2 }')" = "$other" ] ||
+    fail "the stream does not play on the output Other: $(pactl list short sink-inputs)"
+  wait_until 100 sh -c "[ \$(grep -c 'member=Inhibit' '$work/inhibits') -ge 1 ]" || fail "no idle inhibit while music plays"
+  grep -A3 'member=Inhibit' "$work/inhibits" | grep -q 'string "Music Show"' || fail "the inhibit is not the player's: $(cat "$work/inhibits")"
+  grep -A3 'member=Inhibit' "$work/inhibits" | grep -q 'string "Playing music"' || fail "the inhibit does not say what it holds: $(cat "$work/inhibits")"
+  xdotool windowfocus "$window"
+  xdotool key space # pause: the inhibit is given up
+  sleep 1
+  xdotool key space # play: it is taken again
+  wait_until 100 sh -c "[ \$(grep -c 'member=Inhibit' '$work/inhibits') -ge 2 ]" ||
+    fail "the inhibit was not given up and taken again after pause and play: $(grep -c member=Inhibit "$work/inhibits")"
+  kill "$monitor"
+  xdotool key Escape
+  expect_exit 0
+  ;;
 page_down_changes_camera)
   make_show
   config autoSecPause 1000.0 # no music, so no sync point cuts the camera

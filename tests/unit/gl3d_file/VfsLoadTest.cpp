@@ -64,5 +64,8 @@ TEST(GL3DFileVfs, AMissingFileIsNamed)
     LogRecorder log;
     GL3D_File reader;
     EXPECT_EQ(reader.Load("Scenes\\missing.kvf", nullptr), nullptr);
-    EXPECT_EQ(OnlyError(log), "GL3D_File::Load(Scenes\\missing.kvf) -> No such file in the archive");
+    EXPECT_EQ(OnlyError(log),
+              "GL3D_File::Load(Scenes\\missing.kvf) -> No such file in the archive. The show's "
+              "scene is not in its archive: put it into the folder the archive is packed from, "
+              "pack it again with showtool pack, and look the show over with showtool check");
 }
