@@ -2,6 +2,7 @@
 // ToolCommandLine.h.
 #include "Commands.h"
 #include "core/Licence.h"
+#include "core/Log.h"
 #include "ToolCommandLine.h"
 
 #ifndef MS_VERSION
@@ -26,6 +27,8 @@ int main(int argc, char** argv)
     version.pop_back();
     app.set_version_flag("--version", version, "print the version and exit");
     tool::SetConvention(app);
+    // A fatal report of the engine's loaders ends a command as any failed work does.
+    GetLog()->SetExitCodeOnError(tool::EXIT_FAILED);
     int exitCode = 0;
     AddSyncsCommand(app, exitCode);
     AddPackCommand(app, exitCode);

@@ -203,7 +203,7 @@ TEST_F(ShowtoolSceneTest, ABrokenOrMissingFileGivesAClearMessageAndAFailingExit)
     std::ofstream(m_folder / "broken.kvf", std::ios::binary) << bytes;
 
     const ToolRun broken = Showtool(m_folder, {"broken.kvf", "--json"});
-    EXPECT_NE(broken.exitCode, 0);
+    EXPECT_EQ(broken.exitCode, 1); // the reader's fatal report, as any failed work
     EXPECT_TRUE(broken.out.empty()) << broken.out;
     EXPECT_NE(broken.err.find("broken.kvf"), std::string::npos) << broken.err;
     EXPECT_NE(broken.err.find("VRTS"), std::string::npos) << broken.err;
