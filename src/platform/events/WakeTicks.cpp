@@ -8,8 +8,9 @@ namespace platform
 namespace
 {
 SDL_TimerID g_timer = 0;
-uint32_t g_period = 0;
-uint32_t g_eventType = 0;
+// Read on SDL's timer thread too: a stopped timer's last call may still be running.
+std::atomic<uint32_t> g_period{0};
+std::atomic<uint32_t> g_eventType{0};
 std::atomic<bool> g_posted{false};
 
 // On SDL's timer thread.
