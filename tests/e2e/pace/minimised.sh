@@ -27,7 +27,7 @@ grep -q 'soundFile "tone3.wav"' "$work/show/Brisalta.vfs/musicshow.txt" || fail 
 
 openbox >/dev/null 2>&1 &
 wm=$!
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep window >/dev/null && break; sleep 0.1; done
 
 swaps() { wc -l <"$work/swaps"; }
 audio_bytes() { stat -c %s "$work/audio.raw"; }
@@ -40,8 +40,8 @@ for _ in $(seq 300); do [ -s "$work/swaps" ] && break; sleep 0.1; done
 [ -s "$work/swaps" ] || fail "the show never drew"
 
 xdotool windowminimize "$window"
-for _ in $(seq 100); do xwininfo -id "$window" | grep -q IsUnMapped && break; sleep 0.1; done
-xwininfo -id "$window" | grep -q IsUnMapped || fail "the window manager did not minimise the window"
+for _ in $(seq 100); do xwininfo -id "$window" | grep IsUnMapped >/dev/null && break; sleep 0.1; done
+xwininfo -id "$window" | grep IsUnMapped >/dev/null || fail "the window manager did not minimise the window"
 sleep 0.5
 drawn=$(swaps) heard_from=$(audio_bytes)
 sleep 6
@@ -49,7 +49,8 @@ sleep 6
 heard_to=$(audio_bytes)
 
 # The tones heard while minimised, a quarter of a second at a time: each tone's frequency rounded to 300 Hz.
-tail -c +$((heard_from + 1)) "$work/audio.raw" | head -c $((heard_to - heard_from)) >"$work/minimised.raw"
+# head first: a tail cut off by its early end (SIGPIPE) would fail the pipeline.
+head -c "$heard_to" "$work/audio.raw" | tail -c +$((heard_from + 1)) >"$work/minimised.raw"
 # The stretch is as long as the sound the disk driver wrote meanwhile (a busy machine writes it late).
 seconds=$(awk -v bytes="$((heard_to - heard_from))" 'BEGIN { printf "%.2f", bytes / (44100 * 8) - 0.25 }')
 tones=$(for start in $(seq 0 0.25 "$seconds"); do
