@@ -1,7 +1,7 @@
 // showtool scene: loads a GL3D scene file from the file system or from inside an archive
 // (ARCHIVE:PATH), prepares it as the player does but without a window (no display lists, no
 // textures), evaluates it at a time and prints what a show author needs to know about it. Errors in
-// the file end the process with the reader's message on standard error and exit code 255.
+// the file end the process with the reader's message on standard error and exit code 1.
 #include "Commands.h"
 #include "SceneReport.h"
 #include "TimeValue.h"
