@@ -43,7 +43,7 @@ case $(xwininfo -root -tree) in *'"COpenGLDevice"'*) fail "a full-screen questio
 xwininfo -root | grep -q 'geometry 1280x1024+0+0' || fail "the screen's size changed"
 kill -0 "$pid" 2>/dev/null || fail "the program ended by itself"
 # The window carries the package's icon (64x64, its colours, not a blank square).
-xprop -id "$window" _NET_WM_ICON >"$work/icon" 2>&1 || fail "no icon property: $(cat "$work/icon")"
+LC_ALL=C.UTF-8 xprop -id "$window" _NET_WM_ICON >"$work/icon" 2>&1 || fail "no icon property: $(cat "$work/icon")"
 grep -q 'Icon (64 x 64)' "$work/icon" || fail "the window has no 64x64 icon: $(head -c 300 "$work/icon")"
 [ "$(grep -o '[░▒▓█]' "$work/icon" | sort -u | wc -l)" -ge 2 ] || fail "the icon is one flat colour"
 xdotool windowfocus "$window"
