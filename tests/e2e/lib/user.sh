@@ -16,19 +16,12 @@ wait_for_window() {
   return 1
 }
 
-# Answers the message box captioned $1 with key $2. A box found the moment it is mapped may not yet take
-# keys on a busy machine: while that same box is still there 3 s after the key, the key is sent again.
+# Answers the message box captioned $1 with key $2.
 answer_box() {
   local box
   box=$(wait_for_window "$1") || fail "no box captioned $1"
-  for _ in 1 2 3 4 5; do
-    xdotool windowfocus "$box" 2>/dev/null
-    xdotool key "$2"
-    for _ in $(seq 30); do
-      xwininfo -id "$box" >/dev/null 2>&1 || return 0
-      sleep 0.1
-    done
-  done
+  xdotool windowfocus "$box"
+  xdotool key "$2"
 }
 
 # Waits for the program to end and checks its exit code is $1.
