@@ -81,6 +81,18 @@ first_sound_at() {
 
 TEXT_BOX=160x55+40+40
 
+# A show of the tone playlist in a 640x480 window, one second's pause before the first tone, its sound
+# written by SDL's disk driver to $work/audio.raw; arguments go to the program.
+start_tone_show() {
+  make_show
+  config autoSecPause 1.0
+  tone_playlist
+  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw
+  cd "$work/show"
+  "$program" --size 640x480 "$@" --log "$work/log" 2>"$work/stderr" &
+  pid=$!
+}
+
 # A playlist of three steady tones (440, 660 and 880 Hz at half of full scale) in place of the demo's music,
 # so that what the program plays tells its sound system's state: which track, at what volume, or nothing.
 tone_playlist() {
@@ -181,13 +193,7 @@ player_keys)
     sleep 4
     above 0.6 "$(whitest no_note)" || fail "the volume note stays"
   }
-  make_show
-  config autoSecPause 1.0
-  tone_playlist
-  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw
-  cd "$work/show"
-  "$program" --size 640x480 --volume 50 --log "$work/log" 2>"$work/stderr" &
-  pid=$!
+  start_tone_show --volume 50
   window=$(wait_for_window "$caption") || fail "no show window"
   geometry() { xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
   xdotool windowfocus "$window"
@@ -245,13 +251,7 @@ media_controls)
   if [ -z "${IN_BUS:-}" ]; then
     IN_BUS=1 exec dbus-run-session -- bash "$0" "$@"
   fi
-  make_show
-  config autoSecPause 1.0
-  tone_playlist
-  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw
-  cd "$work/show"
-  "$program" --size 640x480 --log "$work/log" 2>"$work/stderr" &
-  pid=$!
+  start_tone_show
   wait_for_window "$caption" >/dev/null || fail "no show window"
   # The player takes its name on the bus once the show is built, after its window opens.
   for _ in $(seq 300); do playerctl -l 2>/dev/null | grep -qx musicshow && break; sleep 0.1; done
@@ -309,13 +309,7 @@ media_controls)
 media_keys)
   # The keyboard's media keys while the show has the focus, as X names them: XF86AudioPause has no key of
   # SDL's, and on this server's layout it is Shift with the XF86AudioPlay key, as xdotool types it.
-  make_show
-  config autoSecPause 1.0
-  tone_playlist
-  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw
-  cd "$work/show"
-  "$program" --size 640x480 --log "$work/log" 2>"$work/stderr" &
-  pid=$!
+  start_tone_show
   window=$(wait_for_window "$caption") || fail "no show window"
   xdotool windowfocus "$window"
   expect_sound "the first track" 440 100
@@ -354,13 +348,7 @@ french_layout)
   # Letters follow the key's label on the user's layout: on a French keyboard M is where ";" is on a US
   # one, and the key in the US M place types ",".
   setxkbmap fr
-  make_show
-  config autoSecPause 1.0
-  tone_playlist
-  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw
-  cd "$work/show"
-  "$program" --size 640x480 --log "$work/log" 2>"$work/stderr" &
-  pid=$!
+  start_tone_show
   window=$(wait_for_window "$caption") || fail "no show window"
   xdotool windowfocus "$window"
   expect_sound "the first track" 440 100
