@@ -202,10 +202,14 @@ void MountBuiltInShow(const ShowInputs& inputs)
         GetLog()->Error("Failed to open resource file");
 }
 
+void ServeMadeFiles()
+{
+    VFS_SetFileSource(MakeFile);
+}
+
 void AcceptDroppedFiles(CShowTask& show, std::function<void(const std::string& show)> playShow)
 {
     static DropTarget target;
     target = {&show, std::move(playShow)};
-    VFS_SetFileSource(MakeFile);
     platform::AddEventListener(OnDrop, &target);
 }
