@@ -11,6 +11,7 @@
 #include <assimp/postprocess.h>
 
 #include <filesystem>
+#include <variant>
 
 namespace converter
 {
@@ -87,6 +88,20 @@ ConvertResult ConvertFile(const std::string& path, const ConvertOptions& options
     if (!result.ok)
         result.error = path + ": " + result.error;
     return result;
+}
+
+std::string SceneContents(const gl3dw::Scene& scene)
+{
+    size_t meshes = 0, cameras = 0, lights = 0;
+    for (const auto& list : scene.objectLists)
+        for (const gl3dw::Object& object : list)
+        {
+            meshes += std::holds_alternative<gl3dw::Mesh>(object);
+            cameras += std::holds_alternative<gl3dw::Camera>(object);
+            lights += std::holds_alternative<gl3dw::Light>(object);
+        }
+    return std::to_string(meshes) + " meshes and dummies, " + std::to_string(cameras) + " cameras, " +
+           std::to_string(lights) + " lights";
 }
 
 } // namespace converter
