@@ -91,7 +91,9 @@ protected:
 TEST_F(ShowInputsTest, FoldersPlaylistsAndFilesMakeOnePlaylistInTheOrderGiven)
 {
     for (const char* name : {"Album/Track 10.ogg", "Album/Track 2.flac", "Album/cover.jpg", "Album/notes.txt",
-                             "Album/CD 2/a.mp3", "single.m4a", "other/x.mod", "other/y.it"})
+                             "Album/CD 2/a.mp3", "single.m4a", "other/x.mod", "other/y.it",
+                             // what a file manager hides: a Mac's twin of a track, a trash folder
+                             "Album/._Track 2.flac", "Album/.Trash-1000/old.ogg"})
         Touch(m_dir / name);
     Touch(m_dir / "lists/mix.m3u", "../other/y.it\n../missing.ogg\nhttp://example.org/live.mp3\n"
                                    "../other/x.mod\nnested.pls\n");
