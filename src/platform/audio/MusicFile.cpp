@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <libopenmpt/libopenmpt.h>
 #include <cstring>
 #include <fcntl.h>
+#include <libopenmpt/libopenmpt.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,9 +85,9 @@ bool HeaderIsModule(int fd, uint64_t fileSize)
 
 bool HasMusicExtension(const std::string& name)
 {
-    static const char* const SOUND_EXTENSIONS[] = {"mp3", "mp2", "ogg", "oga", "opus", "flac", "wav", "aif",
-                                                   "aiff", "aifc", "m4a", "m4b", "mp4", "aac", "alac", "wma",
-                                                   "wv", "ape", "mpc", "ac3", "mka", "webm", "caf", "au", "w64"};
+    static const char* const SOUND_EXTENSIONS[] = {
+        "mp3", "mp2",  "ogg", "oga", "opus", "flac", "wav", "aif", "aiff", "aifc", "m4a", "m4b", "mp4",
+        "aac", "alac", "wma", "wv",  "ape",  "mpc",  "ac3", "mka", "webm", "caf",  "au",  "w64"};
     const size_t dot = name.rfind('.');
     if (dot == std::string::npos || dot + 1 == name.size() || name.find('/', dot) != std::string::npos)
         return false;
@@ -114,7 +114,9 @@ std::string MusicFileRefusal(const char* path)
     if (fd < 0)
         return refusal;
     const uint64_t size = static_cast<uint64_t>(info.st_size);
-    if (size > MAX_MODULE_BYTES && HeaderIsModule(fd, size))
+    if (size == 0)
+        refusal = "is empty (0 bytes)";
+    else if (size > MAX_MODULE_BYTES && HeaderIsModule(fd, size))
         refusal = "is a module of " + std::to_string(size / MIB) + " MiB, more than the " +
                   std::to_string(MAX_MODULE_BYTES / MIB) + " MiB a module may have";
     ::close(fd);

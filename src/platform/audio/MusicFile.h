@@ -14,8 +14,8 @@ namespace platform
 constexpr uint64_t MAX_MODULE_BYTES = uint64_t(64) << 20;
 
 // Empty when the path names a regular file that can be read; otherwise why it cannot be music, as a
-// phrase that follows the file's name: "does not exist", "is a folder, not a music file", "is a
-// module of 80 MiB, more than the 64 MiB a module may have".
+// phrase that follows the file's name: "does not exist", "is a folder, not a music file", "is empty
+// (0 bytes)", "is a module of 80 MiB, more than the 64 MiB a module may have".
 std::string MusicFileRefusal(const char* path);
 
 // A descriptor of the regular file, opened without blocking and judged on what was opened (so a FIFO
