@@ -114,13 +114,19 @@ std::string MusicFileRefusal(const char* path)
     if (fd < 0)
         return refusal;
     const uint64_t size = static_cast<uint64_t>(info.st_size);
-    if (size == 0)
-        refusal = "is empty (0 bytes)";
-    else if (size > MAX_MODULE_BYTES && HeaderIsModule(fd, size))
+    if (size > MAX_MODULE_BYTES && HeaderIsModule(fd, size))
         refusal = "is a module of " + std::to_string(size / MIB) + " MiB, more than the " +
                   std::to_string(MAX_MODULE_BYTES / MIB) + " MiB a module may have";
     ::close(fd);
     return refusal;
+}
+
+std::string UndecodableReason(const char* path)
+{
+    struct stat info = {};
+    if (::stat(NativePath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0)
+        return "is empty (0 bytes)";
+    return "is neither a module nor a stream that can be decoded";
 }
 
 bool ReadModuleFile(const char* path, std::vector<unsigned char>& bytes)

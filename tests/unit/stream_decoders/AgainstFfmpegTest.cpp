@@ -280,7 +280,9 @@ TEST(StreamDecoders, DamagedFilesAreRefusedOrPlayAsFarAsTheyGo)
     }
     const fs::path empty = dir / "empty.mp3";
     std::ofstream{empty};
-    EXPECT_EQ(platform::MusicFileRefusal(empty.c_str()), "is empty (0 bytes)");
+    EXPECT_EQ(platform::UndecodableReason(empty.c_str()), "is empty (0 bytes)");
+    EXPECT_EQ(platform::UndecodableReason((dir / "cut.ogg").c_str()),
+              "is neither a module nor a stream that can be decoded");
 }
 
 // FFmpeg's decoder refuses FLAC of 32 bits a sample; it plays, at full scale, in its channels.
