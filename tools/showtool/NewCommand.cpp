@@ -136,7 +136,7 @@ void AddNewCommand(CLI::App& app, int& exitCode)
             "--textures", options->request.stageTextures,
             "a folder where the stage model's maps are looked for by their file name, when the model "
             "names them by a path of another system (D:\\...\\wood.jpg) or one not here")
-        ->type_name("DIR");
+        ->type_name("FOLDER");
     command->add_flag("--force", options->force,
                       "replace the show an earlier 'showtool new' made in SHOW-FOLDER, when it holds nothing "
                       "else and none of the inputs");

@@ -94,12 +94,12 @@ TEST(CommandLineConvention, HelpOfACommandIsTheCommandsOwnHelp)
     EXPECT_EQ(RunProgram(MUSICSHOW, "--help").exitCode, 0);
 }
 
-// One style for what the user fills in: upper case (SHOW-FOLDER, FILE, SECONDS; WxH for a size), never
-// the parser's own type names or lower-case words.
+// One style for what the user fills in: upper case (SHOW-FOLDER, FILE, SECONDS; WxH for a size; a folder
+// is a FOLDER), never the parser's own type names or lower-case words.
 TEST(CommandLineConvention, PlaceholdersAreUpperCaseNames)
 {
     const std::regex placeholder("^[A-Z][A-Z0-9-]*(\\.\\.\\.)?$|^WxH$");
-    const std::regex parserTypes("\\b(TEXT|FLOAT|INT|UINT|NUMBER)\\b");
+    const std::regex parserTypes("\\b(TEXT|FLOAT|INT|UINT|NUMBER|DIR|DIRECTORY)\\b");
     for (const std::string& command : command_line_test::ShowtoolCommands())
     {
         SCOPED_TRACE(command);
