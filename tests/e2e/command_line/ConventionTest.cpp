@@ -231,3 +231,18 @@ TEST(CommandLineConvention, VerboseNamesWhatWasReadAndQuietSaysNothingMore)
         EXPECT_EQ(quiet.out.empty(), !c.printsItsWork) << quiet.out;
     }
 }
+
+// What a command prints is its work: when standard output cannot take it (a full disk), the command
+// failed, and says so.
+TEST(CommandLineConvention, OutputThatCannotBeWrittenIsAFailure)
+{
+    const std::string show = (fs::path(MS_BINARY_DIR) / "demo-show").string();
+    for (const std::string& arguments :
+         {"scene " + show + "/Brisalta.vfs:scene.kvf", "check --json " + show, std::string("--help")})
+    {
+        SCOPED_TRACE(arguments);
+        const command_line_test::ProgramRun run = RunProgram(SHOWTOOL, arguments + " >/dev/full");
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_NE(run.err.find(": cannot write standard output: "), std::string::npos) << run.err;
+    }
+}
