@@ -110,14 +110,14 @@ std::string PictureFileName(int index)
     return name;
 }
 
-bool MakePicture(const std::string& source, const std::string& jpegPath, std::string& error)
+bool MakePicture(const std::string& source, const std::string& jpegPath, PictureSize& written,
+                 std::string& error)
 {
-    std::ifstream in(source, std::ios::binary);
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return MakePictureFromBytes(bytes, jpegPath, error);
+    return MakePictureFromBytes(ReadBytes(source), jpegPath, written, error);
 }
 
-bool MakePictureFromBytes(const std::vector<uint8_t>& bytes, const std::string& jpegPath, std::string& error)
+bool MakePictureFromBytes(const std::vector<uint8_t>& bytes, const std::string& jpegPath,
+                          PictureSize& written, std::string& error)
 {
     platform::Picture picture;
     if (!platform::DecodePicture(bytes.data(), bytes.size(), LONGEST_PICTURE_SIDE, picture))
@@ -132,6 +132,7 @@ bool MakePictureFromBytes(const std::vector<uint8_t>& bytes, const std::string& 
         error = "can't write " + jpegPath;
         return false;
     }
+    written = {picture.width, picture.height};
     return true;
 }
 } // namespace showmaker

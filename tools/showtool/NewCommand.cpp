@@ -13,7 +13,6 @@
 #include <iostream>
 #include <map>
 #include <memory>
-#include <sstream>
 
 namespace
 {
@@ -25,6 +24,18 @@ struct NewOptions
 };
 
 constexpr int INTERRUPTED_EXIT = 130; // as a shell reports a command ended by SIGINT
+
+// The show maker's words, spoken as the tool's verbosity asks: its steps unless -q, what it read with -v.
+class ToolNotes : public showmaker::MakerNotes
+{
+public:
+    void Step(const std::string& line) override
+    {
+        if (!tool::Quiet())
+            std::cerr << "showtool new: " << line << "\n";
+    }
+    void Read(const std::string& what) override { tool::NoteRead(what); }
+};
 
 int Fail(const std::string& why)
 {
@@ -52,12 +63,11 @@ int RunNew(const NewOptions& options)
     if (!staging)
         return Fail(error);
     const std::string built = staging->Path().string();
-    std::ostringstream unheard;
-    std::ostream& progress = tool::Quiet() ? unheard : std::cerr;
-    if (!showmaker::MakeShowFiles(options.request, built, progress, showmaker::StagingFolder::Interrupted,
+    ToolNotes notes;
+    if (!showmaker::MakeShowFiles(options.request, built, notes, showmaker::StagingFolder::Interrupted,
                                   error))
         return Fail(error);
-    progress << "showtool new: packing the archive\n";
+    notes.Step("packing the archive");
     if (PackFolder(built + "/" + showmaker::CONTENT_FOLDER, built + "/Brisalta.vfs", false) != 0)
         return Fail("the archive could not be packed");
     if (showmaker::StagingFolder::Interrupted())

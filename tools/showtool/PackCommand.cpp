@@ -79,7 +79,7 @@ bool IsCompressedAlready(const fs::path& file)
            COMPRESSED_EXTENSIONS.end();
 }
 
-bool AddFile(zip_t* archive, const fs::path& file, const std::string& name)
+bool AddFile(zip_t* archive, const fs::path& file, const std::string& name, bool report)
 {
     zip_source_t* source = zip_source_file(archive, file.c_str(), 0, WHOLE_FILE);
     if (source == nullptr)
@@ -91,7 +91,8 @@ bool AddFile(zip_t* archive, const fs::path& file, const std::string& name)
         return false;
     }
     const bool store = IsCompressedAlready(file);
-    tool::NoteRead(file.string() + (store ? " (stored)" : " (deflated)"));
+    if (report)
+        tool::NoteRead(file.string() + (store ? " (stored)" : " (deflated)"));
     return store ? zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0) == 0
                  : zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, DEFLATE_LEVEL) == 0;
 }
@@ -150,7 +151,7 @@ int PackFolder(const std::string& folderName, const std::string& archiveName, bo
     for (const fs::path& file : files)
     {
         const std::string name = file.lexically_relative(folder).generic_string();
-        if (!AddFile(archive, file, name))
+        if (!AddFile(archive, file, name, report))
             return Fail(archive, partial, "cannot add " + name + ": " + zip_strerror(archive));
     }
     if (render::Interrupted() || zip_close(archive) != 0)

@@ -9,6 +9,7 @@
 #include "PreviewRecorder.h"
 #include "ToolCommandLine.h"
 
+#include "core/SpokenNumbers.h"
 #include "core/VFS.h"
 #include "outputs/OutputGuard.h"
 #include "platform/audio/NativePath.h"

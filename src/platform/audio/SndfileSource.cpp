@@ -26,6 +26,7 @@ std::unique_ptr<SndfileSource> SndfileSource::Open(int fileDescriptor)
     source->m_format.rate = info.samplerate;
     source->m_format.sampleFormat = AV_SAMPLE_FMT_FLT;
     source->m_format.frames = info.frames;
+    source->m_format.decoder = "libsndfile";
     source->m_block.resize(static_cast<size_t>(BLOCK_FRAMES * info.channels));
     return source;
 }
