@@ -15,6 +15,9 @@
 #include <taglib/wavfile.h>
 #include <taglib/xiphcomment.h>
 
+#include <cstring>
+#include <fstream>
+
 namespace platform
 {
 namespace
@@ -73,6 +76,58 @@ std::vector<uint8_t> FromMp4(TagLib::MP4::Tag* tag)
     return covers.isEmpty() ? std::vector<uint8_t>{} : Bytes(covers.front().data());
 }
 
+// The file's kind from its first bytes, as the decoder tells it, not from its name: TagLib goes by the
+// extension, and read a FLAC file named .mp3 as an MP3 without tags. A leading ID3v2 tag (some
+// writers put one before FLAC) is stepped over. Files of other kinds are left to TagLib's own choice.
+TagLib::File* OpenByContent(const std::string& path)
+{
+    constexpr size_t HEAD = 64, ID3_HEADER = 10;
+    std::ifstream in(path, std::ios::binary);
+    char head[HEAD] = {};
+    in.read(head, HEAD);
+    if (in.gcount() >= static_cast<std::streamsize>(ID3_HEADER) && std::memcmp(head, "ID3", 3) == 0)
+    {
+        const auto byte = [&](int i) { return static_cast<std::streamoff>(head[i] & 0x7F); };
+        const std::streamoff tag = ID3_HEADER + (byte(6) << 21 | byte(7) << 14 | byte(8) << 7 | byte(9));
+        in.clear();
+        in.seekg(tag);
+        char after[4] = {};
+        if (in.read(after, 4) && std::memcmp(after, "fLaC", 4) == 0)
+            return new TagLib::FLAC::File(path.c_str(), false);
+        return new TagLib::MPEG::File(path.c_str(), false);
+    }
+    const char* file = path.c_str();
+    if (std::memcmp(head, "fLaC", 4) == 0)
+        return new TagLib::FLAC::File(file, false);
+    if (std::memcmp(head + 4, "ftyp", 4) == 0)
+        return new TagLib::MP4::File(file, false);
+    if (std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0)
+        return new TagLib::RIFF::WAV::File(file, false);
+    if (std::memcmp(head, "FORM", 4) == 0 &&
+        (std::memcmp(head + 8, "AIFF", 4) == 0 || std::memcmp(head + 8, "AIFC", 4) == 0))
+        return new TagLib::RIFF::AIFF::File(file, false);
+    if (std::memcmp(head, "OggS", 4) == 0)
+    {
+        // The first page's packet follows its header and one segment length (27 + 1 bytes).
+        const char* packet = head + 28;
+        if (std::memcmp(packet, "\x01vorbis", 7) == 0)
+            return new TagLib::Ogg::Vorbis::File(file, false);
+        if (std::memcmp(packet, "OpusHead", 8) == 0)
+            return new TagLib::Ogg::Opus::File(file, false);
+    }
+    if (static_cast<unsigned char>(head[0]) == 0xFF && (static_cast<unsigned char>(head[1]) & 0xE0) == 0xE0)
+        return new TagLib::MPEG::File(file, false);
+    return nullptr;
+}
+
+// The file by its content where that is known, else as TagLib chooses.
+TagLib::FileRef OpenTagFile(const std::string& path)
+{
+    if (TagLib::File* file = OpenByContent(path))
+        return TagLib::FileRef(file);
+    return TagLib::FileRef(path.c_str(), false);
+}
+
 std::vector<uint8_t> CoverOf(TagLib::File* file)
 {
     if (auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(file))
@@ -101,7 +156,7 @@ EmbeddedTags ReadEmbeddedTags(const std::string& path)
     EmbeddedTags tags;
     if (!MusicFileRefusal(path.c_str()).empty())
         return tags;
-    const TagLib::FileRef file(path.c_str(), false);
+    const TagLib::FileRef file = OpenTagFile(path);
     if (file.isNull() || file.tag() == nullptr)
         return tags;
     const TagLib::Tag* tag = file.tag();
@@ -122,7 +177,7 @@ std::vector<uint8_t> ReadCoverArt(const std::string& path)
 {
     if (!MusicFileRefusal(path.c_str()).empty())
         return {};
-    const TagLib::FileRef file(path.c_str(), false);
+    const TagLib::FileRef file = OpenTagFile(path);
     return file.isNull() ? std::vector<uint8_t>{} : CoverOf(file.file());
 }
 } // namespace platform
