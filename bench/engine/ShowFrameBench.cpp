@@ -60,7 +60,10 @@ struct ShowWorld
             return;
         MountShow();
         // Unpaced: the frames are timed, not shown.
-        OpenShowDisplay({ShowDisplay::WINDOW, 1024, 768, platform::PACE_UNPACED});
+        ShowDisplay display;
+        display.mode = ShowDisplay::WINDOW;
+        display.framesPerSecond = platform::PACE_UNPACED;
+        OpenShowDisplay(display);
         OpenShowSound();
         show = StartShow();
         // Past the fade-in (400 nominal frames), as the show runs nearly all of its time.
