@@ -154,6 +154,22 @@ def audio_section(out):
                      f"{verdict(r.get('ratio'), 1.1)} |")
     else:
         lines.append("| not run | | | |")
+    lines += [
+        "",
+        "A stream's sync file of 100,000 \"at\" lines: its text parsed and its points registered with the mixer",
+        "as a load does, then every sync removed as the next load removes them (BM_MixerTimeSyncFile); the",
+        "lines in no order against the same lines in time order. Registering sorts them once, so no order",
+        "costs about what time order costs.",
+        "",
+        "| lines | parse + register ms | remove ms |",
+        "|---|---|---|",
+    ]
+    for arg, name in (("1", "100,000 in no order"), ("0", "100,000 in time order")):
+        r = runs.get(f"BM_MixerTimeSyncFile/{arg}/iterations:5")
+        if r and "error" not in r:
+            lines.append(f"| {name} | {fmt(r.get('register_ms'))} | {fmt(r.get('remove_ms'))} |")
+        else:
+            lines.append(f"| {name} | not run | |")
     return "\n".join(lines)
 
 

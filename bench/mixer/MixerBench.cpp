@@ -2,6 +2,7 @@
 // against libopenmpt rendering the same module on its own, both over the module's whole length.
 // The mixer should cost no more than 1.1 times what libopenmpt costs.
 #include "sound/Mixer.h"
+#include "sound/SyncFile.h"
 #include "support/ScratchDir.h"
 #include "unit/sound/AudioFixtures.h"
 #include <algorithm>
@@ -9,6 +10,8 @@
 #include <chrono>
 #include <fstream>
 #include <libopenmpt/libopenmpt.h>
+#include <numeric>
+#include <random>
 
 namespace
 {
@@ -185,8 +188,48 @@ void BM_MixerMillionSyncs(benchmark::State& state)
     state.counters["syncs_per_play"] = benchmark::Counter(play.syncs, benchmark::Counter::kAvgIterations);
 }
 
+// A stream's sync file of 100,000 "at" lines in no order (range(0): shuffled; 0, in time order, the
+// reference): its text parsed, its points registered with the mixer as the sound system does on a load,
+// then every sync removed as the next track's load removes them. Unsorted should cost about what sorted
+// costs, where one insertion after another into the time-ordered list took quadratic time.
+void BM_MixerTimeSyncFile(benchmark::State& state)
+{
+    constexpr size_t LINES = 100000;
+    std::vector<size_t> order(LINES);
+    std::iota(order.begin(), order.end(), 0);
+    if (state.range(0) != 0)
+        std::shuffle(order.begin(), order.end(), std::mt19937(32));
+    std::string text;
+    for (const size_t line : order)
+        text += "at " + std::to_string(static_cast<double>(line) * 0.01) + "\n";
+    MixerPlay play;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration registering{}, removing{};
+    for (auto _ : state)
+    {
+        const auto start = Clock::now();
+        const SyncPoints points = ParseSyncFile(text.data(), text.size());
+        std::vector<uint64_t> frames;
+        for (const double seconds : points.times)
+            frames.push_back(TimeToFrame(seconds, play.mixer.Frequency()));
+        const std::vector<sound::SyncHandle> handles =
+            play.mixer.SetTimeSyncs(play.module, frames, CountSync, &play.syncs);
+        const auto middle = Clock::now();
+        for (const sound::SyncHandle handle : handles)
+            play.mixer.RemoveSync(play.module, handle);
+        registering += middle - start;
+        removing += Clock::now() - middle;
+        if (handles.size() != LINES)
+            state.SkipWithError("not every line was registered");
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["register_ms"] = std::chrono::duration<double, std::milli>(registering).count() / runs;
+    state.counters["remove_ms"] = std::chrono::duration<double, std::milli>(removing).count() / runs;
+}
+
 BENCHMARK(BM_LibopenmptRender)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MixerModule)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MixerOverLibopenmpt)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_MixerMillionSyncs)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MixerTimeSyncFile)->Unit(benchmark::kMillisecond)->Arg(1)->Arg(0)->Iterations(5);
 } // namespace

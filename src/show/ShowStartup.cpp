@@ -10,6 +10,7 @@
 #include "platform/display/DisplayLoss.h"
 #include "platform/display/Video.h"
 #include "show/CommandLine.h"
+#include "show/ShowConfig.h"
 #include "show/ShowIcon.h"
 #include "show/ShowTask.h"
 #include "sound/SoundSystem.h"
@@ -150,6 +151,10 @@ void OpenShowDisplay(const ShowDisplay& display)
         GetLog()->Error("The display could not be set up: there is no window to show the show in.");
         return;
     }
+    const platform::SurfaceScale scale = device->GetWindow()->GetHandle()->Scale();
+    GetLog()->Message("Display: SDL's %s driver, a window of %dx%d drawn at %dx%d pixels",
+                      platform::VideoDriverName(), scale.windowWidth, scale.windowHeight, scale.pixelWidth,
+                      scale.pixelHeight);
     device->GetWindow()->GetHandle()->SetTitle(CAPTION);
     device->GetWindow()->GetHandle()->SetIcon(SHOW_ICON_SVG, sizeof SHOW_ICON_SVG - 1);
     device->SetFramePace(display.framesPerSecond);
@@ -164,11 +169,19 @@ void OpenShowSound(int volume, const std::string& deviceName)
     sound->SetGlobalVolume(volume);
 }
 
-CShowTask* StartShow(bool virtualClock, const std::vector<std::string>* playlist)
+void StartOwnMusic(int volume, const std::string& deviceName, const std::vector<std::string>& tracks)
+{
+    OpenShowSound(volume, deviceName);
+    SoundSystem* sound = GetSoundSystem();
+    AddOwnMusic(*sound, tracks);
+    sound->PlayNext();
+}
+
+CShowTask* StartShow(bool virtualClock, bool ownMusic)
 {
     InitEffects();
     auto* show = new CShowTask();
-    show->LoadConfig(playlist);
+    show->LoadConfig(ownMusic);
     show->SetAwaitPictures(virtualClock);
     GetServer()->AddTask(show, "slideshow", -1);
     GetDevice()->DumpTextureList();

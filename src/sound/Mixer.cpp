@@ -5,6 +5,7 @@
 #include "sound/SyncList.h"
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 
 namespace sound
 {
@@ -33,7 +34,6 @@ struct Mixer::Channel
     uint64_t played = 0;
     ModulePosition lastPosition;
     SyncList syncs;
-    std::vector<Sync> timed; // the time syncs, by frame, so that a block looks at only its own
     SampleHistory history;
     uint64_t historyEnd = 0; // the output frame after the newest one in history
 };
@@ -215,20 +215,38 @@ SyncHandle Mixer::SetSync(ChannelHandle handle, SyncKind kind, uint64_t paramete
     SyncHandle sync = m_nextSync++;
     const Sync entry{sync, kind, parameter, procedure, user};
     channel->syncs.Add(entry);
-    if (kind == SyncKind::Time)
-        channel->timed.insert(std::ranges::upper_bound(channel->timed, parameter, {}, &Sync::parameter),
-                              entry);
     return sync;
+}
+
+std::vector<SyncHandle> Mixer::SetTimeSyncs(ChannelHandle handle, std::span<const uint64_t> frames,
+                                            SyncProcedure procedure, void* user)
+{
+    if (procedure == nullptr || frames.empty())
+        return {};
+    // Handles and the sort are made before the lock is taken, so the audio thread waits only for the
+    // merge. Handles are given out on the main thread only, so the next ones stay free meanwhile.
+    std::vector<Sync> sorted;
+    sorted.reserve(frames.size());
+    for (size_t i = 0; i < frames.size(); ++i)
+        sorted.push_back(
+            {static_cast<SyncHandle>(m_nextSync + i), SyncKind::Time, frames[i], procedure, user});
+    std::ranges::stable_sort(sorted, {}, &Sync::parameter);
+    std::lock_guard guard(m_lock);
+    Channel* channel = Find(handle);
+    if (channel == nullptr)
+        return {};
+    channel->syncs.AddTimes(sorted);
+    std::vector<SyncHandle> handles(frames.size());
+    std::iota(handles.begin(), handles.end(), m_nextSync);
+    m_nextSync += static_cast<SyncHandle>(frames.size());
+    return handles;
 }
 
 void Mixer::RemoveSync(ChannelHandle handle, SyncHandle sync)
 {
     std::lock_guard guard(m_lock);
     if (Channel* channel = Find(handle))
-    {
         channel->syncs.Remove(sync);
-        std::erase_if(channel->timed, [sync](const Sync& entry) { return entry.handle == sync; });
-    }
 }
 
 bool Mixer::GetSpectrum(ChannelHandle handle, float* magnitudes, uint64_t played)
@@ -336,11 +354,14 @@ void Mixer::CheckModulePosition(Channel& channel, uint64_t outputFrame, size_t s
 // from `outputFrame` on: each is due on the output frame of its own.
 void Mixer::CheckTimes(Channel& channel, uint64_t from, uint64_t outputFrame)
 {
-    auto first = std::ranges::lower_bound(channel.timed, from, {}, &Sync::parameter);
-    for (auto sync = first; sync != channel.timed.end() && sync->parameter < channel.played; ++sync)
+    for (const Sync& sync : channel.syncs.TimesFrom(from))
     {
-        const uint64_t at = outputFrame + (sync->parameter - from);
-        m_notices.push_back({{sync->handle, channel.handle, sync->parameter, 0, at}, at});
+        if (sync.parameter >= channel.played)
+            break;
+        if (sync.procedure == nullptr)
+            continue;
+        const uint64_t at = outputFrame + (sync.parameter - from);
+        m_notices.push_back({{sync.handle, channel.handle, sync.parameter, 0, at}, at});
     }
 }
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <vector>
 
 namespace sound
@@ -89,6 +90,11 @@ public:
     // frame of it at which they fire, exactly there; end syncs take any channel and ignore it.
     SyncHandle SetSync(ChannelHandle channel, SyncKind kind, uint64_t parameter, SyncProcedure procedure,
                        void* user);
+    // Time syncs at many frames of the channel, in any order: they fire by frame, those of one frame in
+    // the order given. Sorted once, so a long sync file registers in n log n where one SetSync after
+    // another costs n squared. Their handles in the order of `frames`; none when the channel is gone.
+    std::vector<SyncHandle> SetTimeSyncs(ChannelHandle channel, std::span<const uint64_t> frames,
+                                         SyncProcedure procedure, void* user);
     void RemoveSync(ChannelHandle channel, SyncHandle sync);
 
     // SPECTRUM_BINS magnitudes of the channel's SPECTRUM_SAMPLES frames before the output frame

@@ -2,6 +2,7 @@
 #include "core/Log.h"
 #include "platform/audio/MusicFile.h"
 #include "sound/SyncFile.h"
+#include <algorithm>
 #include <strings.h>
 
 namespace
@@ -135,7 +136,7 @@ bool SoundSystem::LoadChannel(const SoundTrack& track)
         m_isStream = (m_stream = m_mixer->LoadStream(name)) != 0;
     m_loaded = m_module != 0 || m_stream != 0;
     if (!m_loaded && m_loadProblem.empty())
-        m_loadProblem = "is neither a module nor a stream that can be decoded";
+        m_loadProblem = platform::UndecodableReason(name);
     return m_loaded;
 }
 
@@ -341,22 +342,31 @@ void SoundSystem::SetBeatSyncs()
         m_beats->Wait(name, cuts);
     m_awaitingBeats = false;
     for (double seconds : cuts)
-    {
-        const uint64_t frame = TimeToFrame(seconds, m_mixer->Frequency());
-        m_syncs.push_back(
-            {0, m_mixer->SetSync(GetChannel(), sound::SyncKind::Time, frame, OnSyncPoint, this), frame});
-    }
+        m_syncs.push_back({0, 0, TimeToFrame(seconds, m_mixer->Frequency())});
+    SetTimeSyncs();
 }
 
 void SoundSystem::SetSyncs()
 {
     if (!m_loaded)
         return;
-    for (SoundSync& entry : m_syncs)
-        entry.sync =
-            m_isStream
-                ? m_mixer->SetSync(m_stream, sound::SyncKind::Time, entry.frame, OnSyncPoint, this)
-                : m_mixer->SetSync(m_module, sound::SyncKind::Position, entry.position, OnSyncPoint, this);
+    if (m_isStream)
+        SetTimeSyncs();
+    else
+        for (SoundSync& entry : m_syncs)
+            entry.sync =
+                m_mixer->SetSync(m_module, sound::SyncKind::Position, entry.position, OnSyncPoint, this);
+}
+
+// All the time syncs of the list at once: a sync file's lines come in any order.
+void SoundSystem::SetTimeSyncs()
+{
+    std::vector<uint64_t> frames(m_syncs.size());
+    std::ranges::transform(m_syncs, frames.begin(), &SoundSync::frame);
+    const std::vector<sound::SyncHandle> handles =
+        m_mixer->SetTimeSyncs(GetChannel(), frames, OnSyncPoint, this);
+    for (size_t i = 0; i < handles.size(); ++i)
+        m_syncs[i].sync = handles[i];
 }
 
 void SoundSystem::RemoveSyncs()

@@ -128,6 +128,7 @@ private:
     void ReportSkipped(uint32_t index);
     void RequestBeats(const char* trackName);
     void SetBeatSyncs();
+    void SetTimeSyncs();
     // A lost output is said once in the log, and its return once (see AudioOutput::Watch).
     void WatchOutput();
     uint32_t StepBase() const;

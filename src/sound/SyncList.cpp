@@ -5,11 +5,39 @@
 
 namespace sound
 {
+namespace
+{
+// Time syncs fire by frame, and those of one frame in the order they were set.
+bool FiresBefore(const Sync& a, const Sync& b)
+{
+    return a.parameter != b.parameter ? a.parameter < b.parameter : a.handle < b.handle;
+}
+} // namespace
+
 void SyncList::Add(const Sync& sync)
 {
     m_syncs.push_back(sync);
     if (sync.kind == SyncKind::Position)
         m_byPosition[static_cast<uint32_t>(sync.parameter)].push_back(sync.handle);
+    else if (sync.kind == SyncKind::Time)
+        m_timed.insert(std::upper_bound(m_timed.begin(), m_timed.end(), sync, FiresBefore), sync);
+}
+
+void SyncList::AddTimes(std::span<const Sync> sorted)
+{
+    if (sorted.empty())
+        return;
+    // The handles are consecutive: each goes to its own place in the list by handle.
+    const size_t start = m_syncs.size();
+    const uint32_t first = std::ranges::min(sorted, {}, &Sync::handle).handle;
+    m_syncs.resize(start + sorted.size());
+    for (const Sync& sync : sorted)
+        m_syncs[start + (sync.handle - first)] = sync;
+    std::vector<Sync> merged;
+    merged.reserve(m_timed.size() + sorted.size());
+    std::merge(m_timed.begin(), m_timed.end(), sorted.begin(), sorted.end(), std::back_inserter(merged),
+               FiresBefore);
+    m_timed.swap(merged);
 }
 
 const Sync* SyncList::Find(uint32_t handle) const
@@ -24,9 +52,22 @@ void SyncList::Remove(uint32_t handle)
     Sync* sync = const_cast<Sync*>(Find(handle));
     if (sync == nullptr)
         return;
+    if (sync->kind == SyncKind::Time)
+    {
+        const auto timed = std::lower_bound(m_timed.begin(), m_timed.end(), *sync, FiresBefore);
+        timed->procedure = nullptr;
+        if (++m_timedRemoved * 2 > m_timed.size())
+            CompactTimes();
+    }
     sync->procedure = nullptr;
     if (++m_removed * 2 > m_syncs.size())
         Compact();
+}
+
+void SyncList::CompactTimes()
+{
+    std::erase_if(m_timed, [](const Sync& sync) { return sync.procedure == nullptr; });
+    m_timedRemoved = 0;
 }
 
 // Removing the syncs one by one stays linear in all: the list is rebuilt once half of it is gone.
@@ -38,6 +79,12 @@ void SyncList::Compact()
     for (const Sync& sync : m_syncs)
         if (sync.kind == SyncKind::Position)
             m_byPosition[static_cast<uint32_t>(sync.parameter)].push_back(sync.handle);
+}
+
+std::span<const Sync> SyncList::TimesFrom(uint64_t from) const
+{
+    const auto first = std::ranges::lower_bound(m_timed, from, {}, &Sync::parameter);
+    return {first, m_timed.end()};
 }
 
 std::vector<const Sync*> SyncList::EndSyncs() const

@@ -82,12 +82,23 @@ std::vector<MusicPicture> MusicPictures(const std::vector<std::string>& tracks)
     return pictures;
 }
 
-std::vector<uint8_t> MusicPictureBytes(const MusicPicture& picture)
+std::vector<uint8_t> MusicPictureBytes(const MusicPicture& picture, std::string* from)
 {
-    for (const std::string& track : picture.tracks)
-        if (std::vector<uint8_t> bytes = platform::ReadCoverArt(track); !bytes.empty())
-            return bytes;
-    const std::string cover = FolderCover(picture.folder);
-    return cover.empty() ? std::vector<uint8_t>{} : ReadWholeFile(cover);
+    std::string source;
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i < picture.tracks.size() && bytes.empty(); ++i)
+    {
+        bytes = platform::ReadCoverArt(picture.tracks[i]);
+        source = picture.tracks[i];
+    }
+    if (bytes.empty())
+    {
+        source = FolderCover(picture.folder);
+        if (!source.empty())
+            bytes = ReadWholeFile(source);
+    }
+    if (from != nullptr)
+        *from = bytes.empty() ? "" : source;
+    return bytes;
 }
 } // namespace showmaker

@@ -20,8 +20,9 @@ struct MusicPicture
 
 std::vector<MusicPicture> MusicPictures(const std::vector<std::string>& tracks);
 
-// The picture's file bytes as stored; empty when the folder has none.
-std::vector<uint8_t> MusicPictureBytes(const MusicPicture& picture);
+// The picture's file bytes as stored; empty when the folder has none. `from`, when given, gets the file
+// they were read from: the track that embeds them, or the folder's cover picture.
+std::vector<uint8_t> MusicPictureBytes(const MusicPicture& picture, std::string* from = nullptr);
 
 std::vector<uint8_t> ReadWholeFile(const std::string& path);
 } // namespace showmaker

@@ -7,6 +7,7 @@
 #include "TrackNotes.h"
 
 #include "converter/Convert.h"
+#include "core/SpokenNumbers.h"
 #include "gl3d_writer/Writer.h"
 #include "show/ShowInputs.h"
 #include "stage/AddStage.h"
@@ -17,6 +18,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -48,6 +51,20 @@ std::string SideFile(const std::string& track, const char* extension)
     return track.substr(0, track.rfind('.')) + extension;
 }
 
+// "a module (libopenmpt), 3:12.6, 4 lines of notes"
+std::string Described(const TrackNotes& notes)
+{
+    return std::string(notes.kind == TrackKind::Module ? "a module" : "a stream") + " (" + notes.decoder +
+           "), " + ClockTime(notes.seconds) + ", " + Counted(notes.lines.size(), "line") + " of notes";
+}
+
+// "1024x768 as Pictures/003.jpg"
+std::string Described(const PictureSize& written, int index)
+{
+    return std::to_string(written.width) + "x" + std::to_string(written.height) + " as " +
+           PictureFileName(index);
+}
+
 // The name a track is copied by beside the archive: a double quote (which a soundFile line cannot
 // hold) becomes a single one and a control character a blank, and a name that is taken already
 // (the same file given twice, or two folders' "01.ogg") is numbered: "01 (2).ogg".
@@ -75,18 +92,20 @@ std::string Refusal(Track& track)
         return why;
     track.notes = ReadTrackNotes(track.source.string());
     if (track.notes.kind == TrackKind::Unreadable)
-        return "it is neither a module nor a sound file that can be decoded";
+        return fs::file_size(track.source, code) == 0
+                   ? "it is empty (0 bytes)"
+                   : "it is neither a module nor a sound file that can be decoded";
     return "";
 }
 
 // The music given (files, folders, playlists) in playlist order; what cannot be played is skipped with
 // its reason, and only nothing playable at all is an error.
-bool ReadTracks(const std::vector<std::string>& music, std::vector<Track>& tracks, std::ostream& log,
+bool ReadTracks(const std::vector<std::string>& music, std::vector<Track>& tracks, MakerNotes& notes,
                 std::string& error)
 {
     const ShowInputs inputs = ResolveInputs(music);
     for (const std::string& problem : inputs.problems)
-        log << "showtool new: skipped: " << problem << "\n";
+        notes.Step("skipped: " + problem);
     if (inputs.kind == ShowInputs::SHOW)
     {
         error = "music " + (inputs.showFolder.empty() ? inputs.archiveName : inputs.showFolder) +
@@ -107,9 +126,10 @@ bool ReadTracks(const std::vector<std::string>& music, std::vector<Track>& track
         const std::string why = Refusal(track);
         if (!why.empty())
         {
-            log << "showtool new: skipped music " << file << ": " << why << "\n";
+            notes.Step("skipped music " + file + ": " + why);
             continue;
         }
+        notes.Read("music " + file + ": " + Described(track.notes));
         names.insert(Lower(track.name));
         given.emplace(identity, track.name);
         tracks.push_back(std::move(track));
@@ -125,18 +145,18 @@ bool WriteText(const fs::path& path, const std::string& text, std::string& error
     out << text;
     out.close();
     if (!out)
-        error = "can't write " + path.string();
+        error = "can't write " + path.string() + ": " + std::strerror(errno);
     return static_cast<bool>(out);
 }
 
-bool WriteStage(const NewShowRequest& request, const fs::path& content, std::ostream& log, std::string& error)
+bool WriteStage(const NewShowRequest& request, const fs::path& content, MakerNotes& notes, std::string& error)
 {
     gl3dw::Scene scene;
     if (request.stageModel.empty())
         scene = stage::BuildStageScene(stage::StandardLayout());
     else
     {
-        log << "showtool new: converting " << request.stageModel << "\n";
+        notes.Step("converting " + request.stageModel);
         converter::ConvertOptions options;
         options.texturesDir = (content / "Textures").string();
         options.lookForTextures = request.stageTextures;
@@ -146,15 +166,17 @@ bool WriteStage(const NewShowRequest& request, const fs::path& content, std::ost
             error = result.error;
             return false;
         }
+        notes.Read("stage model " + request.stageModel + ": " + converter::SceneContents(result.scene));
         for (const std::string& note : result.notes)
-            log << "not converted: " << note << "\n";
+            notes.Step("not converted: " + note);
         scene = std::move(result.scene);
         for (const std::string& line : stage::AddMissingStage(scene))
-            log << "showtool new: " << line << "\n";
+            notes.Step(line);
     }
-    if (!gl3dw::SaveScene(scene, (content / "scene.kvf").string()))
+    std::string why;
+    if (!gl3dw::SaveScene(scene, (content / "scene.kvf").string(), &why))
     {
-        error = "can't write the scene " + (content / "scene.kvf").string();
+        error = "can't write the scene " + (content / "scene.kvf").string() + ": " + why;
         return false;
     }
     if (!stage::WriteSceneTextures((content / "Textures").string()) ||
@@ -167,24 +189,29 @@ bool WriteStage(const NewShowRequest& request, const fs::path& content, std::ost
 }
 
 // Pictures that do not decode are skipped with a line that says so.
-int WritePictures(const std::vector<std::string>& sources, const fs::path& content, std::ostream& log,
+int WritePictures(const std::vector<std::string>& sources, const fs::path& content, MakerNotes& notes,
                   bool (*cancelled)())
 {
     int made = 0;
     for (size_t i = 0; i < sources.size() && !cancelled(); ++i)
     {
-        log << "showtool new: picture " << i + 1 << " of " << sources.size() << ": " << sources[i] << "\n";
+        notes.Step("picture " + std::to_string(i + 1) + " of " + std::to_string(sources.size()) + ": " +
+                   sources[i]);
         std::string why;
-        if (MakePicture(sources[i], (content / PictureFileName(made)).string(), why))
+        PictureSize written;
+        if (MakePicture(sources[i], (content / PictureFileName(made)).string(), written, why))
+        {
+            notes.Read("picture " + sources[i] + ": " + Described(written, made));
             ++made;
+        }
         else
-            log << "showtool new: skipped " << sources[i] << ": " << why << "\n";
+            notes.Step("skipped " + sources[i] + ": " + why);
     }
     return made;
 }
 
 // Without pictures given: the cover art the music brings, else the built-in artwork.
-int WriteMusicPictures(const std::vector<Track>& tracks, const fs::path& content, std::ostream& log,
+int WriteMusicPictures(const std::vector<Track>& tracks, const fs::path& content, MakerNotes& notes,
                        std::string& error)
 {
     std::vector<std::string> sources;
@@ -193,22 +220,31 @@ int WriteMusicPictures(const std::vector<Track>& tracks, const fs::path& content
     int made = 0;
     for (const MusicPicture& music : MusicPictures(sources))
     {
-        const std::vector<uint8_t> bytes = MusicPictureBytes(music);
-        std::string why;
-        if (!bytes.empty() && MakePictureFromBytes(bytes, (content / PictureFileName(made)).string(), why))
+        std::string from, why;
+        const std::vector<uint8_t> bytes = MusicPictureBytes(music, &from);
+        PictureSize written;
+        if (bytes.empty())
+            notes.Read("cover art of " + music.folder + ": none, in its tracks or as a cover picture");
+        else if (MakePictureFromBytes(bytes, (content / PictureFileName(made)).string(), written, why))
         {
-            log << "showtool new: picture " << made + 1 << ": the cover art of " << music.folder << "\n";
+            notes.Step("picture " + std::to_string(made + 1) + ": the cover art of " + music.folder);
+            notes.Read("cover art of " + music.folder + " in " + from + ": " + Described(written, made));
             ++made;
         }
+        else
+            notes.Step("skipped the cover art in " + from + ": " + why);
     }
     if (made > 0)
         return made;
-    log << "showtool new: the music brings no cover art: the slide is the built-in artwork\n";
-    return MakePictureFromBytes(stage::BuiltInArtwork(), (content / PictureFileName(0)).string(), error) ? 1
-                                                                                                         : 0;
+    notes.Step("the music brings no cover art: the slide is the built-in artwork");
+    PictureSize written;
+    return MakePictureFromBytes(stage::BuiltInArtwork(), (content / PictureFileName(0)).string(), written,
+                                error)
+               ? 1
+               : 0;
 }
 
-bool WriteTrack(const Track& track, const std::string& title, const fs::path& folder,
+bool WriteTrack(const Track& track, const std::string& title, const fs::path& folder, MakerNotes& notes,
                 std::set<std::string>& changed, std::string& error)
 {
     std::error_code code;
@@ -223,8 +259,10 @@ bool WriteTrack(const Track& track, const std::string& title, const fs::path& fo
         !WriteText(content / SideFile(track.name, ".txt"),
                    NotesFileText(title, track.notes.lines, NOTES_WIDTH, &changed), error))
         return false;
-    return WriteText(content / SideFile(track.name, ".sync.txt"),
-                     TrackCutsText(track.source.string(), track.notes.kind), error);
+    const std::string syncFile = SideFile(track.name, ".sync.txt");
+    const TrackCuts cuts = MakeTrackCuts(track.source.string(), track.notes.kind);
+    notes.Read(track.source.string() + " for " + syncFile + ": " + cuts.madeOf);
+    return WriteText(content / syncFile, cuts.text, error);
 }
 
 std::string OneLine(std::string text)
@@ -235,7 +273,7 @@ std::string OneLine(std::string text)
 }
 } // namespace
 
-bool MakeShowFiles(const NewShowRequest& request, const std::string& showFolder, std::ostream& log,
+bool MakeShowFiles(const NewShowRequest& request, const std::string& showFolder, MakerNotes& notes,
                    bool (*cancelled)(), std::string& error)
 {
     const fs::path folder = showFolder, content = folder / CONTENT_FOLDER;
@@ -247,8 +285,8 @@ bool MakeShowFiles(const NewShowRequest& request, const std::string& showFolder,
         return false;
     }
     for (const std::string& skipped : sources.skipped)
-        log << "showtool new: skipped " << skipped << "\n";
-    if (!ReadTracks(request.music, tracks, log, error))
+        notes.Step("skipped " + skipped);
+    if (!ReadTracks(request.music, tracks, notes, error))
         return false;
     std::error_code code;
     fs::create_directories(content / "Textures", code);
@@ -259,10 +297,10 @@ bool MakeShowFiles(const NewShowRequest& request, const std::string& showFolder,
         return false;
     }
     const std::string title = OneLine(request.title);
-    if (!WriteStage(request, content, log, error))
+    if (!WriteStage(request, content, notes, error))
         return false;
-    const int pictures = request.pictures.empty() ? WriteMusicPictures(tracks, content, log, error)
-                                                  : WritePictures(sources.files, content, log, cancelled);
+    const int pictures = request.pictures.empty() ? WriteMusicPictures(tracks, content, notes, error)
+                                                  : WritePictures(sources.files, content, notes, cancelled);
     if (cancelled())
     {
         error = "interrupted";
@@ -277,8 +315,8 @@ bool MakeShowFiles(const NewShowRequest& request, const std::string& showFolder,
     std::set<std::string> changed; // characters the notes' font lacks, for one warning
     for (const Track& track : tracks)
     {
-        log << "showtool new: music " << track.name << "\n";
-        if (cancelled() || !WriteTrack(track, title, folder, changed, error))
+        notes.Step("music " + track.name);
+        if (cancelled() || !WriteTrack(track, title, folder, notes, changed, error))
         {
             if (cancelled())
                 error = "interrupted";
@@ -291,8 +329,7 @@ bool MakeShowFiles(const NewShowRequest& request, const std::string& showFolder,
         std::string list;
         for (const std::string& character : changed)
             list += (list.empty() ? "" : ", ") + character;
-        log << "showtool new: warning: the text box's font has Latin-1 only, so the notes write " << list
-            << "\n";
+        notes.Step("warning: the text box's font has Latin-1 only, so the notes write " + list);
     }
     return WriteText(content / "musicshow.txt", ConfigurationText(title, names, pictures), error);
 }

@@ -88,7 +88,7 @@ PictureSourceList PictureSources(const std::vector<std::string>& given, PictureO
         std::error_code error;
         if (fs::is_directory(name, error))
         {
-            const FolderWalk walk = WalkFolder(name, HasPictureName);
+            const FolderWalk walk = WalkFolder(name, HasPictureName, HiddenNames::LEFT_OUT);
             list.files.insert(list.files.end(), walk.files.begin(), walk.files.end());
             for (const FolderWalk::Skipped& skipped : walk.skipped)
                 list.skipped.push_back(skipped.path + ": " + skipped.reason);
@@ -110,14 +110,14 @@ std::string PictureFileName(int index)
     return name;
 }
 
-bool MakePicture(const std::string& source, const std::string& jpegPath, std::string& error)
+bool MakePicture(const std::string& source, const std::string& jpegPath, PictureSize& written,
+                 std::string& error)
 {
-    std::ifstream in(source, std::ios::binary);
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return MakePictureFromBytes(bytes, jpegPath, error);
+    return MakePictureFromBytes(ReadBytes(source), jpegPath, written, error);
 }
 
-bool MakePictureFromBytes(const std::vector<uint8_t>& bytes, const std::string& jpegPath, std::string& error)
+bool MakePictureFromBytes(const std::vector<uint8_t>& bytes, const std::string& jpegPath,
+                          PictureSize& written, std::string& error)
 {
     platform::Picture picture;
     if (!platform::DecodePicture(bytes.data(), bytes.size(), LONGEST_PICTURE_SIDE, picture))
@@ -132,6 +132,7 @@ bool MakePictureFromBytes(const std::vector<uint8_t>& bytes, const std::string& 
         error = "can't write " + jpegPath;
         return false;
     }
+    written = {picture.width, picture.height};
     return true;
 }
 } // namespace showmaker

@@ -33,9 +33,16 @@ PictureSourceList PictureSources(const std::vector<std::string>& given, PictureO
 // The name the show loads picture `index` by, below the archive's top: Pictures/000.jpg ...
 std::string PictureFileName(int index);
 
-// Writes one picture; false with the reason in `error` when the file does not decode or cannot be
-// written.
-bool MakePicture(const std::string& source, const std::string& jpegPath, std::string& error);
+struct PictureSize
+{
+    int width = 0, height = 0;
+};
+
+// Writes one picture, and its size as written in `written`; false with the reason in `error` when the
+// file does not decode or cannot be written.
+bool MakePicture(const std::string& source, const std::string& jpegPath, PictureSize& written,
+                 std::string& error);
 // The same for a picture's file bytes in memory (cover art, the built-in artwork).
-bool MakePictureFromBytes(const std::vector<uint8_t>& bytes, const std::string& jpegPath, std::string& error);
+bool MakePictureFromBytes(const std::vector<uint8_t>& bytes, const std::string& jpegPath,
+                          PictureSize& written, std::string& error);
 } // namespace showmaker

@@ -9,6 +9,11 @@
 
 namespace showmaker
 {
-// The file's text; for a stream whose beats cannot be found, a comment alone.
-std::string TrackCutsText(const std::string& source, TrackKind kind);
+struct TrackCuts
+{
+    std::string text;   // the file's; for a stream whose beats cannot be found, a comment alone
+    std::string madeOf; // what was read for them, for the author: "96 beats at 120 BPM, a cut every 8"
+};
+
+TrackCuts MakeTrackCuts(const std::string& source, TrackKind kind);
 } // namespace showmaker

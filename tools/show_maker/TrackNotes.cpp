@@ -166,6 +166,8 @@ TrackNotes ReadTrackNotes(const std::string& path)
     if (tags.kind == platform::TrackTags::UNREADABLE)
         return notes;
     notes.kind = tags.kind == platform::TrackTags::MODULE ? TrackKind::Module : TrackKind::Stream;
+    notes.seconds = tags.seconds;
+    notes.decoder = tags.decoder;
     const bool dated = !tags.date.empty() && !tags.album.empty();
     notes.lines = NotesLines(tags.title, tags.artist,
                              dated ? tags.album + " (" + tags.date + ")" : tags.album, tags.text);

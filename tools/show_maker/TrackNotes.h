@@ -23,6 +23,8 @@ struct TrackNotes
 {
     TrackKind kind = TrackKind::Unreadable;
     std::vector<std::string> lines; // UTF-8, unwrapped
+    double seconds = 0.0;           // its length, as known before it plays
+    std::string decoder;            // what plays it: "libopenmpt", "FFmpeg vorbis" ...
 };
 
 // What the file is and what it says of itself; a file without metadata gets its own name as title.

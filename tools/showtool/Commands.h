@@ -32,5 +32,6 @@ int CheckShowFolder(const std::string& folder, const std::string& command,
 void AddShowInputs(outputs::OutputGuard& guard, const std::vector<std::filesystem::path>& tracks);
 
 // "showtool pack": packs a folder into a ZIP archive; returns its exit code (0: packed). With `report`,
-// says on standard output how many files went in. An archive that exists is kept unless `force`.
+// names each file it reads (-v) and says on standard output how many files went in; without, a caller
+// that made the folder itself speaks for it. An archive that exists is kept unless `force`.
 int PackFolder(const std::string& folder, const std::string& archive, bool report = true, bool force = false);

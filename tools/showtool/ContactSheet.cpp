@@ -1,8 +1,8 @@
 #include "ContactSheet.h"
+#include "core/SpokenNumbers.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace
 {
@@ -132,14 +132,6 @@ void DrawTimeline(SheetCanvas& canvas, const SheetContents& contents, const Layo
     DrawLegend(canvas, contents, top + 4);
 }
 } // namespace
-
-std::string ClockTime(double seconds)
-{
-    const double tenths = std::floor(std::max(seconds, 0.0) * 10 + 0.5);
-    char text[32];
-    std::snprintf(text, sizeof text, "%d:%04.1f", int(tenths / 600), std::fmod(tenths, 600) / 10);
-    return text;
-}
 
 SheetCanvas DrawContactSheet(const SheetContents& contents)
 {

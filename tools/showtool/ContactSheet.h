@@ -26,5 +26,3 @@ struct SheetContents
 };
 
 SheetCanvas DrawContactSheet(const SheetContents& contents);
-// "1:02.5"
-std::string ClockTime(double seconds);

@@ -93,24 +93,17 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
         err << "showtool convert: " << result.error << "\n";
         return 1;
     }
-    tool::NoteRead(options.input);
+    tool::NoteRead(options.input + ": " + converter::SceneContents(result.scene));
     if (options.addStage && !AddStage(result.scene, convert.texturesDir, out, err))
         return 1;
-    if (!gl3dw::SaveScene(result.scene, options.output))
+    std::string why;
+    if (!gl3dw::SaveScene(result.scene, options.output, &why))
     {
-        err << "showtool convert: can't write " << options.output << "\n";
+        err << "showtool convert: can't write " << options.output << ": " << why << "\n";
         return 1;
     }
-    size_t meshes = 0, cameras = 0, lights = 0;
-    for (const auto& list : result.scene.objectLists)
-        for (const gl3dw::Object& object : list)
-        {
-            meshes += std::holds_alternative<gl3dw::Mesh>(object);
-            cameras += std::holds_alternative<gl3dw::Camera>(object);
-            lights += std::holds_alternative<gl3dw::Light>(object);
-        }
-    out << "showtool convert: wrote " << options.output << " (" << meshes << " meshes and dummies, "
-        << cameras << " cameras, " << lights << " lights)\n";
+    out << "showtool convert: wrote " << options.output << " (" << converter::SceneContents(result.scene)
+        << ")\n";
     for (const std::string& note : result.notes)
         out << "not converted: " << note << "\n";
     return 0;

@@ -59,9 +59,10 @@ std::optional<OfflinePlay> PlayOffline(const std::string& path, const SyncPoints
     }
     else
     {
+        std::vector<uint64_t> frames;
         for (double seconds : points.times)
-            run.mixer.SetSync(channel, sound::SyncKind::Time, TimeToFrame(seconds, run.mixer.Frequency()),
-                              RecordSync, &run);
+            frames.push_back(TimeToFrame(seconds, run.mixer.Frequency()));
+        run.mixer.SetTimeSyncs(channel, frames, RecordSync, &run);
         run.mixer.PlayStream(channel);
     }
     run.mixer.SetSync(channel, sound::SyncKind::End, 0, MarkEnd, &run);

@@ -79,7 +79,7 @@ bool IsCompressedAlready(const fs::path& file)
            COMPRESSED_EXTENSIONS.end();
 }
 
-bool AddFile(zip_t* archive, const fs::path& file, const std::string& name)
+bool AddFile(zip_t* archive, const fs::path& file, const std::string& name, bool report)
 {
     zip_source_t* source = zip_source_file(archive, file.c_str(), 0, WHOLE_FILE);
     if (source == nullptr)
@@ -91,9 +91,19 @@ bool AddFile(zip_t* archive, const fs::path& file, const std::string& name)
         return false;
     }
     const bool store = IsCompressedAlready(file);
-    tool::NoteRead(file.string() + (store ? " (stored)" : " (deflated)"));
+    if (report)
+        tool::NoteRead(file.string() + (store ? " (stored)" : " (deflated)"));
     return store ? zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0) == 0
                  : zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, DEFLATE_LEVEL) == 0;
+}
+
+std::string ZipErrorText(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return text;
 }
 
 // Asked by libzip while it writes the archive: non-zero stops the writing, and libzip removes its file.
@@ -144,13 +154,13 @@ int PackFolder(const std::string& folderName, const std::string& archiveName, bo
     int zipError = 0;
     zip_t* archive = zip_open(partial.c_str(), ZIP_CREATE | ZIP_EXCL, &zipError);
     if (archive == nullptr)
-        return Fail(nullptr, partial, "cannot create " + partial.string());
+        return Fail(nullptr, partial, "cannot write " + target.string() + ": " + ZipErrorText(zipError));
     zip_register_cancel_callback_with_state(archive, StopWhenInterrupted, nullptr, nullptr);
     const std::vector<fs::path> files = FilesBelow(folder);
     for (const fs::path& file : files)
     {
         const std::string name = file.lexically_relative(folder).generic_string();
-        if (!AddFile(archive, file, name))
+        if (!AddFile(archive, file, name, report))
             return Fail(archive, partial, "cannot add " + name + ": " + zip_strerror(archive));
     }
     if (render::Interrupted() || zip_close(archive) != 0)

@@ -33,12 +33,19 @@ inline bool Verbose()
 // help's words, and its flag as the commands inherit it.
 void SetConvention(CLI::App& app);
 
+// "showtool COMMAND: MESSAGE" on standard error.
+void Say(const std::string& message);
+
 // What a step read, for -v: "showtool COMMAND: read WHAT" on standard error.
 void NoteRead(const std::string& what);
 
 // Parses the arguments and runs the command chosen. Returns 0 when the command ran (its own exit code is
 // the one it stored) or after help and the version, and EXIT_USAGE after printing a usage error.
 int ParseCommandLine(CLI::App& app, int argc, char** argv);
+
+// The exit code once the command is done: EXIT_FAILED, with a message, when what it printed could not
+// all be written (standard output into a full disk or a closed pipe), else `exitCode`.
+int FinishOutput(int exitCode);
 
 // "showtool CMD: message" on standard error, and EXIT_USAGE.
 int UsageError(const std::string& command, const std::string& message);

@@ -109,6 +109,7 @@ bool FfmpegSource::Start(int fileDescriptor)
     m_format.rate = m_frame->sample_rate;
     m_format.channelMask = MaskOf(m_frame->ch_layout);
     m_format.sampleFormat = m_frame->format;
+    m_format.decoder = std::string("FFmpeg ") + decoder->name;
     const AVStream* stream = m_container->streams[m_stream];
     if (counted >= 0)
         m_format.frames = counted;

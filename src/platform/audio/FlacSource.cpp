@@ -110,6 +110,7 @@ std::unique_ptr<FlacSource> FlacSource::Open(int fileDescriptor)
     std::unique_ptr<FlacSource> source(new FlacSource());
     source->fileDescriptor = fileDescriptor;
     source->m_format.sampleFormat = AV_SAMPLE_FMT_S32;
+    source->m_format.decoder = "libFLAC";
     source->m_decoder = std::make_unique<Decoder>();
     FLAC__StreamDecoder* decoder = source->m_decoder->handle;
     if (decoder == nullptr ||

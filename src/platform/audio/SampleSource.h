@@ -5,6 +5,7 @@
 // beyond them.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace platform
 {
@@ -17,6 +18,7 @@ struct SourceFormat
     uint64_t channelMask = 0;
     int sampleFormat = 0; // an AVSampleFormat; planar formats hand out one plane a channel
     int64_t frames = -1;  // the length in frames at rate, before anything is decoded; -1: not known
+    std::string decoder;  // what decodes it, for the author's tools: "FFmpeg vorbis", "libFLAC", "libsndfile"
 };
 
 class SampleSource

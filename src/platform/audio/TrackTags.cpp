@@ -35,6 +35,7 @@ bool ReadModuleTags(const std::string& path, TrackTags& tags)
     tags.artist = ModuleMetadata(module, "artist");
     tags.text = ModuleMetadata(module, "message");
     tags.seconds = openmpt_module_get_duration_seconds(module);
+    tags.decoder = "libopenmpt";
     openmpt_module_destroy(module);
     return true;
 }
@@ -56,6 +57,7 @@ bool ReadStreamTags(const std::string& path, TrackTags& tags)
     tags.date = embedded.date;
     tags.text = embedded.comment;
     tags.seconds = static_cast<double>(decoder->Frames()) / LENGTH_RATE;
+    tags.decoder = decoder->Format().decoder;
     return true;
 }
 } // namespace

@@ -273,9 +273,12 @@ TEST(NewShow, TakesFoldersAndPlaylistsAndMakesTheSlideOfTheCoverArt)
                " && ffmpeg -nostdin -v error -f lavfi -i sine=880:d=2 'Album/Disc 2/a.mp3'");
     std::ofstream(dir / "Album/Disc 2/broken.ogg") << "not music";
     std::ofstream(dir / "list.m3u8") << "#EXTM3U\nAlbum/Track 10.flac\n";
-    const auto made = Showtool(dir, "showtool new show --music Album list.m3u8");
+    const auto made = Showtool(dir, "showtool -v new show --music Album list.m3u8");
     ASSERT_EQ(made.exitCode, 0) << made.output;
     EXPECT_NE(made.output.find("skipped music Album/Disc 2/broken.ogg"), std::string::npos) << made.output;
+    for (const char* read : {"read cover art of Album in Album/Track 10.flac: 300x300 as Pictures/000.jpg",
+                             "read cover art of Album/Disc 2: none"})
+        EXPECT_NE(made.output.find(read), std::string::npos) << read << "\n" << made.output;
     const size_t warning = made.output.find("warning: ");
     EXPECT_NE(made.output.find("ř as r", warning), std::string::npos) << made.output;
     EXPECT_EQ(made.output.find("warning: ", warning + 1), std::string::npos) << "one warning";
@@ -306,6 +309,35 @@ std::vector<std::string> Entries(const fs::path& dir)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// -v names every input as it is read, with what was found in it; -q says nothing of a show made.
+TEST(NewShow, VerboseNamesWhatEachStepReadAndQuietSaysNothing)
+{
+    const fs::path dir = support::MakeScratchDir("newshow_verbosity");
+    MakeInputs(dir);
+    const std::string inputs = " --music intro.mod evening.ogg --pictures photos --stage stage.dae";
+    const auto verbose = Showtool(dir, "showtool -v new show" + inputs);
+    ASSERT_EQ(verbose.exitCode, 0) << verbose.output;
+    for (const char* read : {
+             "showtool new: read music intro.mod: a module (libopenmpt), 0:3",
+             "showtool new: read music evening.ogg: a stream (FFmpeg vorbis), 0:04.0, 1 line of notes",
+             "showtool new: read picture photos/1-camera.jpg: 300x400 as Pictures/000.jpg",
+             "showtool new: read picture photos/3-large.jpg: 2048x1536 as Pictures/002.jpg",
+             "showtool new: read stage model stage.dae: ",
+             "showtool new: read intro.mod for intro.sync.txt: its patterns, a cut at rows 0 and 32 of each",
+             "showtool new: read evening.ogg for evening.sync.txt: its beats: ",
+         })
+        EXPECT_NE(verbose.output.find(read), std::string::npos) << read << "\n" << verbose.output;
+    const auto normal = Showtool(dir, "showtool new plain" + inputs);
+    EXPECT_NE(normal.output.find("picture 1 of 3"), std::string::npos) << normal.output;
+    EXPECT_EQ(normal.output.find(": read "), std::string::npos) << normal.output;
+    const auto quiet = Showtool(dir, "showtool new -q quiet" + inputs);
+    EXPECT_EQ(quiet.exitCode, 0);
+    EXPECT_EQ(quiet.output, "");
+    EXPECT_TRUE(fs::is_regular_file(dir / "quiet/Brisalta.vfs"));
+    if (!HasFailure())
+        fs::remove_all(dir);
 }
 
 TEST(NewShow, RefusesWhatItCannotMakeAndLeavesNothingBehind)

@@ -330,6 +330,42 @@ TEST_F(MixerTest, TimeSyncsFireOnTheirExactFrameInFrameOrder)
     EXPECT_EQ(m_fired[3].sync, onModule);
 }
 
+// Time syncs set together, in any order, fire as those set one by one do: by frame, those of one frame
+// in the order given and after one set there before; removing most of them leaves the others firing.
+TEST_F(MixerTest, TimeSyncsSetTogetherFireByFrameAndEqualFramesInTheirOrder)
+{
+    using Firing = std::vector<std::pair<uint64_t, SyncHandle>>;
+    auto play = [&](ChannelHandle stream)
+    {
+        m_fired.clear();
+        m_mixer.PlayStream(stream);
+        Pull(m_mixer, 44100, 700);
+        Firing firing;
+        for (const Fired& fired : m_fired)
+            firing.push_back({fired.frame, fired.sync});
+        return firing;
+    };
+    ChannelHandle stream = m_mixer.LoadStream(m_streamPath.c_str());
+    ASSERT_NE(stream, 0u);
+    const SyncHandle before = m_mixer.SetSync(stream, SyncKind::Time, 700, Record, &m_fired);
+    const std::vector<uint64_t> frames = {5000, 700, 0, 700, 21999, 30000, 5000, 1400};
+    const std::vector<SyncHandle> h = m_mixer.SetTimeSyncs(stream, frames, Record, &m_fired);
+    ASSERT_EQ(h.size(), frames.size());
+    EXPECT_EQ(play(stream), (Firing{{0, h[2]},
+                                    {700, before},
+                                    {700, h[1]},
+                                    {700, h[3]},
+                                    {1400, h[7]},
+                                    {5000, h[0]},
+                                    {5000, h[6]},
+                                    {21999, h[4]}}));
+
+    for (SyncHandle removed : {before, h[0], h[1], h[2], h[4], h[5], h[7]})
+        m_mixer.RemoveSync(stream, removed);
+    EXPECT_EQ(play(stream), (Firing{{700, h[3]}, {5000, h[6]}}));
+    EXPECT_TRUE(m_mixer.SetTimeSyncs(stream + 100, frames, Record, &m_fired).empty());
+}
+
 TEST_F(MixerTest, VolumesScaleMusicAndStreamsApart)
 {
     ChannelHandle module = m_mixer.LoadModule(m_modulePath.c_str());

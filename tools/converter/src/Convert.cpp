@@ -1,22 +1,31 @@
 #include "converter/Convert.h"
 
+#include "converter/ModelLimit.h"
 #include "FiniteGeometry.h"
+#include "Geometry.h"
 #include "Materials.h"
 #include "Notes.h"
 #include "SceneBuilder.h"
 
+#include <assimp/config.h>
 #include <assimp/postprocess.h>
 
 #include <filesystem>
+#include <variant>
 
 namespace converter
 {
 
 const aiScene* ImportScene(Assimp::Importer& importer, const std::string& path, std::string& error)
 {
-    const aiScene* scene =
-        importer.ReadFile(path, aiProcess_Triangulate | aiProcess_JoinIdenticalVertices |
-                                    aiProcess_SortByPType | aiProcess_ValidateDataStructure);
+    // Meshes are cut into pieces of at most one GL3D mesh's worth of separate triangles before their
+    // shared vertices are joined: joining takes the importer some 600 bytes a vertex of the mesh at
+    // hand, 2 GB for a single mesh of a million separate triangles.
+    importer.SetPropertyInteger(AI_CONFIG_PP_SLM_TRIANGLE_LIMIT, int(MAX_MESH_VERTICES / 3));
+    importer.SetPropertyInteger(AI_CONFIG_PP_SLM_VERTEX_LIMIT, int(MAX_MESH_VERTICES));
+    const aiScene* scene = importer.ReadFile(
+        path, aiProcess_Triangulate | aiProcess_SplitLargeMeshes | aiProcess_JoinIdenticalVertices |
+                  aiProcess_SortByPType | aiProcess_ValidateDataStructure);
     if (!scene)
         error = importer.GetErrorString();
     else if (!scene->mRootNode)
@@ -59,6 +68,12 @@ ConvertResult ConvertScene(const aiScene& source, const std::string& sourceFolde
 
 ConvertResult ConvertFile(const std::string& path, const ConvertOptions& options)
 {
+    if (const std::string refusal = ModelSizeRefusal(path); !refusal.empty())
+    {
+        ConvertResult result;
+        result.error = path + ": " + refusal;
+        return result;
+    }
     Assimp::Importer importer;
     std::string error;
     const aiScene* scene = ImportScene(importer, path, error);
@@ -73,6 +88,20 @@ ConvertResult ConvertFile(const std::string& path, const ConvertOptions& options
     if (!result.ok)
         result.error = path + ": " + result.error;
     return result;
+}
+
+std::string SceneContents(const gl3dw::Scene& scene)
+{
+    size_t meshes = 0, cameras = 0, lights = 0;
+    for (const auto& list : scene.objectLists)
+        for (const gl3dw::Object& object : list)
+        {
+            meshes += std::holds_alternative<gl3dw::Mesh>(object);
+            cameras += std::holds_alternative<gl3dw::Camera>(object);
+            lights += std::holds_alternative<gl3dw::Light>(object);
+        }
+    return std::to_string(meshes) + " meshes and dummies, " + std::to_string(cameras) + " cameras, " +
+           std::to_string(lights) + " lights";
 }
 
 } // namespace converter

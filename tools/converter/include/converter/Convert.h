@@ -52,4 +52,7 @@ ConvertResult ConvertScene(const aiScene& source, const std::string& sourceFolde
 
 ConvertResult ConvertFile(const std::string& path, const ConvertOptions& options);
 
+// What a scene holds, for the author: "12 meshes and dummies, 2 cameras, 1 lights".
+std::string SceneContents(const gl3dw::Scene& scene);
+
 } // namespace converter
