@@ -4,6 +4,7 @@ extern "C"
 {
 #include <libavutil/samplefmt.h>
 }
+#include <mutex>
 #include <sndfile.h>
 
 namespace platform
@@ -18,7 +19,14 @@ constexpr sf_count_t LONGEST_SECONDS = 7 * 24 * 3600;
 std::unique_ptr<SndfileSource> SndfileSource::Open(int fileDescriptor)
 {
     SF_INFO info = {};
-    SNDFILE* file = sf_open_fd(fileDescriptor, SFM_READ, &info, SF_FALSE);
+    SNDFILE* file;
+    {
+        // A file that libsndfile refuses has its reason written into one buffer of the library's for
+        // the whole process: the player's load and the beat worker's may refuse a file at once.
+        static std::mutex opening;
+        std::lock_guard guard(opening);
+        file = sf_open_fd(fileDescriptor, SFM_READ, &info, SF_FALSE);
+    }
     if (file == nullptr)
         return nullptr;
     std::unique_ptr<SndfileSource> source(new SndfileSource(file));
