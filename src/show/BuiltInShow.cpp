@@ -44,6 +44,17 @@ std::vector<uint8_t> SlideBytes(const SlideSource& source)
                                   : showmaker::ReadWholeFile(source.picture);
 }
 
+// A folder of music without art of its own has the built-in artwork for its slide, as music without
+// any art has: that is no fault to warn of.
+std::vector<uint8_t> SlideBytesOrArtwork(const SlideSource& source)
+{
+    std::vector<uint8_t> bytes = SlideBytes(source);
+    if (!bytes.empty() || !source.picture.empty())
+        return bytes;
+    static const std::vector<uint8_t> artwork = stage::BuiltInArtwork();
+    return artwork;
+}
+
 std::vector<SlideSource> SlideSources(const ShowInputs& inputs)
 {
     std::vector<SlideSource> slides;
@@ -94,7 +105,7 @@ bool MakeFile(const std::string& name, std::vector<unsigned char>& bytes)
         return false;
     const SlideSource source = slide->second;
     guard.unlock();
-    bytes = SlideBytes(source);
+    bytes = SlideBytesOrArtwork(source);
     return true;
 }
 
@@ -202,10 +213,14 @@ void MountBuiltInShow(const ShowInputs& inputs)
         GetLog()->Error("Failed to open resource file");
 }
 
+void ServeMadeFiles()
+{
+    VFS_SetFileSource(MakeFile);
+}
+
 void AcceptDroppedFiles(CShowTask& show, std::function<void(const std::string& show)> playShow)
 {
     static DropTarget target;
     target = {&show, std::move(playShow)};
-    VFS_SetFileSource(MakeFile);
     platform::AddEventListener(OnDrop, &target);
 }

@@ -16,8 +16,12 @@ class CShowTask;
 
 // Mounts the built-in show for inputs.tracks and inputs.pictures; a failure ends the program.
 void MountBuiltInShow(const ShowInputs& inputs);
+// Puts the made files in place, ahead of the archives: the built-in show's slides and notes, and the
+// pictures dropped later, in a show too. Before the show starts, whose slide show reads them on its
+// worker, and whose first track may be playing already.
+void ServeMadeFiles();
 
 // Files dropped on the show's window, in a show or in music without one: music joins the end of the
 // playlist, pictures join the slides, and a show's folder or archive is handed to playShow (by the
-// path of its archive), which switches to it. Also puts the built-in show's made files in place.
+// path of its archive), which switches to it.
 void AcceptDroppedFiles(CShowTask& show, std::function<void(const std::string& show)> playShow);

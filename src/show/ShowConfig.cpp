@@ -149,7 +149,16 @@ bool ReportTopFolder()
 }
 
 // The returns after each fatal report matter only where a log has been told not to end the process.
-void LoadConfig(ShowParameters& parameters, SoundSystem& sound, const std::vector<std::string>* playlist)
+void AddOwnMusic(SoundSystem& sound, const std::vector<std::string>& playlist)
+{
+    sound.TrackModuleBeats();
+    uint32_t leftOut = 0;
+    for (const std::string& track : playlist)
+        leftOut += !sound.AddTrack(track.c_str(), DEFAULT_AMPLIFY, false);
+    WarnLeftOut(static_cast<uint32_t>(playlist.size()), leftOut);
+}
+
+void LoadConfig(ShowParameters& parameters, SoundSystem& sound, bool ownMusic)
 {
     CDefFile def;
     if (!def.Load(CONFIG_FILE))
@@ -168,16 +177,8 @@ void LoadConfig(ShowParameters& parameters, SoundSystem& sound, const std::vecto
         return;
     }
     ReadParameters(def, block, parameters);
-    if (playlist != nullptr)
-    {
-        // Music without a show of its own cuts on its beats, modules too.
-        sound.TrackModuleBeats();
-        uint32_t leftOut = 0;
-        for (const std::string& track : *playlist)
-            leftOut += !sound.AddTrack(track.c_str(), DEFAULT_AMPLIFY, false);
-        WarnLeftOut(static_cast<uint32_t>(playlist->size()), leftOut);
+    if (ownMusic)
         return;
-    }
     CLineRange audioFiles = {0, 0};
     if (!def.FindBlock("audioFiles", &audioFiles, &block))
     {

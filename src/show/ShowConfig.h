@@ -42,10 +42,11 @@ constexpr ShowNumberRange SHOW_NUMBER_RANGES[] = {
     {"soundFile", 0.0, 100.0}, // a track's amplification, 50 = unity
 };
 
-// playlist: the tracks, when the program gives them (music played without a show); the file's
-// audioFiles block is then not read and need not be there.
-void LoadConfig(ShowParameters& parameters, SoundSystem& sound,
-                const std::vector<std::string>* playlist = nullptr);
+// ownMusic: the playlist is the user's music, already given to the sound system by AddOwnMusic; the
+// file's audioFiles block is then not read and need not be there.
+void LoadConfig(ShowParameters& parameters, SoundSystem& sound, bool ownMusic = false);
+// Music played without a show: the tracks make the playlist, and modules cut on their beats too.
+void AddOwnMusic(SoundSystem& sound, const std::vector<std::string>& playlist);
 
 // Reports (fatally) an archive whose files are all inside one folder, as "zip -r Brisalta.vfs Brisalta"
 // packs them: musicshow.txt is then not at its top, and the message says how to pack the show. False,

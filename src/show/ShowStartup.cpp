@@ -10,6 +10,7 @@
 #include "platform/display/DisplayLoss.h"
 #include "platform/display/Video.h"
 #include "show/CommandLine.h"
+#include "show/ShowConfig.h"
 #include "show/ShowIcon.h"
 #include "show/ShowTask.h"
 #include "sound/SoundSystem.h"
@@ -164,11 +165,19 @@ void OpenShowSound(int volume, const std::string& deviceName)
     sound->SetGlobalVolume(volume);
 }
 
-CShowTask* StartShow(bool virtualClock, const std::vector<std::string>* playlist)
+void StartOwnMusic(int volume, const std::string& deviceName, const std::vector<std::string>& tracks)
+{
+    OpenShowSound(volume, deviceName);
+    SoundSystem* sound = GetSoundSystem();
+    AddOwnMusic(*sound, tracks);
+    sound->PlayNext();
+}
+
+CShowTask* StartShow(bool virtualClock, bool ownMusic)
 {
     InitEffects();
     auto* show = new CShowTask();
-    show->LoadConfig(playlist);
+    show->LoadConfig(ownMusic);
     show->SetAwaitPictures(virtualClock);
     GetServer()->AddTask(show, "slideshow", -1);
     GetDevice()->DumpTextureList();

@@ -53,12 +53,16 @@ void OpenShowDisplay(const ShowDisplay& display);
 // The sound system at 44100 Hz, at the volume (0..100), on the output of that name (AudioOutputNames)
 // or, for none, the default one.
 void OpenShowSound(int volume = 100, const std::string& deviceName = "");
+// Music played without a show starts at once: the sound system as OpenShowSound opens it, with the
+// tracks for its playlist and the first of them playing, before the stage and the display are made.
+// Needs the file system (MountShow).
+void StartOwnMusic(int volume, const std::string& deviceName, const std::vector<std::string>& tracks);
 // Seeds the effects' random generator, builds the show from musicshow.txt and registers it as the task
 // "slideshow" (which loads the scene, the pictures, the font and the panel). Needs the device and the
 // sound system. virtualClock: frames are made faster or slower than they are shown (the renderer), so
 // the slide show waits for a late picture rather than letting the cross-fade wait.
-// playlist: the tracks, when the program gives them in place of the configuration's audioFiles.
-CShowTask* StartShow(bool virtualClock = false, const std::vector<std::string>* playlist = nullptr);
+// ownMusic: the playlist is the one StartOwnMusic gave, in place of the configuration's audioFiles.
+CShowTask* StartShow(bool virtualClock = false, bool ownMusic = false);
 // After the server's loop has returned: destroys the show (while its textures' context still exists),
 // the effects, the sound system, the device, the input component, the file system and the server.
 void EndShow(CShowTask* show);

@@ -82,9 +82,9 @@ CShowTask::~CShowTask()
     m_panel.reset();
 }
 
-void CShowTask::LoadConfig(const std::vector<std::string>* playlist)
+void CShowTask::LoadConfig(bool ownMusic)
 {
-    ::LoadConfig(m_parameters, *GetSoundSystem(), playlist);
+    ::LoadConfig(m_parameters, *GetSoundSystem(), ownMusic);
 }
 
 int CShowTask::Init(int param)
@@ -110,7 +110,11 @@ int CShowTask::Init(int param)
     m_panel->Init(m_font.get());
     const COpenGLDevice& device = *GetDevice();
     m_fittedArea = {device.areaLeft, device.areaTop, device.width, device.height};
-    ShowCredits(*m_panel, true);
+    // Music without a show has begun before the stage was built (StartOwnMusic).
+    if (GetSoundSystem()->IsPlaying())
+        ShowTrackNotes(*m_panel, *GetSoundSystem());
+    else
+        ShowCredits(*m_panel, true);
     return 1;
 }
 

@@ -41,8 +41,9 @@ public:
     CShowTask();
     ~CShowTask() override;
 
-    // musicshow.txt into the show's parameters and the sound system's playlist; call before AddTask.
-    void LoadConfig(const std::vector<std::string>* playlist = nullptr);
+    // musicshow.txt into the show's parameters and the sound system's playlist (unless the playlist is
+    // the user's own music, given already); call before AddTask.
+    void LoadConfig(bool ownMusic = false);
     // On a virtual clock: a late picture is waited for (CSlideShow::SetAwaitPictures); before AddTask.
     void SetAwaitPictures(bool await) { m_slideShow.SetAwaitPictures(await); }
     // 0: loads the scene, the pictures, the font and the panel (every failure ends the program).

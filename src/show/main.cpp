@@ -68,13 +68,18 @@ int main(int argc, char** argv)
     const bool ownMusic = inputs.kind == ShowInputs::MUSIC;
     MountShow(inputs.archiveName, !ownMusic);
     if (ownMusic)
+    {
+        StartOwnMusic(options.volume, options.audioDevice, inputs.tracks);
         MountBuiltInShow(inputs);
+    }
     OpenShowDisplay(DisplayOf(options));
-    OpenShowSound(options.volume, options.audioDevice);
+    if (!ownMusic)
+        OpenShowSound(options.volume, options.audioDevice);
     // The device hid the pointer once; the control panel is used with the mouse.
     for (int i = 0; i < 5; ++i)
         platform::ChangeCursorCount(true);
-    CShowTask* show = StartShow(false, ownMusic ? &inputs.tracks : nullptr);
+    ServeMadeFiles();
+    CShowTask* show = StartShow(false, ownMusic);
     show->OpenMediaSession();
     AcceptDroppedFiles(*show, [&options](const std::string& dropped) { PlayAnotherShow(options, dropped); });
     GetServer()->Run(SHOW_FRAME_RATE);

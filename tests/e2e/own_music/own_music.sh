@@ -66,6 +66,11 @@ PY
 }
 # The share of the screen that is the cover's magenta.
 magenta() { convert "$work/$1.png" -fuzz 12% -fill white -opaque '#ff00ff' -fill black +opaque white -format '%[fx:mean]' info:; }
+# The share of the slide screen that is the orange of the built-in artwork's bars.
+artwork() {
+  convert "$work/$1.png" -crop 480x360+272+92 +repage -fuzz 15% -fill white -opaque '#f08030' -fill black +opaque white \
+    -format '%[fx:mean]' info:
+}
 above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 
 start() { # names to play...
@@ -80,6 +85,16 @@ look_for_cover() {
     sleep 0.5
   done
   fail "the cover art never came on the slide screen"
+}
+# The next slide, of a folder whose music has no art: the built-in artwork, and no word of a fault.
+look_for_artwork() {
+  for _ in $(seq 60); do
+    import -window root "$work/shot.png"
+    above "$(artwork shot)" 0.02 && ! above "$(magenta shot)" 0.001 && break
+    sleep 0.5
+  done
+  above "$(artwork shot)" 0.02 || fail "the built-in artwork never came for the folder without art"
+  ! grep -i "picture" "$work/stderr" || fail "a picture was reported"
 }
 quit() {
   xdotool key --window "$(window_named "$caption")" Escape 2>/dev/null || xdotool key Escape
@@ -106,6 +121,8 @@ drop)
 esac
 
 [ "$cover" = no ] || look_for_cover
+# The album's second disc has no art.
+[ "$case" = folder ] && look_for_artwork
 # A show waits its pause (autoSecPause) before its first track, and fades in.
 [ "$cover" = yes ] && sleep 2 || sleep 12
 quit

@@ -208,6 +208,21 @@ TEST_F(ShowTaskTest, TheFirstTrackStartsAfterThePauseAndShowsItsNotes)
     EXPECT_EQ(m_task->Panel()->GetCurrentFile(), "tone.txt");
 }
 
+// Music without a show starts before the stage is made: its notes, not the credits, greet the user.
+TEST(ShowTaskStart, ATrackPlayingBeforeTheShowHasItsNotesShown)
+{
+    SoundSystem* sound = CreateSoundSystem();
+    auto task = std::make_unique<CShowTask>();
+    task->LoadConfig();
+    ASSERT_TRUE(sound->PlayNext());
+    GetServer()->AddTask(task.get(), "slideshow", -1);
+    EXPECT_EQ(task->Panel()->GetCurrentFile(), "tone.txt");
+    EXPECT_TRUE(sound->IsPlaying());
+    EXPECT_EQ(sound->GetCurrentIndex(), 0u);
+    task.reset();
+    DestroySoundSystem();
+}
+
 TEST_F(ShowTaskTest, EqualizerFollowsTheToneEveryFourthFrame)
 {
     StartFirstTrack();

@@ -185,7 +185,11 @@ TEST(StreamDecodersAgainstFfmpeg, LengthPitchAndChannelsAreAsFfmpegDecodesThem)
         const Decoded ours = DecodeWithOurs(file);
         const double reference =
             static_cast<double>(FramesByFfmpeg(file, c.channels)) * OUTPUT_RATE / static_cast<double>(c.rate);
-        ASSERT_GT(ours.left.size(), size_t(OUTPUT_RATE));
+        if (ours.left.size() <= size_t(OUTPUT_RATE))
+        {
+            ADD_FAILURE() << "decoded only " << ours.left.size() << " frames";
+            continue; // the other files are still compared
+        }
         const double expected = c.statedSeconds > 0 ? c.statedSeconds * OUTPUT_RATE : reference;
         EXPECT_NEAR(static_cast<double>(ours.left.size()), expected, c.lengthTolerance + 0.5);
         EXPECT_LE(static_cast<double>(ours.left.size()), reference + c.lengthTolerance + 0.5);
