@@ -309,10 +309,14 @@ void COpenGLDevice::Finish(int newClientWidth, int newClientHeight, uint32_t col
     AnnounceMode();
 }
 
+// The client size comes in window coordinates; the area is in the surface's pixels, which a scaled
+// output has more of.
 void COpenGLDevice::FitArea(int newClientWidth, int newClientHeight)
 {
-    clientWidth = newClientWidth;
-    clientHeight = newClientHeight;
+    const DisplayWindow* handle = window ? window->GetHandle() : nullptr;
+    fitScale = handle ? handle->Scale() : SurfaceScale{};
+    clientWidth = fitScale.PixelsX(newClientWidth);
+    clientHeight = fitScale.PixelsY(newClientHeight);
     const DrawingArea area = FitDrawingArea(clientWidth, clientHeight, aspectWidth, aspectHeight);
     areaLeft = area.left;
     areaTop = area.top;
@@ -335,11 +339,11 @@ bool COpenGLDevice::FollowsWindowSize() const
 
 void COpenGLDevice::OnClientResized(int newClientWidth, int newClientHeight)
 {
-    if (!FollowsWindowSize() || newClientWidth <= 0 || newClientHeight <= 0 ||
-        (newClientWidth == clientWidth && newClientHeight == clientHeight))
-    {
+    if (!FollowsWindowSize() || newClientWidth <= 0 || newClientHeight <= 0)
         return;
-    }
+    const SurfaceScale scale = window->GetHandle()->Scale();
+    if (scale.PixelsX(newClientWidth) == clientWidth && scale.PixelsY(newClientHeight) == clientHeight)
+        return;
     FitArea(newClientWidth, newClientHeight);
     SetDefaultState();
     AnnounceMode();
@@ -449,7 +453,21 @@ void COpenGLDevice::SwapFrame()
     if (window && window->GetHandle())
     {
         SwapWindowBuffers(*window->GetHandle());
+        FollowSurfaceScale();
     }
+}
+
+// A window taken to an output of another scale keeps its size in window coordinates, and the window
+// system need not say that it moved: its surface's pixels tell.
+void COpenGLDevice::FollowSurfaceScale()
+{
+    const DisplayWindow& handle = *window->GetHandle();
+    const SurfaceScale now = handle.Scale();
+    if (!ready || now.SameAs(fitScale))
+        return;
+    FitArea(fitScale.WindowX(clientWidth), fitScale.WindowY(clientHeight));
+    SetDefaultState();
+    AnnounceMode();
 }
 
 void COpenGLDevice::SetFramePace(int framesPerSecond)

@@ -3,8 +3,9 @@
 // or full screen in the desktop's own mode, or in a window; records the driver's capabilities
 // (Extensions.h), sets the engine's default OpenGL state, and gives the display mode up while the
 // application is inactive. The picture takes the drawing area (DrawingArea.h) of the client area;
-// everything that draws reads its width and height. It relies on the server's events (core/Server.h)
-// and the platform display (platform/display).
+// everything that draws reads its width and height, in the pixels of the window's surface (on a scaled
+// output more than the window's own coordinates, so that the picture is drawn at the output's pixels). It
+// relies on the server's events (core/Server.h) and the platform display (platform/display).
 #pragma once
 #include "core/Server.h"
 #include "OpenGL/DrawingArea.h"
@@ -98,6 +99,9 @@ public:
     int areaLeft = 0, areaTop = 0;
     int clientWidth = 0, clientHeight = 0;
     int aspectWidth = 0, aspectHeight = 0;
+    // How the window's coordinates (the client size given) became the surface's pixels (the client size
+    // kept) when the area was last fitted.
+    platform::SurfaceScale fitScale;
     bool desktopFullscreen = false;
     int windowWidth = 1024, windowHeight = 768; // the size a window takes when it leaves full screen
     // The mode the device switched the screen to; the picture follows the screen if that changes since.
@@ -139,6 +143,7 @@ private:
     void Finish(int newClientWidth, int newClientHeight, uint32_t colors, uint32_t depth);
     void FitArea(int newClientWidth, int newClientHeight);
     bool FollowsWindowSize() const;
+    void FollowSurfaceScale();
     void AnnounceMode();
 };
 

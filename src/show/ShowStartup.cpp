@@ -151,6 +151,10 @@ void OpenShowDisplay(const ShowDisplay& display)
         GetLog()->Error("The display could not be set up: there is no window to show the show in.");
         return;
     }
+    const platform::SurfaceScale scale = device->GetWindow()->GetHandle()->Scale();
+    GetLog()->Message("Display: SDL's %s driver, a window of %dx%d drawn at %dx%d pixels",
+                      platform::VideoDriverName(), scale.windowWidth, scale.windowHeight, scale.pixelWidth,
+                      scale.pixelHeight);
     device->GetWindow()->GetHandle()->SetTitle(CAPTION);
     device->GetWindow()->GetHandle()->SetIcon(SHOW_ICON_SVG, sizeof SHOW_ICON_SVG - 1);
     device->SetFramePace(display.framesPerSecond);

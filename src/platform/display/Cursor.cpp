@@ -48,6 +48,11 @@ int ChangeCursorCount(bool show)
 
 bool GetCursorPosition(const DisplayWindow& window, int& x, int& y)
 {
-    return StartVideo() && (AskTheXServer(window, x, y) || AskSdl(window, x, y));
+    if (!StartVideo() || !(AskTheXServer(window, x, y) || AskSdl(window, x, y)))
+        return false;
+    const SurfaceScale scale = window.Scale();
+    x = scale.PixelsX(x);
+    y = scale.PixelsY(y);
+    return true;
 }
 } // namespace platform

@@ -1,6 +1,7 @@
 // The mouse pointer: shown and hidden by a display counter (each hide takes one away, each show gives
 // one back; the pointer is visible while the counter is 0 or more, and it starts at 0), and its
-// position in a window's client pixels.
+// position in the pixels of a window's drawing surface (where the window is drawn at a scaled output's
+// own pixels, the window system's coordinates are scaled to them).
 #pragma once
 
 namespace platform

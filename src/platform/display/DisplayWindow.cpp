@@ -57,7 +57,8 @@ DisplayWindow* DisplayWindow::Open(const char* title, int clientWidth, int clien
     if (format)
     {
         AskForPixelFormat(*format);
-        flags |= SDL_WINDOW_OPENGL;
+        // Drawn at the output's own pixels when it is scaled, not at its coordinates blown up.
+        flags |= SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     }
     const int screen = ChosenScreen();
     SDL_Window* window =
@@ -125,6 +126,17 @@ void DisplayWindow::ClientSize(int& width, int& height) const
     SDL_GetWindowSize(m_window, &width, &height);
 }
 
+SurfaceScale DisplayWindow::Scale() const
+{
+    SurfaceScale scale;
+    ClientSize(scale.windowWidth, scale.windowHeight);
+    if (m_openGL)
+        SDL_GL_GetDrawableSize(m_window, &scale.pixelWidth, &scale.pixelHeight);
+    else
+        ClientSize(scale.pixelWidth, scale.pixelHeight);
+    return scale;
+}
+
 void DisplayWindow::OuterSize(int& width, int& height) const
 {
     int top = 0, left = 0, bottom = 0, right = 0;
@@ -144,7 +156,8 @@ void DisplayWindow::SetPosition(int x, int y)
 
 void DisplayWindow::WarpPointer(int x, int y)
 {
-    SDL_WarpMouseInWindow(m_window, x, y);
+    const SurfaceScale scale = Scale();
+    SDL_WarpMouseInWindow(m_window, scale.WindowX(x), scale.WindowY(y));
 }
 
 void DisplayWindow::Position(int& x, int& y) const

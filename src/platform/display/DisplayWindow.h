@@ -2,8 +2,10 @@
 // frame styles the engine asks for (framed, frameless, resizable, full screen in the temporary mode or in
 // the desktop's own mode, topmost).
 // A window made with a pixel format carries an OpenGL surface of that format: on this platform the
-// format is fixed when the window is made, so it is asked for then (see GLContext.h).
+// format is fixed when the window is made, so it is asked for then (see GLContext.h). On a scaled
+// (HiDPI) output that surface has the output's pixels, more than the window's coordinates (Scale).
 #pragma once
+#include "platform/display/SurfaceScale.h"
 #include "platform/display/SwapPacing.h"
 #include <cstddef>
 #include <cstdint>
@@ -52,10 +54,12 @@ public:
     void SetStyle(unsigned style);
     void SetClientSize(int width, int height);
     void ClientSize(int& width, int& height) const;
+    // The client area in window coordinates beside its drawing surface's size in pixels.
+    SurfaceScale Scale() const;
     // The size with the frame, as far as the window system tells it (no window manager: no frame).
     void OuterSize(int& width, int& height) const;
     void SetPosition(int x, int y);
-    // Moves the pointer to a place in the client area, as the user would.
+    // Moves the pointer to a place in the client area, in the surface's pixels, as the user would.
     void WarpPointer(int x, int y);
     void Position(int& x, int& y) const;
 

@@ -46,6 +46,12 @@ bool StartVideo()
     }();
     return started;
 }
+const char* VideoDriverName()
+{
+    const char* name = SDL_GetCurrentVideoDriver();
+    return name ? name : "";
+}
+
 namespace
 {
 int g_screen = 0;

@@ -10,6 +10,8 @@ namespace platform
 // error. A screenless driver SDL falls back to by itself counts as a failure (no display); one named
 // in SDL_VIDEODRIVER is taken as asked.
 bool StartVideo();
+// The name of the video driver SDL runs on ("wayland", "x11" ...); empty before StartVideo.
+const char* VideoDriverName();
 
 // The screen (0 for the first) that windows open on and whose display modes are used; a screen that is
 // not there is taken to be the first. Choose it before the first window opens.
