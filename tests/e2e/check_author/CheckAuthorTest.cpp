@@ -300,7 +300,10 @@ TEST_F(CheckAuthor, JsonListsEachProblemWithItsFileLineAndFix)
     EXPECT_EQ(byFile["groove.txt"]["fix"], "Write them with Latin-1 letters or leave them out");
     const nlohmann::json& missing = byFile["Textures\\ui_ctrl_but.tga"];
     EXPECT_EQ(missing["severity"], "error") << report.dump(2);
-    EXPECT_TRUE(missing["fix"].is_null());
+    EXPECT_EQ(missing["fix"],
+              "Put the control panel's pictures back (showtool new makes them), pack the show "
+              "again with showtool pack, and look it over with showtool check")
+        << report.dump(2);
 
     const std::vector<std::string> quiet = Check(exitCode, out, "-q");
     ASSERT_EQ(quiet.size(), 1u) << out;
