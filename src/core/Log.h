@@ -77,6 +77,10 @@ public:
 
     void SetPrimarySink(CLogSink* sink);   // none: the log's own message-box sink again
     void SetSecondarySink(CLogSink* sink); // not owned; none detaches
+    // The sinks in use, for whoever sets others for a while to set these again.
+    CLogSink* PrimarySink() const { return m_primary; }
+    CLogSink* SecondarySink() const { return m_secondary; }
+    bool ExitsOnError() const { return m_exitOnError; }
     // Makes the log own a file sink writing to that file and use it as its secondary sink.
     void OpenLogFile(const char* fileName);
     void SetExitOnError(bool exitOnError) { m_exitOnError = exitOnError; }

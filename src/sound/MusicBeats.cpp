@@ -1,6 +1,8 @@
 #include "sound/MusicBeats.h"
+#include "core/SpokenNumbers.h"
 #include "platform/audio/MusicReader.h"
 #include "platform/audio/OnsetEnvelope.h"
+#include <cmath>
 #include <cstdio>
 
 namespace
@@ -69,4 +71,13 @@ std::string AtLines(const std::vector<double>& times)
         text += line;
     }
     return text;
+}
+
+std::string BeatsFound(const MusicBeats& beats)
+{
+    constexpr double SECONDS_A_MINUTE = 60.0;
+    std::string found = Counted(beats.track.beats.size(), "beat");
+    if (beats.track.period > 0)
+        found += " at " + std::to_string(std::lround(SECONDS_A_MINUTE / beats.track.period)) + " BPM";
+    return found;
 }

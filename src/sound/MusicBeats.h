@@ -34,3 +34,6 @@ size_t CutEvery(const MusicBeats& beats);
 
 // "at SECONDS" lines, one a time.
 std::string AtLines(const std::vector<double>& times);
+
+// What was found, for the author: "96 beats at 120 BPM".
+std::string BeatsFound(const MusicBeats& beats);

@@ -9,6 +9,10 @@
 
 namespace render
 {
+// The longest render, and the latest time a script may name: 100 hours, longer than any show and far
+// inside what a frame count holds.
+constexpr double MOST_SECONDS = 360000.0;
+
 struct FrameRate
 {
     uint64_t numerator = 25;

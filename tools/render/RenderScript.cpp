@@ -34,7 +34,7 @@ bool ParseSeconds(const std::string& word, double& seconds)
         return false;
     std::istringstream in(word);
     in >> seconds;
-    return !in.fail() && in.eof() && std::isfinite(seconds);
+    return !in.fail() && in.eof() && seconds <= MOST_SECONDS;
 }
 
 std::string KnownActions()
@@ -52,7 +52,7 @@ bool ParseLine(const std::string& line, ScriptAction& action, std::string& probl
     words >> time >> name >> extra;
     if (!ParseSeconds(time, action.seconds))
     {
-        problem = "'" + time + "' is not a time in seconds";
+        problem = "'" + time + "' is not a time in seconds, from 0 to " + std::to_string(int(MOST_SECONDS));
         return false;
     }
     if (!extra.empty())

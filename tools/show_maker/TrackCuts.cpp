@@ -2,23 +2,8 @@
 #include "core/SpokenNumbers.h"
 #include "sound/MusicBeats.h"
 
-#include <cmath>
-
 namespace showmaker
 {
-namespace
-{
-constexpr double SECONDS_A_MINUTE = 60.0;
-
-std::string BeatsFound(const MusicBeats& beats)
-{
-    std::string found = Counted(beats.track.beats.size(), "beat");
-    if (beats.track.period > 0)
-        found += " at " + std::to_string(std::lround(SECONDS_A_MINUTE / beats.track.period)) + " BPM";
-    return found;
-}
-} // namespace
-
 TrackCuts MakeTrackCuts(const std::string& source, TrackKind kind)
 {
     if (kind == TrackKind::Module)

@@ -17,13 +17,14 @@
 #include "outputs/OutputGuard.h"
 #include "platform/audio/NativePath.h"
 #include "platform/image/Surface.h"
+#include "SceneReport.h"
 #include "show/ShowConfig.h"
 #include "show/ShowObjects.h"
 #include "show/ShowStartup.h"
 #include "sound/SoundSystem.h"
 #include "ToolCommandLine.h"
+#include "ToolLog.h"
 
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -38,16 +39,9 @@ struct CheckOptions
     bool json = false;
 };
 
-// Drops what the log would show in a box: the recorder below hears everything.
-class CSilentSink : public CLogSink
-{
-protected:
-    void WriteText(const char*) override {}
-};
-
-// The log's secondary sink receives a report's header and then its text; informational messages come
-// without a header and are not problems.
-class CProblemRecorder : public CLogSink
+// Hears every error and warning of the log while a check runs (through tool::LogRedirect, which
+// keeps the log from ending the program).
+class CProblemRecorder : public tool::LogProblemSink
 {
 public:
     void Error(const std::string& text) { report.problems.push_back({true, text}); }
@@ -55,48 +49,7 @@ public:
     CheckReport report;
 
 protected:
-    void WriteText(const char* text) override
-    {
-        if (std::strstr(text, "*** ERROR ") == text)
-            m_pending = Pending::Error;
-        else if (std::strstr(text, "*** WARNING ") == text)
-            m_pending = Pending::Warning;
-        else if (m_pending != Pending::None)
-        {
-            report.problems.push_back({m_pending == Pending::Error, text});
-            m_pending = Pending::None;
-        }
-    }
-
-private:
-    enum class Pending
-    {
-        None,
-        Error,
-        Warning
-    };
-    Pending m_pending = Pending::None;
-};
-
-// The log reports to the recorder and no longer ends the program, for as long as this lives.
-class CRecordingLog
-{
-public:
-    explicit CRecordingLog(CProblemRecorder& recorder)
-    {
-        GetLog()->SetPrimarySink(&m_silent);
-        GetLog()->SetSecondarySink(&recorder);
-        GetLog()->SetExitOnError(false);
-    }
-    ~CRecordingLog()
-    {
-        GetLog()->SetExitOnError(true);
-        GetLog()->SetSecondarySink(nullptr);
-        GetLog()->SetPrimarySink(nullptr);
-    }
-
-private:
-    CSilentSink m_silent;
+    void Problem(bool error, const std::string& text) override { report.problems.push_back({error, text}); }
 };
 
 std::vector<char> ReadArchiveFile(const char* name, bool& found)
@@ -132,8 +85,7 @@ void CheckScene(CProblemRecorder& recorder)
         GetLog()->Error("Failed to load scene.kvf");
         return;
     }
-    tool::NoteRead("scene.kvf: " + std::to_string(scene.Meshes().size()) + " meshes, " +
-                   std::to_string(scene.Cameras().size()) + " cameras");
+    tool::NoteRead("scene.kvf: " + SceneCounts(scene));
     ShowSceneObjects objects;
     FindShowObjects(scene, objects);
     CheckStage(scene);
@@ -189,7 +141,7 @@ bool FindProblems(const std::string& folder, CheckReport& report, const std::str
     }
     CProblemRecorder recorder;
     {
-        CRecordingLog log(recorder);
+        tool::LogRedirect log(recorder, false);
         VFS_Init();
         if (!VFS_AddResourceFile("Brisalta.vfs", 1))
             ReportMountFailure("Brisalta.vfs");

@@ -10,6 +10,8 @@
 #include "show_maker/ShowMaker.h"
 #include "show_maker/StagingFolder.h"
 
+#include <algorithm>
+#include <cctype>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -41,6 +43,21 @@ int Fail(const std::string& why)
 {
     std::cerr << "showtool new: " << why << "\n";
     return showmaker::StagingFolder::Interrupted() ? INTERRUPTED_EXIT : 1;
+}
+
+// "name" or "date", in any letter case, made the order's number for the parser.
+std::string PictureOrderNamed(std::string& value)
+{
+    static const std::map<std::string, showmaker::PictureOrder> ORDERS{
+        {"name", showmaker::PictureOrder::Name}, {"date", showmaker::PictureOrder::Date}};
+    std::string lower = value;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const auto order = ORDERS.find(lower);
+    if (order == ORDERS.end())
+        return "'" + value + "' is not an order: give name or date";
+    value = std::to_string(static_cast<int>(order->second));
+    return "";
 }
 
 std::vector<std::string> Inputs(const showmaker::NewShowRequest& request)
@@ -100,13 +117,11 @@ void AddNewCommand(CLI::App& app, int& exitCode)
                      "pictures (JPEG, PNG, TGA, WebP, HEIC, AVIF), or folders of them and their sub-folders, "
                      "in slide-show order (without: the music's cover art, else the built-in artwork)")
         ->type_name("FILE");
-    const std::map<std::string, showmaker::PictureOrder> orders{{"name", showmaker::PictureOrder::Name},
-                                                                {"date", showmaker::PictureOrder::Date}};
     command
         ->add_option("--order", options->request.pictureOrder,
                      "the pictures' order: name (as given, folders as a file manager lists them) or date "
                      "(all of them as they were taken, by the EXIF date)")
-        ->transform(CLI::CheckedTransformer(orders, CLI::ignore_case).description(""))
+        ->transform(CLI::Validator(PictureOrderNamed, ""))
         ->type_name("ORDER");
     command
         ->add_option("--title", options->request.title, "the show's title, at the top of every track's notes")
@@ -121,7 +136,7 @@ void AddNewCommand(CLI::App& app, int& exitCode)
             "--textures", options->request.stageTextures,
             "a folder where the stage model's maps are looked for by their file name, when the model "
             "names them by a path of another system (D:\\...\\wood.jpg) or one not here")
-        ->type_name("DIR");
+        ->type_name("FOLDER");
     command->add_flag("--force", options->force,
                       "replace the show an earlier 'showtool new' made in SHOW-FOLDER, when it holds nothing "
                       "else and none of the inputs");

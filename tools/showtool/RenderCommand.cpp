@@ -55,8 +55,9 @@ int Settle(const RenderOptions& options, render::RenderSettings& settings)
     settings.rate = *rate;
     if (!ParseSize(options.size, settings.width, settings.height))
         return Misused("--size " + options.size + " is not a size WxH (each 1 to 8192)");
-    if (options.seconds && !(*options.seconds > 0))
-        return Misused("--seconds must be more than 0");
+    if (options.seconds && !(*options.seconds > 0 && *options.seconds <= render::MOST_SECONDS))
+        return Misused("--seconds must be more than 0 and at most " +
+                       std::to_string(int(render::MOST_SECONDS)) + " (100 hours)");
     settings.seconds = options.seconds;
     if (!options.script.empty() && !render::LoadScript(options.script, settings.actions, error))
         return Refuse(error);

@@ -9,7 +9,6 @@
 
 #include "core/VFS.h"
 #include "GL3D/Scene.h"
-#include "platform/message_box/MessageBox.h"
 
 #include <filesystem>
 #include <iostream>
@@ -24,14 +23,6 @@ struct SceneOptions
     std::string file;
     std::string at; // seconds, or ticks with a t; the scene's start time when not given
     bool json = false;
-};
-
-// A tool prints its errors: the log's text reaches standard error already, so boxes stay closed.
-class NoBoxes : public platform::IMessageBoxResponder
-{
-public:
-    void Shown(const char*, const char*, platform::BoxIcon) override {}
-    bool Answer(const char*, const char*) override { return false; }
 };
 
 std::string ToArchivePath(std::string path)
@@ -81,8 +72,6 @@ std::string MountSceneFile(const std::string& file, std::ostream& err)
 }
 int RunScene(const SceneOptions& options, std::ostream& out, std::ostream& err)
 {
-    static NoBoxes noBoxes;
-    platform::SetMessageBoxResponder(&noBoxes);
     VFS_Init();
     const std::string inner = MountSceneFile(options.file, err);
     if (inner.empty())
@@ -97,6 +86,7 @@ int RunScene(const SceneOptions& options, std::ostream& out, std::ostream& err)
         err << "showtool scene: " << options.file << " holds no scene\n";
         return 1;
     }
+    tool::NoteRead(options.file + ": " + SceneCounts(scene));
     const float time =
         options.at.empty() ? float(scene.startTime) : float(*tool::ParseTimeAsTicks(options.at));
     scene.Evaluate(time);

@@ -223,3 +223,9 @@ void PrintSceneReport(const GL3D_SCENE& scene, float time, const std::string& fi
         if (IsRoot(scene, *node))
             PrintNode(out, *node, 0);
 }
+
+std::string SceneCounts(const GL3D_SCENE& scene)
+{
+    return std::to_string(scene.Meshes().size()) + " meshes, " + std::to_string(scene.Cameras().size()) +
+           " cameras, " + std::to_string(scene.Lights().size()) + " lights";
+}

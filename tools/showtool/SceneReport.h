@@ -12,3 +12,5 @@ class GL3D_SCENE;
 // Members keep the order in which they are listed here and in the text.
 nlohmann::ordered_json SceneReportJson(const GL3D_SCENE& scene, float time);
 void PrintSceneReport(const GL3D_SCENE& scene, float time, const std::string& file, std::ostream& out);
+// In a line, for what -v says was read: "52 meshes, 4 cameras, 1 lights".
+std::string SceneCounts(const GL3D_SCENE& scene);

@@ -118,6 +118,7 @@ int RunSyncs(const SyncsOptions& options)
                      track);
         return 1;
     }
+    tool::NoteRead(found + (*isModule ? " (a module)" : " (a stream)"));
     const std::string name = SyncFileName(
         options.archive.empty() ? options.track.c_str() : NameInShow(found, options.archive).c_str());
     bool present = false;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <regex>
+#include <sstream>
 #include <vector>
 
 namespace tool
@@ -53,6 +55,21 @@ std::optional<size_t> CommandIndex(const std::vector<std::string>& args)
     return std::nullopt;
 }
 
+// What was left over, as the parser lists it (the last first): an option nobody knows, or the first
+// argument too many.
+std::string Unexpected(const std::string& words)
+{
+    std::istringstream in(words);
+    std::string word, first;
+    while (in >> word)
+    {
+        if (word.size() > 1 && word[0] == '-')
+            return "unknown option '" + word.substr(0, word.find('=')) + "'";
+        first = word;
+    }
+    return "unexpected argument '" + first + "'";
+}
+
 int UnknownCommand(CLI::App& app, const std::string& name)
 {
     return UsageError("", "unknown command '" + name + "'; the commands are: " + Listed(CommandNames(app)));
@@ -62,6 +79,8 @@ int UnknownCommand(CLI::App& app, const std::string& name)
 std::optional<int> RewriteHelp(CLI::App& app, std::vector<std::string>& args, size_t at)
 {
     std::vector<std::string> rewritten(args.begin(), args.begin() + long(at));
+    if (at + 2 < args.size())
+        return UsageError(HELP_COMMAND, Unexpected(args[at + 2]));
     if (at + 1 < args.size())
     {
         if (!IsCommand(app, args[at + 1]))
@@ -73,12 +92,43 @@ std::optional<int> RewriteHelp(CLI::App& app, std::vector<std::string>& args, si
     return std::nullopt;
 }
 
+// The parser's messages in the words the rest of the tool uses.
 std::string Explained(const CLI::ParseError& error)
 {
+    static const std::regex EXTRAS("The following arguments? (?:was|were) not expected: (.*)");
+    static const std::regex MISSING_VALUE("(-[^ :]+): [0-9]+ required ([^ ]+) missing");
+    static const std::regex NOT_CONVERTED("Could not convert: ([^ ]+) = (.*)");
     const std::string text = error.what();
+    std::smatch match;
     if (text == "A subcommand is required")
         return "a command is required";
+    if (std::regex_match(text, match, EXTRAS))
+        return Unexpected(match.str(1));
+    if (std::regex_match(text, match, MISSING_VALUE))
+        return match.str(1) + " needs a value: " + match.str(2);
+    if (std::regex_match(text, match, NOT_CONVERTED))
+        return match.str(1) + ": '" + match.str(2) + "' is not a number";
     return text;
+}
+
+// The program's own options, as the parser knows them: "-q", "--verbose", and each letter of "-qv".
+bool IsProgramOption(CLI::App& app, const std::string& arg)
+{
+    if (arg.rfind("--", 0) == 0)
+        return app.get_option_no_throw(arg.substr(0, arg.find('='))) != nullptr;
+    for (size_t i = 1; i < arg.size(); ++i)
+        if (app.get_option_no_throw(std::string("-") + arg[i]) == nullptr)
+            return false;
+    return arg.size() > 1;
+}
+
+// Without a command, an option the program does not know is the mistake to name.
+std::optional<std::string> UnknownProgramOption(CLI::App& app, const std::vector<std::string>& args)
+{
+    for (const std::string& arg : args)
+        if (arg.size() > 1 && arg[0] == '-' && arg != "--" && !IsProgramOption(app, arg))
+            return "unknown option '" + arg.substr(0, arg.find('=')) + "'";
+    return std::nullopt;
 }
 } // namespace
 
@@ -98,10 +148,15 @@ void SetConvention(CLI::App& app)
     app.fallthrough();
 }
 
+void Say(const std::string& message)
+{
+    std::fprintf(stderr, "%s %s: %s\n", PROGRAM, g_command.c_str(), message.c_str());
+}
+
 void NoteRead(const std::string& what)
 {
     if (Verbose())
-        std::fprintf(stderr, "%s %s: read %s\n", PROGRAM, g_command.c_str(), what.c_str());
+        Say("read " + what);
 }
 
 int UsageError(const std::string& command, const std::string& message)
@@ -141,7 +196,11 @@ int ParseCommandLine(CLI::App& app, int argc, char** argv)
     catch (const CLI::ParseError& error)
     {
         if (name.empty())
+        {
+            if (const std::optional<std::string> unknown = UnknownProgramOption(app, args))
+                return UsageError("", *unknown);
             return UsageError("", Explained(error) + "; the commands are: " + Listed(CommandNames(app)));
+        }
         return UsageError(name, Explained(error));
     }
     return EXIT_DONE;

@@ -33,6 +33,9 @@ inline bool Verbose()
 // help's words, and its flag as the commands inherit it.
 void SetConvention(CLI::App& app);
 
+// "showtool COMMAND: MESSAGE" on standard error.
+void Say(const std::string& message);
+
 // What a step read, for -v: "showtool COMMAND: read WHAT" on standard error.
 void NoteRead(const std::string& what);
 

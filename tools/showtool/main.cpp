@@ -4,6 +4,7 @@
 #include "core/Licence.h"
 #include "core/Log.h"
 #include "ToolCommandLine.h"
+#include "ToolLog.h"
 
 #ifndef MS_VERSION
 #error "MS_VERSION is defined by the build from the project's version"
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
     tool::SetConvention(app);
     // A fatal report of the engine's loaders ends a command as any failed work does.
     GetLog()->SetExitCodeOnError(tool::EXIT_FAILED);
+    tool::SpeakLogAsTool();
     int exitCode = 0;
     AddSyncsCommand(app, exitCode);
     AddPackCommand(app, exitCode);

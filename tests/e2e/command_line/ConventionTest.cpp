@@ -6,6 +6,7 @@
 
 #include "support/ScratchDir.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 using command_line_test::RunProgram;
@@ -24,18 +25,31 @@ const UsageCase USAGE_ERRORS[] = {
     {SHOWTOOL, "", "showtool: ", "a command is required; the commands are: check, convert, help, new"},
     {SHOWTOOL, "frobnicate", "showtool: ", "unknown command 'frobnicate'; the commands are: check, convert"},
     {SHOWTOOL, "help frobnicate", "showtool: ", "unknown command 'frobnicate'"},
-    {SHOWTOOL, "--bogus check .", "showtool", "--bogus"},
+    {SHOWTOOL, "-x", "showtool: ", "unknown option '-x'"},
+    {SHOWTOOL, "--bogus check .", "showtool check: ", "unknown option '--bogus'"},
     {SHOWTOOL, "check", "showtool check: ", "SHOW-FOLDER is required"},
-    {SHOWTOOL, "check --bogus .", "showtool check: ", "--bogus"},
+    {SHOWTOOL, "check --bogus=1 .", "showtool check: ", "unknown option '--bogus'"},
+    {SHOWTOOL, "check show extra", "showtool check: ", "unexpected argument 'extra'"},
+    {SHOWTOOL, "help check extra", "showtool help: ", "unexpected argument 'extra'"},
     {SHOWTOOL, "syncs", "showtool syncs: ", "TRACK is required"},
     {SHOWTOOL, "pack folder", "showtool pack: ", "ARCHIVE is required"},
+    {SHOWTOOL, "pack folder out.vfs more.vfs another.vfs",
+     "showtool pack: ", "unexpected argument 'more.vfs'"},
+    {SHOWTOOL, "syncs --every 0 --detect a.ogg", "showtool syncs: ", "1 or more, not 0"},
+    {SHOWTOOL, "syncs --every 3 a.ogg", "showtool syncs: ", "--every requires --detect"},
     {SHOWTOOL, "scene --at soon scene.kvf", "showtool scene: ", "'soon' is not a time"},
     {SHOWTOOL, "scene --at 12000x scene.kvf", "showtool scene: ", "give seconds (2.5) or ticks (12000t)"},
     {SHOWTOOL, "convert model.gltf", "showtool convert: ", "SCENE is required"},
     {SHOWTOOL, "render show out.mp4 --fps fast", "showtool render: ", "--fps fast is not a frame rate"},
     {SHOWTOOL, "render show out.png --seconds 1", "showtool render: ", "number"},
     {SHOWTOOL, "render show out.mp4", "showtool render: ", "give the length with --seconds"},
+    {SHOWTOOL, "render show out.mp4 --seconds", "showtool render: ", "--seconds needs a value: SECONDS"},
+    {SHOWTOOL, "render show out.mp4 --seconds soon",
+     "showtool render: ", "--seconds: 'soon' is not a number"},
+    {SHOWTOOL, "render show out.mp4 --seconds inf", "showtool render: ", "at most 360000 (100 hours)"},
     {SHOWTOOL, "new show --pictures p.jpg", "showtool new: ", "--music is required"},
+    {SHOWTOOL, "new show --music a.mod --order random",
+     "showtool new: ", "'random' is not an order: give name"},
     {SHOWTOOL, "preview show", "showtool preview: ", "SHEET is required"},
     {SHOWTOOL, "preview show sheet.jpg", "showtool preview: ", "must be a .png file"},
     {MUSICSHOW, "--bogus", "musicshow: ", "unknown option '--bogus'"},
@@ -53,6 +67,9 @@ TEST(CommandLineConvention, UsageErrorsExitTwoWithTheProgramsNameOnStandardError
         EXPECT_EQ(run.exitCode, 2) << run.err;
         EXPECT_EQ(run.err.rfind(usage.prefix, 0), 0u) << run.err;
         EXPECT_NE(run.err.find(usage.message), std::string::npos) << run.err;
+        const std::string who = std::string(usage.prefix).substr(0, std::strlen(usage.prefix) - 2);
+        EXPECT_NE(run.err.find("\nTry '" + who + " --help' for more information.\n"), std::string::npos)
+            << run.err;
         EXPECT_EQ(run.out, "");
     }
 }
@@ -77,12 +94,12 @@ TEST(CommandLineConvention, HelpOfACommandIsTheCommandsOwnHelp)
     EXPECT_EQ(RunProgram(MUSICSHOW, "--help").exitCode, 0);
 }
 
-// One style for what the user fills in: upper case (SHOW-FOLDER, FILE, SECONDS; WxH for a size), never
-// the parser's own type names or lower-case words.
+// One style for what the user fills in: upper case (SHOW-FOLDER, FILE, SECONDS; WxH for a size; a folder
+// is a FOLDER), never the parser's own type names or lower-case words.
 TEST(CommandLineConvention, PlaceholdersAreUpperCaseNames)
 {
     const std::regex placeholder("^[A-Z][A-Z0-9-]*(\\.\\.\\.)?$|^WxH$");
-    const std::regex parserTypes("\\b(TEXT|FLOAT|INT|UINT|NUMBER)\\b");
+    const std::regex parserTypes("\\b(TEXT|FLOAT|INT|UINT|NUMBER|DIR|DIRECTORY)\\b");
     for (const std::string& command : command_line_test::ShowtoolCommands())
     {
         SCOPED_TRACE(command);
@@ -164,5 +181,53 @@ TEST(CommandLineConvention, AnOutputThatExistsIsKeptWithoutForce)
         const command_line_test::ProgramRun forced = RunProgram(SHOWTOOL, c.arguments + " --force");
         EXPECT_EQ(forced.exitCode, 0) << forced.err;
         EXPECT_NE(ReadAll(c.output), "the author's own file");
+    }
+}
+
+// With -v each command names on standard error what it read, after its name; with -q a command that
+// succeeds says nothing but what it was asked to print (scene's report, the sync points).
+TEST(CommandLineConvention, VerboseNamesWhatWasReadAndQuietSaysNothingMore)
+{
+    const fs::path root = support::MakeScratchDir("convention-verbosity", support::ScratchOwner::PROCESS);
+    fs::copy(fs::path(MS_BINARY_DIR) / "demo-show", root / "show", fs::copy_options::recursive);
+    WriteAll(root / "model.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    const std::string r = root.string(), show = (root / "show").string();
+    const std::string archive = (fs::path(MS_BINARY_DIR) / "demo-archive").string();
+    const struct
+    {
+        std::string arguments; // {} stands for "v" or "q", so that the two runs write apart
+        std::string read;      // a part of what -v prints
+        bool printsItsWork;
+    } cases[] = {
+        {"check " + show, "showtool check: read musicshow.txt: 5 tracks, 12 pictures\n", false},
+        {"scene " + show + "/Brisalta.vfs:scene.kvf",
+         "showtool scene: read " + show + "/Brisalta.vfs:scene.kvf: ", true},
+        {"syncs " + show + "/tecnoballz.mod --archive " + show + "/Brisalta.vfs",
+         "showtool syncs: read tecnoballz.sync.txt in " + show + "/Brisalta.vfs\n", true},
+        {"syncs --detect " + show + "/groove.ogg", "showtool syncs: read " + show + "/groove.ogg: 0:39.1, ",
+         true},
+        {"pack " + archive + " " + r + "/{}.vfs",
+         "showtool pack: read " + archive + "/Pictures/000.jpg (stored)\n", false},
+        {"convert " + r + "/model.obj " + r + "/{}.kvf",
+         "showtool convert: read " + r + "/model.obj: 2 meshes", false},
+        {"render " + show + " " + r + "/{}%03d.png --seconds 0.2 --size 160x120",
+         "showtool render: read tecnoballz.sync.txt: 16 sync points\n", false},
+        {"preview " + show + " " + r + "/{}.png",
+         "showtool preview: read tecnoballz.mod: 3:12.6, 16 sync points\n", false},
+        {"new " + r + "/{}-show --music " + show + "/tecnoballz.mod",
+         "showtool new: read music " + show + "/tecnoballz.mod: a module (libopenmpt), 3:12.6", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.arguments);
+        const auto as = [&](const char* letter)
+        { return std::regex_replace(c.arguments, std::regex("\\{\\}"), letter); };
+        const command_line_test::ProgramRun verbose = RunProgram(SHOWTOOL, "-v " + as("v"));
+        EXPECT_EQ(verbose.exitCode, 0) << verbose.err;
+        EXPECT_NE(verbose.err.find(c.read), std::string::npos) << verbose.err;
+        const command_line_test::ProgramRun quiet = RunProgram(SHOWTOOL, as("q") + " -q");
+        EXPECT_EQ(quiet.exitCode, 0) << quiet.err;
+        EXPECT_EQ(quiet.err, "");
+        EXPECT_EQ(quiet.out.empty(), !c.printsItsWork) << quiet.out;
     }
 }

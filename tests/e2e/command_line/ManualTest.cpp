@@ -1,6 +1,7 @@
 // The manual pages describe what the programs' own --help lists: every command of showtool with each of
-// its options in its entry under COMMANDS, the program's own options under OPTIONS, and every option of
-// musicshow under its OPTIONS. A failure says what to add to which page.
+// its options in its entry under COMMANDS, whose first line writes each option's value and each
+// argument by the placeholder --help gives, the program's own options under OPTIONS, and every option
+// of musicshow under its OPTIONS. A failure says what to add to which page.
 #include "ProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,27 @@ std::map<std::string, std::string> CommandEntries(const std::string& page)
     return entries;
 }
 
+// A page's line as man shows it: no font changes, plain hyphens.
+std::string Plain(const std::string& roff)
+{
+    return std::regex_replace(std::regex_replace(roff, std::regex("\\\\f[BIRP]"), ""), std::regex("\\\\-"),
+                              "-");
+}
+
+// What a CLI11 help writes at the head of each option that takes a value: "--textures FOLDER".
+std::vector<std::string> OptionsWithValues(const std::string& help)
+{
+    std::vector<std::string> named;
+    static const std::regex OPTION("^ +(?:-[a-z],)?(--[a-z][a-z0-9-]*) ([A-Za-z][A-Za-z0-9-]*)");
+    for (const std::string& line : command_line_test::Section(help, "Options:"))
+    {
+        std::smatch match;
+        if (std::regex_search(line, match, OPTION))
+            named.push_back(match.str(1) + " " + match.str(2));
+    }
+    return named;
+}
+
 // The long options of a help that is not CLI11's (musicshow's): lines that begin with an option.
 std::vector<std::string> MusicshowOptions(const std::string& help)
 {
@@ -117,6 +139,14 @@ TEST(Manuals, ShowtoolsPageDescribesEveryCommandAndOptionItsHelpLists)
             continue;
         }
         const std::string help = command_line_test::RunProgram(SHOWTOOL, command + " --help").out;
+        const std::string synopsis = Plain(entry->second.substr(0, entry->second.find('\n')));
+        std::vector<std::string> named = OptionsWithValues(help);
+        for (const std::string& positional : command_line_test::Entries(help, "Positionals:"))
+            named.push_back(positional);
+        for (const std::string& words : named)
+            EXPECT_NE(synopsis.find(words), std::string::npos)
+                << SHOWTOOL_PAGE << ": the first line of the entry of 'showtool " << command
+                << "' does not write '" << words << "' as its --help does: " << synopsis;
         for (const std::string& option : command_line_test::LongOptions(help))
         {
             if (option == "--help")
