@@ -51,8 +51,7 @@ void SoundSystem::Create(void* window, uint32_t flags, int device, int frequency
         GetLog()->Error(
             "SoundSystem::Create()::BASS_Init() -> no sound output could be opened: %s. The show "
             "needs one: see that the sound card or the sound server (PulseAudio, PipeWire) is there "
-            "and not held by another program, or choose another output with SDL_AUDIODRIVER, and "
-            "start the show again",
+            "and not held by another program, and start the show again",
             m_output->Problem().empty() ? "the audio system gave no reason" : m_output->Problem().c_str());
     m_output->Start();
 }
