@@ -338,3 +338,21 @@ TEST_F(CheckAuthor, NotesAndSyncFilesThePlayerCannotReadAreWarnedAboutOnce)
     ExpectWarnings({"warning: tecnoballz.sync.txt cannot be read: tecnoballz.sync.txt" + tooLarge,
                     "warning: tecnoballz.txt cannot be read: tecnoballz.txt" + tooLarge});
 }
+
+TEST_F(CheckAuthor, AFileThePlaylistNamesAgainIsJudgedOnce)
+{
+    const fs::path config = Archive() / "musicshow.txt";
+    const Bytes text = ReadBytes(config);
+    std::string edited(text.begin(), text.end());
+    const std::string groove = "soundFile \"groove.ogg\" 60";
+    ASSERT_NE(edited.find(groove), std::string::npos) << edited;
+    std::string again;
+    for (int i = 0; i < 3; ++i)
+        again += "soundFile \"missing.xm\"\n soundFile \"tecnoballz.mod\" 40\n ";
+    edited.replace(edited.find(groove), groove.size(), again + groove);
+    WriteBytes(config, Bytes(edited.begin(), edited.end()));
+    std::ofstream(Archive() / "tecnoballz.sync.txt", std::ios::app | std::ios::binary) << "at 3\r\n";
+    ExpectWarnings({"warning: track 'missing.xm' does not exist; the show skips it",
+                    "warning: tecnoballz.sync.txt holds 1 \"at SECONDS\" line(s), which a module does not "
+                    "use: a module's sync points are \"order row\" lines"});
+}
