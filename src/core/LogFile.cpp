@@ -1,4 +1,5 @@
 #include "core/LogFile.h"
+#include "core/UserFolders.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -11,13 +12,6 @@ namespace
 {
 constexpr const char* LOG_FOLDER = "musicshow";
 constexpr const char* LOG_NAME = "musicshow.log";
-
-// The variable's value when it is an absolute path (the XDG rule: relative ones are ignored).
-std::string AbsoluteFolder(const char* variable)
-{
-    const char* value = std::getenv(variable);
-    return value && value[0] == '/' ? value : "";
-}
 
 // Moves a file past the limit aside; a file that is not there, or is small, stays as it is.
 std::error_code MoveAsideWhenFull(const std::filesystem::path& path)

@@ -1,6 +1,8 @@
 #include "show/MediaSession.h"
 #include "core/Log.h"
+#include "platform/audio/EmbeddedTags.h"
 #include "platform/audio/TrackTags.h"
+#include "show/CoverArtFile.h"
 #include "show/PlayerVolume.h"
 #include "sound/SoundSystem.h"
 
@@ -37,6 +39,13 @@ std::string FileUri(const std::filesystem::path& path)
             uri += {'%', HEX[c >> 4], HEX[c & 15]};
     }
     return uri;
+}
+
+// The track's own cover first, then the picture beside it that stands for its album.
+std::string TrackArtUri(const std::string& track)
+{
+    const std::string kept = KeepCoverFile(platform::ReadCoverArt(track));
+    return kept.empty() ? CoverArtUri(track) : FileUri(kept);
 }
 
 std::string TrackId(uint32_t index)
@@ -146,7 +155,7 @@ void CMediaSession::DescribeTrack(const SoundSystem& sound)
     m_state.artist = tags.artist;
     m_state.album = tags.album;
     m_state.lengthMicroseconds = static_cast<int64_t>(std::llround(tags.seconds * 1e6));
-    m_state.artUrl = CoverArtUri(track);
+    m_state.artUrl = TrackArtUri(track);
 }
 
 void CMediaSession::Publish(const SoundSystem& sound, const CPlayerVolume& volume)

@@ -1,7 +1,8 @@
 // The show on the desktop's media controls (MPRIS on the session bus, platform/media_control): what
 // the sound system plays (state, the track's title, artist, album, length and cover, the volume) is
 // published, and what the desktop asks for is handed to the show's one player-command entry point.
-// The track's tags are read from its file when the track changes, never per frame.
+// The track's tags are read from its file when the track changes, never per frame; its cover is the
+// one it carries (kept as a file, CoverArtFile.h), else the album's picture beside it.
 #pragma once
 #include "platform/media_control/MediaControl.h"
 #include "show/PlayerCommand.h"

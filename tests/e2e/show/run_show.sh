@@ -306,6 +306,48 @@ media_controls)
   xdotool windowfocus "$window" key Escape
   expect_exit 0
   ;;
+embedded_cover)
+  # A track's own cover (a FLAC picture here) reaches the desktop's media controls as a file of the
+  # user's runtime folder that holds the picture's bytes; a track without one has no art.
+  if [ -z "${IN_BUS:-}" ]; then
+    IN_BUS=1 exec dbus-run-session -- bash "$0" "$@"
+  fi
+  export XDG_RUNTIME_DIR=$work/run
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  make_show
+  config autoSecPause 1.0
+  tone_playlist
+  ffmpeg -nostdin -v error -f lavfi -i color=c=0x3366cc:size=64x48 -frames:v 1 "$work/cover.png"
+  ffmpeg -nostdin -v error -i "$work/show/tone1.wav" -i "$work/cover.png" -map 0 -map 1 -c:a flac -c:v copy \
+    -disposition:v attached_pic "$work/show/tone1.flac"
+  sed -i 's/tone1\.wav/tone1.flac/' "$work/show/Brisalta.vfs/musicshow.txt"
+  cd "$work/show"
+  "$program" --size 640x480 --log "$work/log" 2>"$work/stderr" &
+  pid=$!
+  for _ in $(seq 300); do playerctl -l 2>/dev/null | grep -qx musicshow && break; sleep 0.1; done
+  art() { playerctl -p musicshow metadata --format '{{mpris:artUrl}}' 2>&1; }
+  title() { playerctl -p musicshow metadata xesam:title 2>&1; }
+  for _ in $(seq 300); do [ "$(title)" = tone1 ] && break; sleep 0.1; done
+  [ "$(title)" = tone1 ] || fail "the first track is not published: $(title)"
+  uri=$(art)
+  covers=$XDG_RUNTIME_DIR/musicshow/covers
+  case $uri in file://"$covers"/*.png) ;; *) fail "the first track's art is '$uri', not a file in $covers" ;; esac
+  cmp "${uri#file://}" "$work/cover.png" || fail "$uri does not hold the cover's bytes"
+  [ "$(stat -c %a "$covers")" = 700 ] && [ "$(stat -c %a "$XDG_RUNTIME_DIR/musicshow")" = 700 ] ||
+    fail "the covers' folders are open to others: $(stat -c '%a %n' "$covers" "$XDG_RUNTIME_DIR/musicshow")"
+  playerctl -p musicshow next
+  for _ in $(seq 100); do [ "$(title)" = tone2 ] && break; sleep 0.1; done
+  [ "$(title)" = tone2 ] || fail "next: the title is $(title)"
+  [ -z "$(art)" ] || fail "a track without a cover has the art $(art)"
+  playerctl -p musicshow previous
+  for _ in $(seq 100); do [ "$(title)" = tone1 ] && break; sleep 0.1; done
+  [ "$(art)" = "$uri" ] || fail "the first track's art is $(art) the second time, not $uri"
+  [ "$(ls "$covers" | wc -l)" = 1 ] || fail "the same cover was kept in more than one file: $(ls "$covers")"
+  playerctl -p musicshow stop
+  dbus-send --session --print-reply --dest=org.mpris.MediaPlayer2.musicshow /org/mpris/MediaPlayer2 \
+    org.mpris.MediaPlayer2.Quit >/dev/null || fail "Quit is refused"
+  expect_exit 0
+  ;;
 media_keys)
   # The keyboard's media keys while the show has the focus, as X names them: XF86AudioPause has no key of
   # SDL's, and on this server's layout it is Shift with the XF86AudioPlay key, as xdotool types it.
