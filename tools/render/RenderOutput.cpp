@@ -1,6 +1,8 @@
 #include "render/RenderOutput.h"
 #include "render/FfmpegSink.h"
 #include "render/PngSequenceSink.h"
+#include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -22,6 +24,13 @@ bool HasOneNumberDirective(const std::string& pattern)
     return std::regex_replace(plain, NUMBER_DIRECTIVE, "").find('%') == std::string::npos;
 }
 
+std::string LowerCase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
 std::string WavNameFor(const std::string& pattern)
 {
     const std::filesystem::path path(pattern);
@@ -38,8 +47,16 @@ bool NameOutputs(const std::string& output, OutputNames& names, std::string& err
     const std::filesystem::path path(output);
     names = {};
     names.frames = output;
-    if (path.extension() != ".png")
+    const std::string extension = LowerCase(path.extension().string());
+    if (extension == ".mp4" || extension == ".m4v")
         return true;
+    if (extension != ".png")
+    {
+        error = "the output is an MP4 video (.mp4 or .m4v) or a pattern of PNG frames such as frame%05d.png, "
+                "not " +
+                path.filename().string();
+        return false;
+    }
     if (!HasOneNumberDirective(path.filename().string()))
     {
         error = "a .png output is a pattern with one frame number in its file name, such as frame%05d.png";

@@ -40,7 +40,9 @@ struct OutputNames
     std::string wav;    // with png only
 };
 
-// False, with the reason, for a .png output without exactly one number directive.
+// False, with the reason, for a .png output without exactly one number directive, and for a name that is
+// neither a PNG pattern nor an MP4 video (.mp4, .m4v, in any letter case): the video is MP4 whatever
+// its name says.
 bool NameOutputs(const std::string& output, OutputNames& names, std::string& error);
 // The frame's file name from the pattern.
 std::string FrameFileName(const std::string& pattern, uint64_t frame);
