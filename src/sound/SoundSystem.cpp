@@ -136,7 +136,7 @@ bool SoundSystem::LoadChannel(const SoundTrack& track)
         m_isStream = (m_stream = m_mixer->LoadStream(name)) != 0;
     m_loaded = m_module != 0 || m_stream != 0;
     if (!m_loaded && m_loadProblem.empty())
-        m_loadProblem = "is neither a module nor a stream that can be decoded";
+        m_loadProblem = platform::UndecodableReason(name);
     return m_loaded;
 }
 

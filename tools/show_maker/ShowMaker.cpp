@@ -92,7 +92,9 @@ std::string Refusal(Track& track)
         return why;
     track.notes = ReadTrackNotes(track.source.string());
     if (track.notes.kind == TrackKind::Unreadable)
-        return "it is neither a module nor a sound file that can be decoded";
+        return fs::file_size(track.source, code) == 0
+                   ? "it is empty (0 bytes)"
+                   : "it is neither a module nor a sound file that can be decoded";
     return "";
 }
 
