@@ -2,6 +2,7 @@
 #include "render/FfmpegSink.h"
 #include "render/PngSequenceSink.h"
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <csignal>
 #include <cstdio>
@@ -12,6 +13,10 @@ namespace render
 {
 namespace
 {
+// Names that promise another kind of video than the MP4 that is written.
+constexpr std::array<const char*, 12> OTHER_VIDEO_FORMATS = {
+    ".avi", ".mkv", ".webm", ".mov", ".ogv", ".flv", ".wmv", ".mpg", ".mpeg", ".ts", ".gif", ".apng"};
+
 // One number directive (%d or %05d); %% stands for a percent sign.
 const std::regex NUMBER_DIRECTIVE("%0?[1-9]?d");
 
@@ -48,15 +53,15 @@ bool NameOutputs(const std::string& output, OutputNames& names, std::string& err
     names = {};
     names.frames = output;
     const std::string extension = LowerCase(path.extension().string());
-    if (extension == ".mp4" || extension == ".m4v")
-        return true;
-    if (extension != ".png")
+    if (std::find(OTHER_VIDEO_FORMATS.begin(), OTHER_VIDEO_FORMATS.end(), extension) !=
+        OTHER_VIDEO_FORMATS.end())
     {
-        error = "the output is an MP4 video (.mp4 or .m4v) or a pattern of PNG frames such as frame%05d.png, "
-                "not " +
-                path.filename().string();
+        error = "the video is written as MP4: name it .mp4 or .m4v, not " + path.filename().string() +
+                " (or give a pattern of PNG frames such as frame%05d.png)";
         return false;
     }
+    if (extension != ".png")
+        return true;
     if (!HasOneNumberDirective(path.filename().string()))
     {
         error = "a .png output is a pattern with one frame number in its file name, such as frame%05d.png";

@@ -124,7 +124,7 @@ void AddRenderCommand(CLI::App& app, int& exitCode)
         ->type_name("");
     command
         ->add_option("OUTPUT", options->output,
-                     "the video (.mp4 or .m4v), or a PNG pattern such as out/frame%05d.png")
+                     "the MP4 video (out.mp4), or a PNG pattern such as out/frame%05d.png")
         ->required()
         ->type_name("");
     command

@@ -212,7 +212,8 @@ TEST(RenderOutput, NamesFramesAndTheirSound)
         {"Show.M4V", true, false, ""},
         {"out/F%03d.PNG", true, true, "out/F.wav"},
         {"show.avi", false, false, ""},
-        {"show", false, false, ""},
+        {"show", true, false, ""},
+        {"show.MKV", false, false, ""},
     };
     for (const auto& c : cases)
     {
