@@ -29,6 +29,7 @@ std::string KindOf(const struct stat& target)
 struct Walker
 {
     const std::function<bool(const std::string&)>& wanted;
+    HiddenNames hidden;
     FolderWalk& result;
     std::vector<FolderId> open; // the folders being walked, outermost first
 
@@ -50,7 +51,7 @@ struct Walker
         while (const dirent* entry = readdir(dir))
         {
             const std::string name = entry->d_name;
-            if (name == "." || name == "..")
+            if (name == "." || name == ".." || (hidden == HiddenNames::LEFT_OUT && name[0] == '.'))
                 continue;
             const std::string path = folder + "/" + name;
             struct stat target;
@@ -122,10 +123,11 @@ std::string WithoutTrailingSlashes(std::string folder)
 }
 } // namespace
 
-FolderWalk WalkFolder(const std::string& folder, const std::function<bool(const std::string&)>& wanted)
+FolderWalk WalkFolder(const std::string& folder, const std::function<bool(const std::string&)>& wanted,
+                      HiddenNames hidden)
 {
     FolderWalk result;
-    Walker walker{wanted, result, {}};
+    Walker walker{wanted, hidden, result, {}};
     result.folderRead = walker.Walk(WithoutTrailingSlashes(folder));
     return result;
 }

@@ -22,7 +22,16 @@ struct FolderWalk
     bool folderRead = false; // false: the folder itself could not be read (skipped says why)
 };
 
+// Names that begin with "." (".git", ".DS_Store", the "._Track.mp3" a Mac leaves on a shared drive):
+// listed, or left out silently as a file manager hides them.
+enum class HiddenNames
+{
+    LISTED,
+    LEFT_OUT
+};
+
 // wanted(name) picks the files to keep by their name (the folder's other files are not counted); an
-// empty function keeps every file.
+// empty function keeps every file. The folder named is walked even when its own name is hidden.
 FolderWalk WalkFolder(const std::string& folder,
-                      const std::function<bool(const std::string& name)>& wanted = {});
+                      const std::function<bool(const std::string& name)>& wanted = {},
+                      HiddenNames hidden = HiddenNames::LISTED);

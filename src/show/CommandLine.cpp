@@ -15,6 +15,7 @@ namespace
 {
 constexpr int EXIT_NOTHING_TO_PLAY = 1;
 constexpr int EXIT_USAGE = 2;
+constexpr int EXIT_UNWRITTEN = 1; // what was asked for could not all be printed
 
 CommandLine Failure(std::string message)
 {
@@ -278,6 +279,16 @@ std::string CommandLineVersion()
     return std::string("musicshow " MS_VERSION "\n") + LICENCE_NOTICE;
 }
 
+// 0 once what was printed on standard output is all out; a failure, said, when a full disk or a
+// closed pipe took none or part of it.
+int Printed()
+{
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return 0;
+    std::fprintf(stderr, "musicshow: cannot write standard output: %s\n", std::strerror(errno));
+    return EXIT_UNWRITTEN;
+}
+
 std::optional<int> ApplyCommandLine(int argc, char** argv, CommandLine& options, ShowInputs& inputs)
 {
     options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -285,14 +296,14 @@ std::optional<int> ApplyCommandLine(int argc, char** argv, CommandLine& options,
     {
     case CommandLine::Action::Help:
         std::fputs(CommandLineUsage().c_str(), stdout);
-        return 0;
+        return Printed();
     case CommandLine::Action::Version:
         std::fputs(CommandLineVersion().c_str(), stdout);
-        return 0;
+        return Printed();
     case CommandLine::Action::ListAudioDevices:
         for (const std::string& name : platform::AudioOutputNames())
             std::printf("%s\n", name.c_str());
-        return 0;
+        return Printed();
     case CommandLine::Action::Error:
         std::fprintf(stderr, "musicshow: %s\nTry 'musicshow --help' for more information.\n",
                      options.error.c_str());

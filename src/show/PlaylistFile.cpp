@@ -40,21 +40,72 @@ bool IsUtf8(const std::string& text)
     return true;
 }
 
+void AppendUtf8(char32_t code, std::string& out)
+{
+    if (code < 0x80)
+        out += static_cast<char>(code);
+    else if (code < 0x800)
+    {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    else if (code < 0x10000)
+    {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    else
+    {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
 std::string Latin1ToUtf8(const std::string& text)
 {
     std::string out;
     for (const char c : text)
+        AppendUtf8(static_cast<unsigned char>(c), out);
+    return out;
+}
+
+// Text saved as "Unicode" (UTF-16 after its byte order mark, as Windows' editors save it) as UTF-8; a
+// broken surrogate pair becomes U+FFFD.
+std::string Utf16ToUtf8(const std::string& bytes, bool bigEndian)
+{
+    std::string out;
+    auto unit = [&](size_t i)
     {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80)
-            out += c;
-        else
+        const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+        return static_cast<char32_t>(bigEndian ? (a << 8 | b) : (b << 8 | a));
+    };
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+    {
+        char32_t code = unit(i);
+        if (code >= 0xD800 && code < 0xDC00 && i + 3 < bytes.size() && unit(i + 2) >= 0xDC00 &&
+            unit(i + 2) < 0xE000)
         {
-            out += static_cast<char>(0xC0 | (byte >> 6));
-            out += static_cast<char>(0x80 | (byte & 0x3F));
+            code = 0x10000 + ((code - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+            i += 2;
         }
+        else if (code >= 0xD800 && code < 0xE000)
+            code = 0xFFFD;
+        AppendUtf8(code, out);
     }
     return out;
+}
+
+// The playlist's text as UTF-8, whatever it was saved as.
+std::string TextOf(const std::string& bytes)
+{
+    if (bytes.size() >= 2 && bytes.compare(0, 2, "\xFF\xFE") == 0)
+        return Utf16ToUtf8(bytes, false);
+    if (bytes.size() >= 2 && bytes.compare(0, 2, "\xFE\xFF") == 0)
+        return Utf16ToUtf8(bytes, true);
+    return IsUtf8(bytes) ? bytes : Latin1ToUtf8(bytes);
 }
 
 std::string Trimmed(std::string line)
@@ -68,6 +119,12 @@ std::string Trimmed(std::string line)
 
 void AddEntry(const std::string& entry, const std::string& folder, PlaylistEntries& entries)
 {
+    // The name the system would be given ends at the zero: it could name the playlist's own folder.
+    if (entry.find('\0') != std::string::npos)
+    {
+        entries.problems.push_back("an entry holds a zero byte, which no file name has");
+        return;
+    }
     LocalName local = LocalPathOf(entry);
     if (!local.refusal.empty())
     {
@@ -103,7 +160,7 @@ bool IsPlaylistName(const std::string& name)
 PlaylistEntries ParsePlaylist(const std::string& bytes, const std::string& folder, bool pls)
 {
     PlaylistEntries entries;
-    const std::string text = IsUtf8(bytes) ? bytes : Latin1ToUtf8(bytes);
+    const std::string text = TextOf(bytes);
     std::istringstream lines(text);
     std::string line;
     std::map<long, std::string> numbered;

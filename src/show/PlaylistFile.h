@@ -1,7 +1,8 @@
 // Playlist files as players write them: M3U and M3U8 (one entry a line, "#" lines are comments and
 // extended information) and PLS (an INI file whose FileN keys name the entries, in N's order). An
 // entry is a path, relative to the playlist's folder unless it is absolute, or a URI (LocalPathOf
-// decides what it names). M3U text that is not UTF-8 is taken as Latin-1.
+// decides what it names). Text after a UTF-16 byte order mark is UTF-16 (Windows' "Unicode"); other text
+// that is not UTF-8 is taken as Latin-1. An entry that holds a zero byte names no file and is left out.
 #pragma once
 #include <string>
 #include <vector>

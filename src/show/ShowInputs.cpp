@@ -49,9 +49,11 @@ struct Resolver
 
     void TakeFolder(const std::string& folder)
     {
-        const FolderWalk walk =
-            WalkFolder(folder, [](const std::string& name)
-                       { return platform::HasMusicExtension(name) || HasPictureExtension(name); });
+        const FolderWalk walk = WalkFolder(
+            folder,
+            [](const std::string& name)
+            { return platform::HasMusicExtension(name) || HasPictureExtension(name); },
+            HiddenNames::LEFT_OUT);
         for (const FolderWalk::Skipped& skipped : walk.skipped)
             Problem(skipped.path, "is skipped: " + skipped.reason);
         size_t tracks = inputs.tracks.size();

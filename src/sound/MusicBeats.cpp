@@ -12,11 +12,15 @@ constexpr size_t BEATS_A_BAR = 4, BARS_A_CUT = 2;
 constexpr double SHORTEST_SHOT = 3.0, LONGEST_SHOT = 7.0;
 } // namespace
 
-bool DetectBeats(const char* path, MusicBeats& beats, std::string& refusal, const std::atomic<bool>* stop)
+bool DetectBeats(const char* path, MusicBeats& beats, std::string& refusal, const std::atomic<bool>* stop,
+                 bool modules)
 {
     auto reader = platform::MusicReader::Open(path, ANALYSIS_RATE, refusal);
     if (!reader)
         return false;
+    beats.module = reader->IsModule();
+    if (beats.module && !modules)
+        return true;
     platform::OnsetEnvelope envelope(ANALYSIS_RATE);
     std::vector<float> stereo(2 * BLOCK_FRAMES), mono(BLOCK_FRAMES);
     size_t frames = 0;

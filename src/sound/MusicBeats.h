@@ -15,15 +15,17 @@ struct MusicBeats
     std::vector<float> envelope;
     double first = 0.0, hop = 0.0; // the envelope's times: first + i * hop
     double seconds = 0.0;          // the music's length
+    bool module = false;           // read as a tracker module
 };
 
 // Half the output rate is ample for onsets, and halves the decoding.
 constexpr int ANALYSIS_RATE = 22050;
 
 // False, with the reason as a phrase after the file's name, when the file is no music; false with an
-// empty reason when `stop` was set.
+// empty reason when `stop` was set. A module is only read as one, and not tracked, when `modules` is
+// false.
 bool DetectBeats(const char* path, MusicBeats& beats, std::string& refusal,
-                 const std::atomic<bool>* stop = nullptr);
+                 const std::atomic<bool>* stop = nullptr, bool modules = true);
 
 // Every `every`-th beat, from the downbeat where one is found (DownbeatPhase).
 std::vector<double> EveryNthBeat(const MusicBeats& beats, size_t every);

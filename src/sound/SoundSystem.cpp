@@ -113,6 +113,9 @@ bool SoundSystem::LoadMusic(uint32_t index)
     LoadSyncs(track.fileName.c_str());
     SetSyncs();
     m_currentIndex = index;
+    WantBeats(index);
+    if (m_awaitingBeats)
+        SetBeatSyncs(); // tracked ahead: the cuts are there before the track plays
     m_paused = false;
     m_endSync = m_mixer->SetSync(GetChannel(), sound::SyncKind::End, 0, OnTrackEnd, this);
     if (m_endSync == 0)
@@ -136,7 +139,7 @@ bool SoundSystem::LoadChannel(const SoundTrack& track)
         m_isStream = (m_stream = m_mixer->LoadStream(name)) != 0;
     m_loaded = m_module != 0 || m_stream != 0;
     if (!m_loaded && m_loadProblem.empty())
-        m_loadProblem = "is neither a module nor a stream that can be decoded";
+        m_loadProblem = platform::UndecodableReason(name);
     return m_loaded;
 }
 
@@ -316,16 +319,29 @@ void SoundSystem::LoadSyncs(const char* trackName)
     else
         for (uint32_t position : points.positions)
             m_syncs.push_back({position, 0});
-    if (m_syncs.empty() && (m_isStream || m_trackModuleBeats))
-        RequestBeats(trackName);
+    m_awaitingBeats = m_syncs.empty() && (m_isStream || m_trackModuleBeats);
 }
 
-void SoundSystem::RequestBeats(const char* trackName)
+// The loaded track's beats when it has no sync point, and those of the track a step forward would
+// load, when its sync file holds none of a stream's: tracked while this one plays.
+void SoundSystem::WantBeats(uint32_t index)
 {
+    const uint32_t next = index + 1 < GetTrackCount() ? index + 1 : 0;
+    std::string ahead;
+    bool aheadModules = false;
+    if (next != index)
+    {
+        const SyncPoints points = LoadSyncFile(m_playlist[next].fileName.c_str());
+        if (points.times.empty())
+            ahead = m_playlist[next].fileName;
+        aheadModules = m_trackModuleBeats && points.positions.empty();
+    }
+    const std::string now = m_awaitingBeats ? m_playlist[index].fileName : std::string();
+    if (now.empty() && ahead.empty() && !m_beats)
+        return;
     if (!m_beats)
         m_beats = std::make_unique<BeatWorker>();
-    m_beats->Request(trackName);
-    m_awaitingBeats = true;
+    m_beats->Want(now, ahead, aheadModules);
 }
 
 // On the main thread, once a frame while the beats are awaited: nothing is allocated until they come.

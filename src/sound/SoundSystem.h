@@ -93,14 +93,6 @@ public:
     // A lost device is noticed here too, and opened again without waiting (see AudioOutput::Watch).
     void DeliverNotices();
 
-    // The sync points of the loaded track (see SyncFile.h): a module's positions or a stream's times;
-    // the lines of the other kind are not used. A stream without a time (no sync file, or none in it)
-    // has its beats tracked on the beat worker instead, and cuts on them once DeliverNotices finds
-    // them tracked (MusicBeats.h: every few bars); modules too, after TrackModuleBeats.
-    void LoadSyncs(const char* trackName);
-    void SetSyncs();
-    void RemoveSyncs();
-
     bool IsLoaded() const { return m_loaded; }
     bool IsPlaying() const { return m_playing; }
     bool IsPaused() const { return m_paused; }
@@ -117,6 +109,8 @@ public:
     bool GetSpectrum(float* magnitudes);
     // For the music volume of the show, and for pulling audio without a device.
     sound::Mixer& GetMixer() { return *m_mixer; }
+    // The worker tracking beats (see LoadSyncs); none until a track wanted beats.
+    BeatWorker* GetBeatWorker() { return m_beats.get(); }
 
 private:
     static void OnTrackEnd(const sound::SyncEvent& event, void* user);
@@ -126,7 +120,15 @@ private:
     bool Step(uint32_t index);
     bool LoadChannel(const SoundTrack& track);
     void ReportSkipped(uint32_t index);
-    void RequestBeats(const char* trackName);
+    // The sync points of the loaded track (see SyncFile.h): a module's positions or a stream's times;
+    // the lines of the other kind are not used. A stream without a time (no sync file, or none in it)
+    // has its beats tracked on the beat worker instead, and cuts on them (MusicBeats.h: every few
+    // bars) from its load when they were tracked while the track before it played, else once
+    // DeliverNotices finds them tracked; modules too, after TrackModuleBeats.
+    void LoadSyncs(const char* trackName);
+    void SetSyncs();
+    void RemoveSyncs();
+    void WantBeats(uint32_t index);
     void SetBeatSyncs();
     void SetTimeSyncs();
     // A lost output is said once in the log, and its return once (see AudioOutput::Watch).

@@ -47,6 +47,15 @@ bool SameName(const fs::path& a, const fs::path& b, bool anyCase)
 }
 
 // What an output would replace: anything there but a folder (a folder is written into, not replaced).
+// A device, a pipe or a socket: what a file written beside it and renamed into place would replace
+// (/dev/null itself, for a command run by root), and what a file's bytes were never meant for.
+bool IsSpecial(const fs::path& path)
+{
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    return !error && fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status);
+}
+
 bool Occupied(const fs::path& path)
 {
     std::error_code error;
@@ -93,6 +102,8 @@ bool OutputGuard::Allows(const fs::path& output, std::string& error) const
     else if (const Input* folder = Holding(output))
         error = output.string() + " would be written inside " + folder->given.string() + ", " + folder->role +
                 "; give an output outside it";
+    else if (IsSpecial(output))
+        error = output.string() + " is a device, a pipe or a socket, not a file; give a file's name";
     else if (!m_force && Occupied(output) && m_allowed.count(Resolved(output)) == 0)
         error = output.string() + " exists; give --force to replace it";
     else

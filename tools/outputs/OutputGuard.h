@@ -5,7 +5,8 @@
 // file beside frames, textures beside a scene), and a folder it replaces. A refusal names both paths
 // and what the input is. Paths are compared as the file system resolves them (links followed, "." and
 // ".." removed, hard links by identity), so another spelling of an input does not slip through. An
-// output that exists already is kept, unless the command was given --force; an input is refused even so.
+// output that exists already is kept, unless the command was given --force; an input is refused even so,
+// and so is a device, a pipe or a socket, which no command writes a file over.
 #pragma once
 #include <filesystem>
 #include <functional>

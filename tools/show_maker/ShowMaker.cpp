@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -90,7 +92,9 @@ std::string Refusal(Track& track)
         return why;
     track.notes = ReadTrackNotes(track.source.string());
     if (track.notes.kind == TrackKind::Unreadable)
-        return "it is neither a module nor a sound file that can be decoded";
+        return fs::file_size(track.source, code) == 0
+                   ? "it is empty (0 bytes)"
+                   : "it is neither a module nor a sound file that can be decoded";
     return "";
 }
 
@@ -141,7 +145,7 @@ bool WriteText(const fs::path& path, const std::string& text, std::string& error
     out << text;
     out.close();
     if (!out)
-        error = "can't write " + path.string();
+        error = "can't write " + path.string() + ": " + std::strerror(errno);
     return static_cast<bool>(out);
 }
 
@@ -169,9 +173,10 @@ bool WriteStage(const NewShowRequest& request, const fs::path& content, MakerNot
         for (const std::string& line : stage::AddMissingStage(scene))
             notes.Step(line);
     }
-    if (!gl3dw::SaveScene(scene, (content / "scene.kvf").string()))
+    std::string why;
+    if (!gl3dw::SaveScene(scene, (content / "scene.kvf").string(), &why))
     {
-        error = "can't write the scene " + (content / "scene.kvf").string();
+        error = "can't write the scene " + (content / "scene.kvf").string() + ": " + why;
         return false;
     }
     if (!stage::WriteSceneTextures((content / "Textures").string()) ||

@@ -88,7 +88,7 @@ PictureSourceList PictureSources(const std::vector<std::string>& given, PictureO
         std::error_code error;
         if (fs::is_directory(name, error))
         {
-            const FolderWalk walk = WalkFolder(name, HasPictureName);
+            const FolderWalk walk = WalkFolder(name, HasPictureName, HiddenNames::LEFT_OUT);
             list.files.insert(list.files.end(), walk.files.begin(), walk.files.end());
             for (const FolderWalk::Skipped& skipped : walk.skipped)
                 list.skipped.push_back(skipped.path + ": " + skipped.reason);

@@ -96,9 +96,10 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
     tool::NoteRead(options.input + ": " + converter::SceneContents(result.scene));
     if (options.addStage && !AddStage(result.scene, convert.texturesDir, out, err))
         return 1;
-    if (!gl3dw::SaveScene(result.scene, options.output))
+    std::string why;
+    if (!gl3dw::SaveScene(result.scene, options.output, &why))
     {
-        err << "showtool convert: can't write " << options.output << "\n";
+        err << "showtool convert: can't write " << options.output << ": " << why << "\n";
         return 1;
     }
     out << "showtool convert: wrote " << options.output << " (" << converter::SceneContents(result.scene)

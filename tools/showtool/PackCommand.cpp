@@ -97,6 +97,15 @@ bool AddFile(zip_t* archive, const fs::path& file, const std::string& name, bool
                  : zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, DEFLATE_LEVEL) == 0;
 }
 
+std::string ZipErrorText(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return text;
+}
+
 // Asked by libzip while it writes the archive: non-zero stops the writing, and libzip removes its file.
 int StopWhenInterrupted(zip_t*, void*)
 {
@@ -145,7 +154,7 @@ int PackFolder(const std::string& folderName, const std::string& archiveName, bo
     int zipError = 0;
     zip_t* archive = zip_open(partial.c_str(), ZIP_CREATE | ZIP_EXCL, &zipError);
     if (archive == nullptr)
-        return Fail(nullptr, partial, "cannot create " + partial.string());
+        return Fail(nullptr, partial, "cannot write " + target.string() + ": " + ZipErrorText(zipError));
     zip_register_cancel_callback_with_state(archive, StopWhenInterrupted, nullptr, nullptr);
     const std::vector<fs::path> files = FilesBelow(folder);
     for (const fs::path& file : files)

@@ -111,12 +111,12 @@ bool Save(const SheetCanvas& canvas, const fs::path& sheet, std::string& error)
     const fs::path partial = sheet.string() + ".partial-" + std::to_string(getpid());
     if (!canvas.SavePng(partial.string(), error))
         return false;
-    std::error_code code;
+    std::error_code code, ignored;
     fs::rename(partial, sheet, code);
     if (!code)
         return true;
-    fs::remove(partial, code);
-    error = "cannot write " + sheet.string();
+    fs::remove(partial, ignored);
+    error = "cannot write " + sheet.string() + ": " + code.message();
     return false;
 }
 

@@ -1,7 +1,10 @@
 #include "ToolCommandLine.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <iostream>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -17,6 +20,12 @@ constexpr const char* HELP_COMMAND = "help";
 bool g_quiet = false;
 bool g_verbose = false;
 std::string g_command; // the command being run
+
+// Who speaks a message: "showtool", or "showtool check" while a command runs.
+std::string Speaker(const std::string& command)
+{
+    return command.empty() ? PROGRAM : std::string(PROGRAM) + " " + command;
+}
 
 std::vector<std::string> CommandNames(CLI::App& app)
 {
@@ -150,7 +159,7 @@ void SetConvention(CLI::App& app)
 
 void Say(const std::string& message)
 {
-    std::fprintf(stderr, "%s %s: %s\n", PROGRAM, g_command.c_str(), message.c_str());
+    std::fprintf(stderr, "%s: %s\n", Speaker(g_command).c_str(), message.c_str());
 }
 
 void NoteRead(const std::string& what)
@@ -159,9 +168,18 @@ void NoteRead(const std::string& what)
         Say("read " + what);
 }
 
+int FinishOutput(int exitCode)
+{
+    std::cout.flush();
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout) && std::cout.good())
+        return exitCode;
+    Say(std::string("cannot write standard output: ") + std::strerror(errno));
+    return EXIT_FAILED;
+}
+
 int UsageError(const std::string& command, const std::string& message)
 {
-    const std::string who = command.empty() ? PROGRAM : std::string(PROGRAM) + " " + command;
+    const std::string who = Speaker(command);
     std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", who.c_str(), message.c_str(),
                  who.c_str());
     return EXIT_USAGE;

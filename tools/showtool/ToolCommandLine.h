@@ -43,6 +43,10 @@ void NoteRead(const std::string& what);
 // the one it stored) or after help and the version, and EXIT_USAGE after printing a usage error.
 int ParseCommandLine(CLI::App& app, int argc, char** argv);
 
+// The exit code once the command is done: EXIT_FAILED, with a message, when what it printed could not
+// all be written (standard output into a full disk or a closed pipe), else `exitCode`.
+int FinishOutput(int exitCode);
+
 // "showtool CMD: message" on standard error, and EXIT_USAGE.
 int UsageError(const std::string& command, const std::string& message);
 } // namespace tool

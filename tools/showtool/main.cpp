@@ -43,5 +43,5 @@ int main(int argc, char** argv)
     AddHelpCommand(app);
     if (int usage = tool::ParseCommandLine(app, argc, argv))
         return usage;
-    return exitCode;
+    return tool::FinishOutput(exitCode);
 }

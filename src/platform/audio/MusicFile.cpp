@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <libopenmpt/libopenmpt.h>
 #include <cstring>
 #include <fcntl.h>
+#include <libopenmpt/libopenmpt.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,9 +85,9 @@ bool HeaderIsModule(int fd, uint64_t fileSize)
 
 bool HasMusicExtension(const std::string& name)
 {
-    static const char* const SOUND_EXTENSIONS[] = {"mp3", "mp2", "ogg", "oga", "opus", "flac", "wav", "aif",
-                                                   "aiff", "aifc", "m4a", "m4b", "mp4", "aac", "alac", "wma",
-                                                   "wv", "ape", "mpc", "ac3", "mka", "webm", "caf", "au", "w64"};
+    static const char* const SOUND_EXTENSIONS[] = {
+        "mp3", "mp2",  "ogg", "oga", "opus", "flac", "wav", "aif", "aiff", "aifc", "m4a", "m4b", "mp4",
+        "aac", "alac", "wma", "wv",  "ape",  "mpc",  "ac3", "mka", "webm", "caf",  "au",  "w64"};
     const size_t dot = name.rfind('.');
     if (dot == std::string::npos || dot + 1 == name.size() || name.find('/', dot) != std::string::npos)
         return false;
@@ -119,6 +119,14 @@ std::string MusicFileRefusal(const char* path)
                   std::to_string(MAX_MODULE_BYTES / MIB) + " MiB a module may have";
     ::close(fd);
     return refusal;
+}
+
+std::string UndecodableReason(const char* path)
+{
+    struct stat info = {};
+    if (::stat(NativePath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0)
+        return "is empty (0 bytes)";
+    return "is neither a module nor a stream that can be decoded";
 }
 
 bool ReadModuleFile(const char* path, std::vector<unsigned char>& bytes)

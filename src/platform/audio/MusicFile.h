@@ -17,6 +17,9 @@ constexpr uint64_t MAX_MODULE_BYTES = uint64_t(64) << 20;
 // phrase that follows the file's name: "does not exist", "is a folder, not a music file", "is a
 // module of 80 MiB, more than the 64 MiB a module may have".
 std::string MusicFileRefusal(const char* path);
+// Why a file that MusicFileRefusal let through did not decode, as a phrase after its name: "is empty
+// (0 bytes)", else "is neither a module nor a stream that can be decoded".
+std::string UndecodableReason(const char* path);
 
 // A descriptor of the regular file, opened without blocking and judged on what was opened (so a FIFO
 // put in its place meanwhile is refused too), for the caller to close; -1, with the reason, otherwise.

@@ -22,7 +22,7 @@ std::unique_ptr<MusicReader> MusicReader::Open(const char* path, int rate, std::
     }
     if (!reader->m_module && !reader->m_stream)
     {
-        refusal = "is neither a module nor a stream that can be decoded";
+        refusal = UndecodableReason(path);
         return nullptr;
     }
     return reader;

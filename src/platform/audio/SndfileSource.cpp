@@ -11,7 +11,9 @@ namespace platform
 namespace
 {
 constexpr sf_count_t BLOCK_FRAMES = 1024;
-}
+// A length past a week of sound is no file's: a damaged one (a cut Ogg's last page) gives such.
+constexpr sf_count_t LONGEST_SECONDS = 7 * 24 * 3600;
+} // namespace
 
 std::unique_ptr<SndfileSource> SndfileSource::Open(int fileDescriptor)
 {
@@ -25,9 +27,14 @@ std::unique_ptr<SndfileSource> SndfileSource::Open(int fileDescriptor)
     source->m_format.channels = info.channels;
     source->m_format.rate = info.samplerate;
     source->m_format.sampleFormat = AV_SAMPLE_FMT_FLT;
-    source->m_format.frames = info.frames;
+    source->m_format.frames = info.frames / info.samplerate <= LONGEST_SECONDS ? info.frames : -1;
     source->m_format.decoder = "libsndfile";
     source->m_block.resize(static_cast<size_t>(BLOCK_FRAMES * info.channels));
+    // As FFmpeg's source does, a file is taken once its first block decodes: a damaged file's
+    // header alone may satisfy libsndfile.
+    source->m_waiting = source->ReadBlock();
+    if (source->m_waiting == 0)
+        return nullptr;
     return source;
 }
 
@@ -36,16 +43,24 @@ SndfileSource::~SndfileSource()
     sf_close(m_file);
 }
 
-int SndfileSource::Read(const uint8_t* const*& planes)
+int SndfileSource::ReadBlock()
 {
     const sf_count_t got = sf_readf_float(m_file, m_block.data(), BLOCK_FRAMES);
+    return got > 0 ? static_cast<int>(got) : 0;
+}
+
+int SndfileSource::Read(const uint8_t* const*& planes)
+{
+    const int got = m_waiting > 0 ? m_waiting : ReadBlock();
+    m_waiting = 0;
     m_plane = reinterpret_cast<const uint8_t*>(m_block.data());
     planes = &m_plane;
-    return got > 0 ? static_cast<int>(got) : 0;
+    return got;
 }
 
 bool SndfileSource::Rewind()
 {
+    m_waiting = 0;
     return sf_seek(m_file, 0, SEEK_SET) == 0;
 }
 } // namespace platform

@@ -25,9 +25,11 @@ public:
 
 private:
     explicit SndfileSource(sf_private_tag* file) : m_file(file) {}
+    int ReadBlock();
 
     sf_private_tag* m_file;
     std::vector<float> m_block;
+    int m_waiting = 0; // the frames of the block read at opening, not handed out yet
     const uint8_t* m_plane = nullptr;
 };
 } // namespace platform

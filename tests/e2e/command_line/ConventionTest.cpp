@@ -231,3 +231,22 @@ TEST(CommandLineConvention, VerboseNamesWhatWasReadAndQuietSaysNothingMore)
         EXPECT_EQ(quiet.out.empty(), !c.printsItsWork) << quiet.out;
     }
 }
+
+// What a program prints is its work: when standard output cannot take it (a full disk), the program
+// failed, and says so.
+TEST(CommandLineConvention, OutputThatCannotBeWrittenIsAFailure)
+{
+    const std::string show = (fs::path(MS_BINARY_DIR) / "demo-show").string();
+    const std::pair<const char*, std::string> runs[] = {
+        {SHOWTOOL, "scene " + show + "/Brisalta.vfs:scene.kvf"},
+        {SHOWTOOL, "check --json " + show},
+        {SHOWTOOL, "--help"},
+        {MUSICSHOW, "--version"}};
+    for (const auto& [program, arguments] : runs)
+    {
+        SCOPED_TRACE(arguments);
+        const command_line_test::ProgramRun run = RunProgram(program, arguments + " >/dev/full");
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_NE(run.err.find(": cannot write standard output: "), std::string::npos) << run.err;
+    }
+}

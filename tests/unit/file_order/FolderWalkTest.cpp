@@ -39,6 +39,18 @@ TEST(FolderWalk, TakesFilesThenSubfoldersInNaturalOrder)
     EXPECT_TRUE(walk.skipped.empty());
 }
 
+// People's folders carry what a file manager hides: a Mac's "._" twin of every track, a ".git", a
+// trash folder. Left out, they are not counted as music; listed (as pack does), they are kept.
+TEST(FolderWalk, HiddenNamesAreLeftOutWhenAskedAndTheFolderNamedIsWalkedAnyway)
+{
+    const fs::path dir = support::MakeScratchDir("folder-walk-hidden", support::ScratchOwner::PROCESS);
+    for (const char* name : {".music/a.ogg", ".music/._a.ogg", ".music/.Trash-1000/b.ogg", ".music/.c.ogg"})
+        Touch(dir / name);
+    const std::string top = (dir / ".music").string();
+    EXPECT_EQ(WalkFolder(top, {}, HiddenNames::LEFT_OUT).files, (std::vector<std::string>{top + "/a.ogg"}));
+    EXPECT_EQ(WalkFolder(top).files.size(), 4u);
+}
+
 TEST(FolderWalk, SkipsLoopsAndDanglingLinksAndNamesThem)
 {
     const fs::path dir = support::MakeScratchDir("folder-walk-links", support::ScratchOwner::PROCESS);

@@ -3,6 +3,8 @@
 #include "gl3d_writer/ChunkWriter.h"
 #include "gl3d_writer/Writer.h"
 
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -351,7 +353,12 @@ TEST(GL3DWriterLayout, SaveSceneWritesTheSameBytes)
     std::vector<uint8_t> onDisk((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_EQ(onDisk, WriteScene(scene));
     std::filesystem::remove(path);
-    EXPECT_FALSE(SaveScene(scene, std::string(MS_BINARY_DIR) + "/no/such/folder/x.kvf"));
+    std::string why;
+    EXPECT_FALSE(SaveScene(scene, std::string(MS_BINARY_DIR) + "/no/such/folder/x.kvf", &why));
+    EXPECT_EQ(why, std::strerror(ENOENT));
+    // The bytes are held until the file is closed: a disk that is full fails then, not later unseen.
+    EXPECT_FALSE(SaveScene(scene, "/dev/full", &why));
+    EXPECT_EQ(why, std::strerror(ENOSPC));
 }
 
 TEST(GL3DChunkWriter, NestedChunksArePatchedAndTagsPadded)

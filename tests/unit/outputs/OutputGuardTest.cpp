@@ -8,6 +8,7 @@
 #include "unit/sound/AudioFixtures.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -87,6 +88,27 @@ TEST(OutputGuard, RefusesEverySpellingOfAnInputAndAnythingInsideAnInputFolder)
     const auto tones = [](const std::string& name) { return name.rfind("tone", 0) == 0; };
     EXPECT_FALSE(guard.AllowsEach(root / "show", tones, "the frames", error));
     EXPECT_TRUE(guard.AllowsEach(root / "other", tones, "the frames", error));
+    fs::remove_all(root);
+}
+
+// --force replaces a file; a device or a pipe is no file to replace (renamed over, /dev/null itself
+// would go, for a command run by root).
+TEST(OutputGuard, ForceReplacesAFileButNeverADeviceOrAPipe)
+{
+    const fs::path root = support::MakeScratchDir("output-guard-special", support::ScratchOwner::PROCESS);
+    WriteText(root / "old.mp4", "a video");
+    ASSERT_EQ(mkfifo((root / "pipe.mp4").c_str(), 0600), 0);
+    outputs::OutputGuard guard;
+    guard.SetForce(true);
+    std::string error;
+    EXPECT_TRUE(guard.Allows(root / "old.mp4", error)) << error;
+    for (const fs::path& special : {root / "pipe.mp4", fs::path("/dev/null")})
+    {
+        EXPECT_FALSE(guard.Allows(special, error)) << special;
+        EXPECT_NE(error.find(special.string() + " is a device, a pipe or a socket"), std::string::npos)
+            << error;
+    }
+    EXPECT_TRUE(fs::is_fifo(root / "pipe.mp4"));
     fs::remove_all(root);
 }
 

@@ -75,6 +75,29 @@ TEST(PlaylistFile, LatinOneTextIsTakenAsLatinOne)
     EXPECT_EQ(ParsePlaylist("\xC4rta.mp3\n", "/p", false).paths, (std::vector<std::string>{"/p/Ärta.mp3"}));
 }
 
+// Saved as "Unicode" by a Windows editor: UTF-16 with its byte order mark, either byte order. Read as
+// bytes, its zeros once made an entry that named the playlist's own folder.
+TEST(PlaylistFile, Utf16TextIsReadAsSuchAndAZeroByteNamesNoFile)
+{
+    const std::u16string text = u"#EXTM3U\r\nDvo\u0159\u00e1k/\U0001D11E.flac\r\nb.ogg\r\n";
+    for (const bool bigEndian : {false, true})
+    {
+        std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (const char16_t unit : text)
+        {
+            const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+            bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+        }
+        const PlaylistEntries entries = ParsePlaylist(bytes, "/p", false);
+        EXPECT_EQ(entries.paths, (std::vector<std::string>{"/p/Dvořák/\U0001D11E.flac", "/p/b.ogg"}))
+            << bigEndian;
+        EXPECT_TRUE(entries.problems.empty());
+    }
+    const PlaylistEntries zero = ParsePlaylist(std::string("a.ogg\n\0b.ogg\n", 13), "/p", false);
+    EXPECT_EQ(zero.paths, (std::vector<std::string>{"/p/a.ogg"}));
+    EXPECT_EQ(zero.problems.size(), 1u);
+}
+
 void Touch(const fs::path& file, const std::string& text = "x")
 {
     fs::create_directories(file.parent_path());
@@ -91,7 +114,9 @@ protected:
 TEST_F(ShowInputsTest, FoldersPlaylistsAndFilesMakeOnePlaylistInTheOrderGiven)
 {
     for (const char* name : {"Album/Track 10.ogg", "Album/Track 2.flac", "Album/cover.jpg", "Album/notes.txt",
-                             "Album/CD 2/a.mp3", "single.m4a", "other/x.mod", "other/y.it"})
+                             "Album/CD 2/a.mp3", "single.m4a", "other/x.mod", "other/y.it",
+                             // what a file manager hides: a Mac's twin of a track, a trash folder
+                             "Album/._Track 2.flac", "Album/.Trash-1000/old.ogg"})
         Touch(m_dir / name);
     Touch(m_dir / "lists/mix.m3u", "../other/y.it\n../missing.ogg\nhttp://example.org/live.mp3\n"
                                    "../other/x.mod\nnested.pls\n");

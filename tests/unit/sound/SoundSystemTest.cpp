@@ -193,8 +193,7 @@ TEST_F(SoundSystemTest, TracksWithoutSyncPointsCutOnTheirTrackedBeats)
     fixtures::WriteBytes("music/long.mod", fixtures::MakeModule({12, 16, 6}));
     for (const char* name : {"music/clicks.wav", "music/long.mod", "music/long.mod"})
         m_sound.AddTrack(name, 50);
-    ASSERT_TRUE(m_sound.PlayNext());
-    Pull(1024); // the first delivery waits for the beats when nothing plays to a device
+    ASSERT_TRUE(m_sound.PlayNext()); // with no device, the load waits for the beats
     const std::vector<SoundSync> cuts = m_sound.GetSyncs();
     ASSERT_GE(cuts.size(), 4u);
     for (size_t i = 0; i < cuts.size(); ++i)
@@ -217,6 +216,38 @@ TEST_F(SoundSystemTest, TracksWithoutSyncPointsCutOnTheirTrackedBeats)
     ASSERT_TRUE(m_sound.PlayNext());
     Pull(4096);
     EXPECT_FALSE(m_sound.GetSyncs().empty()) << "a module of music played without a show";
+}
+
+// While a track plays, the worker tracks the one a step forward loads, so that its cuts are set when it
+// loads, before it plays; a next track with times in its sync file is not tracked.
+TEST_F(SoundSystemTest, TheNextTrackIsTrackedWhileThisOnePlays)
+{
+    for (const auto& [name, start] : {std::pair{"music/one.wav", 0.5}, std::pair{"music/two.wav", 0.75}})
+    {
+        std::vector<fixtures::Click> clicks;
+        for (int i = 0; i < 36; ++i)
+            clicks.push_back({start + 0.5 * i, i % 4 == 0 ? 0.9f : 0.4f});
+        ASSERT_TRUE(fixtures::WriteClicks(name, clicks, 19.0));
+        m_sound.AddTrack(name, 50);
+    }
+    WriteSyncFile("music/s.sync.txt", "at 0.05\n");
+    m_sound.AddTrack("music/s.wav", 50);
+    ASSERT_TRUE(m_sound.PlayNext());
+    ASSERT_FALSE(m_sound.GetSyncs().empty()) << "the first track's cuts are set on its load";
+    std::vector<double> ahead;
+    m_sound.GetBeatWorker()->Wait("music/two.wav", ahead);
+    ASSERT_FALSE(ahead.empty()) << "the next track was tracked ahead";
+
+    ASSERT_TRUE(m_sound.PlayNext());
+    std::vector<double> set;
+    for (const SoundSync& sync : m_sound.GetSyncs())
+        set.push_back(static_cast<double>(sync.frame) / 44100);
+    ASSERT_EQ(set.size(), ahead.size());
+    for (size_t i = 0; i < set.size(); ++i)
+        EXPECT_NEAR(set[i], ahead[i], 1.0 / 44100);
+    std::vector<double> none;
+    m_sound.GetBeatWorker()->Wait("music/s.wav", none);
+    EXPECT_FALSE(m_sound.GetBeatWorker()->Ready("music/s.wav", none)) << "a track with its own times";
 }
 
 TEST_F(SoundSystemTest, SyncPointsIgnoreTheNotifyFlag)

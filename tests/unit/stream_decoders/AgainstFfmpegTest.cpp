@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <FLAC/stream_encoder.h>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <numbers>
 #include <string>
@@ -164,6 +165,40 @@ const std::vector<Case> CASES = {
      {{1000, 0.5, 0.5}},
      1,
      1},
+    {"seven-one.flac",
+     "aevalsrc=0.2*sin(2*PI*500*t)|0.2*sin(2*PI*700*t)|0.2*sin(2*PI*900*t)|0.2*sin(2*PI*100*t)|"
+     "0.2*sin(2*PI*1100*t)|0.2*sin(2*PI*1300*t)|0.2*sin(2*PI*1500*t)|0.2*sin(2*PI*1700*t):c=7.1:s=48000:d=3",
+     "-c:a flac",
+     48000,
+     8,
+     {{500, 0.2, 0},
+      {700, 0, 0.2},
+      {900, H, H},
+      {100, 0, 0},
+      {1100, H, 0},
+      {1300, 0, H},
+      {1500, H, 0},
+      {1700, 0, H}},
+     1,
+     1},
+    // A telephone's rate, one channel: on both sides at full level.
+    {"mono-8k.wav",
+     "aevalsrc=0.5*sin(2*PI*440*t):s=8000:d=3",
+     "-c:a pcm_s16le",
+     8000,
+     1,
+     {{440, 0.5, 0.5}},
+     1,
+     1},
+    // The content decides, not the name.
+    {"ogg-named.mp3",
+     "aevalsrc=0.2*sin(2*PI*1000*t)|0.2*sin(2*PI*1500*t):s=44100:d=3",
+     "-c:a libvorbis -f ogg",
+     44100,
+     2,
+     {{1000, 0.2, 0}, {1500, 0, 0.2}},
+     0,
+     0},
     {"deep-24bit.flac",
      "aevalsrc=0.5*sin(2*PI*1000*t)|0.5*sin(2*PI*1500*t):s=96000:d=2",
      "-c:a flac -sample_fmt s32",
@@ -204,6 +239,50 @@ TEST(StreamDecodersAgainstFfmpeg, LengthPitchAndChannelsAreAsFfmpegDecodesThem)
             EXPECT_NEAR(Level(ours.right, tone.frequency, from, count), tone.right, 0.01 + 0.05 * tone.right);
         }
     }
+}
+
+// A file cut short, as a failed copy leaves it: refused when nothing in it decodes (a cut Ogg's header
+// once satisfied libsndfile, with a length of thousands of years), else played as far as it goes.
+TEST(StreamDecoders, DamagedFilesAreRefusedOrPlayAsFarAsTheyGo)
+{
+    const fs::path dir = support::MakeScratchDir("stream-decoders-damaged", support::ScratchOwner::PROCESS);
+    const struct
+    {
+        const char* file;
+        const char* codec;
+        uintmax_t keptBytes; // 0: the first half
+        bool plays;
+    } cases[] = {
+        {"cut.ogg", "-c:a libvorbis", 5000, false},
+        {"cut.m4a", "-c:a aac", 20000, false}, // its index comes last, and is lost
+        {"cut.flac", "-c:a flac", 0, true},
+        {"cut.mp3", "-c:a libmp3lame", 0, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const fs::path whole = dir / (std::string("whole-") + c.file), cut = dir / c.file;
+        Encode("aevalsrc=0.5*sin(2*PI*1000*t):s=44100:d=10", c.codec, whole);
+        fs::copy_file(whole, cut);
+        fs::resize_file(cut, c.keptBytes > 0 ? c.keptBytes : fs::file_size(whole) / 2);
+        std::string refusal;
+        auto decoder =
+            platform::StreamDecoder::Open(platform::OpenMusicFile(cut.c_str(), refusal), OUTPUT_RATE);
+        ASSERT_EQ(decoder != nullptr, c.plays);
+        if (!decoder)
+            continue;
+        std::vector<float> block(2 * 4096);
+        size_t frames = 0;
+        while (const size_t got = decoder->Render(block.data(), 4096))
+            frames += got;
+        EXPECT_GT(frames, size_t(4 * OUTPUT_RATE));
+        EXPECT_LT(frames, size_t(6 * OUTPUT_RATE));
+    }
+    const fs::path empty = dir / "empty.mp3";
+    std::ofstream{empty};
+    EXPECT_EQ(platform::UndecodableReason(empty.c_str()), "is empty (0 bytes)");
+    EXPECT_EQ(platform::UndecodableReason((dir / "cut.ogg").c_str()),
+              "is neither a module nor a stream that can be decoded");
 }
 
 // FFmpeg's decoder refuses FLAC of 32 bits a sample; it plays, at full scale, in its channels.

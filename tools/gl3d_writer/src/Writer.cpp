@@ -2,6 +2,8 @@
 
 #include "Sections.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 namespace gl3dw
@@ -87,12 +89,17 @@ std::vector<uint8_t> WriteScene(const Scene& scene)
     return out.Take();
 }
 
-bool SaveScene(const Scene& scene, const std::string& path)
+bool SaveScene(const Scene& scene, const std::string& path, std::string* error)
 {
     const std::vector<uint8_t> bytes = WriteScene(scene);
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(file);
+    file.close(); // the last bytes reach the file here, so a full disk fails here
+    if (file)
+        return true;
+    if (error != nullptr)
+        *error = std::strerror(errno);
+    return false;
 }
 
 } // namespace gl3dw

@@ -13,7 +13,8 @@ namespace gl3dw
 
 std::vector<uint8_t> WriteScene(const Scene& scene);
 
-// Returns false when the file cannot be written.
-bool SaveScene(const Scene& scene, const std::string& path);
+// Returns false when the file cannot be written, or not to its end (a full disk), with the system's
+// reason in `error` when one is given.
+bool SaveScene(const Scene& scene, const std::string& path, std::string* error = nullptr);
 
 } // namespace gl3dw
