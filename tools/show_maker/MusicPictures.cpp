@@ -2,6 +2,7 @@
 
 #include "core/NaturalOrder.h"
 #include "platform/audio/EmbeddedTags.h"
+#include "platform/image/ImageProbe.h"
 
 #include <algorithm>
 #include <cctype>
@@ -58,6 +59,14 @@ std::string FolderOf(const std::string& track)
     const std::string folder = std::filesystem::path(track).parent_path().lexically_normal().string();
     return folder.empty() ? "." : folder;
 }
+
+// Taggers store what they are given: a GIF or a BMP, a link's address ("-->" as its kind), a picture
+// cut short. Such a cover is passed over for the next one.
+bool IsPicture(const std::vector<uint8_t>& bytes)
+{
+    platform::ImageProbe probe;
+    return !bytes.empty() && platform::ProbeImage(bytes.data(), bytes.size(), probe);
+}
 } // namespace
 
 std::vector<uint8_t> ReadWholeFile(const std::string& path)
@@ -89,6 +98,8 @@ std::vector<uint8_t> MusicPictureBytes(const MusicPicture& picture, std::string*
     for (size_t i = 0; i < picture.tracks.size() && bytes.empty(); ++i)
     {
         bytes = platform::ReadCoverArt(picture.tracks[i]);
+        if (!IsPicture(bytes))
+            bytes.clear();
         source = picture.tracks[i];
     }
     if (bytes.empty())

@@ -1,8 +1,8 @@
 // The pictures people's music brings with it: for each folder the tracks come from (in the order of
-// the tracks), the cover art embedded in its first tracks (the first that has one, of at most
-// TRACKS_ASKED), else the folder's cover, folder or front picture (JPEG or PNG, any letter case). The
-// player's built-in stage and showtool new take their slides from here when no pictures are given. Relies on
-// TagLib through the platform layer.
+// the tracks), the cover art embedded in its first tracks (the first that has one that is a picture the
+// slides show, of at most TRACKS_ASKED), else the folder's cover, folder or front picture (JPEG or PNG,
+// any letter case). The player's built-in stage and showtool new take their slides from here when no
+// pictures are given. Relies on TagLib through the platform layer.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -116,17 +116,20 @@ TEST_F(ShowInputsTest, FoldersPlaylistsAndFilesMakeOnePlaylistInTheOrderGiven)
     for (const char* name : {"Album/Track 10.ogg", "Album/Track 2.flac", "Album/cover.jpg", "Album/notes.txt",
                              "Album/CD 2/a.mp3", "single.m4a", "other/x.mod", "other/y.it",
                              // what a file manager hides: a Mac's twin of a track, a trash folder
-                             "Album/._Track 2.flac", "Album/.Trash-1000/old.ogg"})
+                             "Album/._Track 2.flac", "Album/.Trash-1000/old.ogg", "Album/Track 3.MP3"})
         Touch(m_dir / name);
+    // The folder's own list names what the folder holds already: it is not followed.
+    Touch(m_dir / "Album/album.m3u", "Track 2.flac\n");
     Touch(m_dir / "lists/mix.m3u", "../other/y.it\n../missing.ogg\nhttp://example.org/live.mp3\n"
                                    "../other/x.mod\nnested.pls\n");
     Touch(m_dir / "lists/nested.pls", "[playlist]\nFile1=../single.m4a\n");
     const ShowInputs inputs = ResolveInputs({At("Album"), "file://" + At("single.m4a"), At("lists/mix.m3u"),
                                              At("nothing.ogg"), "https://a/b.ogg"});
     EXPECT_EQ(inputs.kind, ShowInputs::MUSIC);
-    EXPECT_EQ(inputs.tracks, (std::vector<std::string>{
-                                 At("Album/Track 2.flac"), At("Album/Track 10.ogg"), At("Album/CD 2/a.mp3"),
-                                 At("single.m4a"), At("lists/../other/y.it"), At("lists/../other/x.mod")}));
+    EXPECT_EQ(inputs.tracks,
+              (std::vector<std::string>{At("Album/Track 2.flac"), At("Album/Track 3.MP3"),
+                                        At("Album/Track 10.ogg"), At("Album/CD 2/a.mp3"), At("single.m4a"),
+                                        At("lists/../other/y.it"), At("lists/../other/x.mod")}));
     EXPECT_EQ(inputs.pictures, (std::vector<std::string>{At("Album/cover.jpg")}));
     const std::vector<std::string> problems = inputs.problems;
     ASSERT_EQ(problems.size(), 5u) << ::testing::PrintToString(problems);
