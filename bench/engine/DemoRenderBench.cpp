@@ -1,8 +1,8 @@
 // The demo show's scene drawn at 1024x768 in the current OpenGL (run it under scripts/with-xvfb for
 // llvmpipe), set up as the show task sets it up: the scene's frame (UpdateTime, Evaluate, Render)
 // against a minimal renderer drawing the same visible triangles from the same display lists, with the
-// state set once and one texture bound. "allocs/frame" counts every global operator new of the scene's
-// frames; it must stay 0.
+// state set once and each pass's own texture bound. "allocs/frame" counts every global operator new of the
+// scene's frames; it must stay 0.
 #include "core/Server.h"
 #include "core/VFS.h"
 #include "engine/MinimalDraw.h"
@@ -85,9 +85,8 @@ void BM_DemoMinimalFrame(benchmark::State& state)
     GL3D_SCENE& scene = world.scene;
     scene.Evaluate(scene.UpdateTime());
     scene.Render(world.device); // visibility and modelviews of this frame
-    const IOpenGLTexture* texture = nullptr;
-    const std::vector<GroupDraw> draws = VisibleDraws(scene, texture);
-    SetMinimalSceneState(scene, texture);
+    const std::vector<GroupDraw> draws = VisibleDraws(scene);
+    SetMinimalSceneState(scene);
     long triangles = 0;
     for (const GroupDraw& draw : draws)
         triangles += draw.group->triangleCount;

@@ -9,7 +9,7 @@
 
 #include <GL/gl.h>
 
-std::vector<GroupDraw> VisibleDraws(const GL3D_SCENE& scene, const IOpenGLTexture*& texture)
+std::vector<GroupDraw> VisibleDraws(const GL3D_SCENE& scene)
 {
     std::vector<GroupDraw> draws;
     for (const GL3D_MESH* mesh : scene.Meshes())
@@ -22,14 +22,12 @@ std::vector<GroupDraw> VisibleDraws(const GL3D_SCENE& scene, const IOpenGLTextur
             if (!material || material->passes.empty())
                 continue;
             draws.push_back({mesh, group.get(), material->passes.size()});
-            if (!texture)
-                texture = material->passes[0]->texture;
         }
     }
     return draws;
 }
 
-void SetMinimalSceneState(const GL3D_SCENE& scene, const IOpenGLTexture* texture)
+void SetMinimalSceneState(const GL3D_SCENE& scene)
 {
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixf(scene.currentCamera->projectionMatrix.m);
@@ -43,18 +41,41 @@ void SetMinimalSceneState(const GL3D_SCENE& scene, const IOpenGLTexture* texture
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glEnable(GL_TEXTURE_2D);
-    if (texture)
-        glBindTexture(GL_TEXTURE_2D, texture->glName);
     glColor4f(1, 1, 1, 1);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
 }
 
+namespace
+{
+// Blending where the pass blends or is see-through, as the frame shows it; off otherwise.
+void SetBlending(const GL3D_MATPASS& pass, float opacity)
+{
+    if (!pass.blendOn && opacity == 1.0f)
+    {
+        glDisable(GL_BLEND);
+        glDisable(GL_ALPHA_TEST);
+        return;
+    }
+    glEnable(GL_BLEND);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0);
+    if (pass.blendOn)
+        glBlendFunc(pass.srcBlend, pass.dstBlend);
+    else
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+} // namespace
+
 void DrawMinimal(const GroupDraw& draw, size_t times)
 {
     glLoadMatrixf(draw.mesh->modelViewMatrix.m);
+    const auto& passes = draw.group->material->passes;
     for (size_t i = 0; i < times; ++i)
     {
+        const GL3D_MATPASS& pass = *passes[i % passes.size()];
+        glBindTexture(GL_TEXTURE_2D, pass.texture ? pass.texture->glName : 0);
+        SetBlending(pass, draw.mesh->visibility * pass.opacity);
         if (draw.group->displayList)
             glCallList(draw.group->displayList);
         else

@@ -4,8 +4,8 @@
 // CShowTask::Update (auto-play, slide show, scene animation, equalizer, scene, panel, text box, swap)
 // and glFinish, against a minimal renderer that draws the same frame's visible groups from the same
 // display lists, each once per pass, the panel's two pictures and the text box's lines with the font,
-// with the state set once a frame, one texture for the scene, and the same swap. The figures are
-// medians of single frames, the two kinds interleaved in short runs. "allocs/frame" counts the
+// with the state set once a frame, each pass with its own texture and blending, and the same swap. The
+// figures are medians of single frames, the two kinds interleaved in short runs. "allocs/frame" counts the
 // operator new calls of the main thread in the show's frames, which start once the first track plays
 // (loading a track is no frame's work). Other work on the processors the benchmark runs on makes the
 // figures luck: then the run is refused (load/MachineLoad.h) and the program ends with status 1.
@@ -60,7 +60,10 @@ struct ShowWorld
             return;
         MountShow();
         // Unpaced: the frames are timed, not shown.
-        OpenShowDisplay({ShowDisplay::WINDOW, 1024, 768, platform::PACE_UNPACED});
+        ShowDisplay display;
+        display.mode = ShowDisplay::WINDOW;
+        display.framesPerSecond = platform::PACE_UNPACED;
+        OpenShowDisplay(display);
         OpenShowSound();
         show = StartShow();
         // Past the fade-in (400 nominal frames), as the show runs nearly all of its time.
@@ -148,8 +151,7 @@ public:
     void Take(const CShowTask& show)
     {
         m_scene = show.Scene();
-        m_texture = nullptr;
-        draws = VisibleDraws(*m_scene, m_texture);
+        draws = VisibleDraws(*m_scene);
         m_lines = &show.Panel()->GetLines();
         const int lineHeight = std::max(m_font.lineHeight, 1);
         shownLines =
@@ -161,8 +163,7 @@ public:
 
     void Render()
     {
-        SetMinimalSceneState(*m_scene,
-                             m_texture); // depth writes on before the clear, or it leaves the depths
+        SetMinimalSceneState(*m_scene); // depth writes on before the clear, or it leaves the depths
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         for (const GroupDraw& draw : draws)
             DrawMinimal(draw, draw.passes);
@@ -190,7 +191,6 @@ private:
     Picture m_pictures[2];
     CFont m_font;
     const GL3D_SCENE* m_scene = nullptr;
-    const IOpenGLTexture* m_texture = nullptr;
     const std::vector<std::string>* m_lines = nullptr;
 };
 

@@ -41,8 +41,9 @@ value() { awk -v k="$1" '$1 == k { print $2 }' "$work/sync.txt"; }
     echo "|---|---|"
     awk '$1 == "swaps" { print "| " $2 " | " $3 " |" }' "$work/sync.txt"
     echo
-    echo "On the swap of their sound +-1 (swap -1, 1 or 2): $(awk '$1 == "swaps" { all += $3 }
-        $1 == "swaps" && ($2 == -1 || $2 == 1 || $2 == 2) { near += $3 } END { print near + 0 " of " all + 0 }' "$work/sync.txt")."
+    echo "On the swap of their sound +-1 (the last swap before it or the first after it, as for modules):"
+    echo "$(awk '$1 == "swaps" { all += $3 }
+        $1 == "swaps" && ($2 == -1 || $2 == 1) { near += $3 } END { print near + 0 " of " all + 0 }' "$work/sync.txt")."
     echo
     echo "Load average during the run: $(cut -d' ' -f1 /proc/loadavg)."
     echo "<!-- /bench:sync_stream -->"

@@ -17,6 +17,9 @@
 namespace
 {
 std::unique_ptr<TextureList> g_textureList;
+// The nodes of records that left the list, for the next ones to join: pictures come and go all the
+// show long, and one joining in a frame then allocates nothing.
+TextureList g_spareNodes;
 
 struct Word
 {
@@ -181,7 +184,14 @@ void IOpenGLTexture::JoinList()
         return;
     if (!g_textureList)
         g_textureList = std::make_unique<TextureList>();
-    m_node = g_textureList->insert(g_textureList->end(), this);
+    if (g_spareNodes.empty())
+        m_node = g_textureList->insert(g_textureList->end(), this);
+    else
+    {
+        g_textureList->splice(g_textureList->end(), g_spareNodes, g_spareNodes.begin());
+        m_node = std::prev(g_textureList->end());
+        **m_node = this;
+    }
 }
 
 // A record that never joined the list leaves it alone, so that records prepared on another thread
@@ -190,10 +200,13 @@ void IOpenGLTexture::Unlink()
 {
     if (!m_node)
         return;
-    g_textureList->erase(*m_node);
+    g_spareNodes.splice(g_spareNodes.end(), *g_textureList, *m_node);
     m_node.reset();
     if (g_textureList->empty())
+    {
         g_textureList.reset();
+        g_spareNodes.clear();
+    }
 }
 
 bool IOpenGLTexture::Matches(const char* fileName, const char* alphaFileName) const

@@ -51,11 +51,11 @@ class Mixer final : public platform::AudioSource
 {
 public:
     static constexpr int DEFAULT_FREQUENCY = 44100;
-    // Module syncs are looked for after every slice this long, so a sync fires at most 6 ms after its
-    // row began, well within one displayed frame. A row lasts at least one tick, 432 frames at the
-    // fastest classic tempo (255 BPM), so no row goes unseen. Shorter slices cost libopenmpt more per
-    // frame rendered (see bench/mixer).
-    static constexpr size_t MODULE_SLICE_FRAMES = 256;
+    // Module syncs are looked for after every slice this long, so a sync's place in the output is known
+    // to 1.5 ms (the slice it began in), well within one displayed frame. A row lasts at least one tick, 432
+    // frames at the fastest classic tempo (255 BPM), so no row goes unseen. Shorter slices cost libopenmpt
+    // more per frame rendered (see bench/mixer).
+    static constexpr size_t MODULE_SLICE_FRAMES = 64;
 
     explicit Mixer(int frequency = DEFAULT_FREQUENCY);
     ~Mixer();

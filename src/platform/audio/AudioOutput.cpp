@@ -177,6 +177,7 @@ void AudioOutput::Pull(void* user, uint8_t* stream, int length)
     const size_t frames = static_cast<size_t>(length) / (2 * sizeof(float));
     std::vector<float>& ahead = output->m_ahead;
     uint64_t first;
+    size_t mixedAhead = 0;
     if (2 * frames != ahead.size())
         first = output->m_source.Mix(out, frames);
     else
@@ -187,8 +188,9 @@ void AudioOutput::Pull(void* user, uint8_t* stream, int length)
         std::memcpy(out, ahead.data(), ahead.size() * sizeof(float));
         first = output->m_aheadFirst;
         output->m_aheadFirst = output->m_source.Mix(ahead.data(), frames);
+        mixedAhead = frames;
     }
-    // SDL hands the buffer to the driver as soon as this returns.
-    output->m_clock.Handed(first, frames, PlaybackClock::TimePoint::clock::now());
+    // SDL hands the buffer to the driver as soon as this returns; the one mixed ahead goes next.
+    output->m_clock.Handed(first, frames, PlaybackClock::TimePoint::clock::now(), mixedAhead);
 }
 } // namespace platform

@@ -4,12 +4,12 @@
 
 namespace platform
 {
-void PlaybackClock::Handed(uint64_t firstFrame, size_t frames, TimePoint at)
+void PlaybackClock::Handed(uint64_t firstFrame, size_t frames, TimePoint at, size_t mixedAhead)
 {
     std::lock_guard guard(m_lock);
     m_started = true;
     m_first = firstFrame;
-    m_frames = frames;
+    m_frames = frames + mixedAhead;
     m_at = at;
 }
 
@@ -21,7 +21,7 @@ uint64_t PlaybackClock::FrameAt(TimePoint at) const
     const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(at - m_at).count();
     constexpr int64_t NS = 1000000000;
     const auto buffer = static_cast<int64_t>(m_frames);
-    // Once the whole buffer has played it no longer matters how long ago that was.
+    // Once all of it has played it no longer matters how long ago that was.
     if (elapsed >= buffer * NS / m_frequency + 1)
         return m_first + m_frames;
     return m_first + static_cast<uint64_t>(std::min(elapsed * m_frequency / NS, buffer));

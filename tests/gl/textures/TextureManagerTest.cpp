@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 using namespace fixtures;
 using namespace support;
@@ -318,6 +319,25 @@ TEST_F(TextureManager, DumpListsEveryRecordInCreationOrder)
              "Textures\\a.tga");
     EXPECT_EQ(log.texts[3], expected[0]);
     EXPECT_EQ(log.texts[4], expected[1]);
+}
+
+// A record that joins after others left takes a node they left behind: it still goes at the end, and
+// the list holds the records alive, each once.
+TEST_F(TextureManager, RecordsJoiningAfterOthersLeftKeepTheCreationOrder)
+{
+    ASSERT_NE(Load("Textures\\a.tga"), nullptr);
+    ASSERT_NE(Load("Textures\\alpha.tga"), nullptr);
+    IOpenGLTexture* square = Load("Textures\\square.tga");
+    textures::Release("Textures\\alpha.tga", nullptr);
+    IOpenGLTexture* opaque = Load("Textures\\opaque.tga");
+    ASSERT_NE(opaque, nullptr);
+    textures::Release("Textures\\a.tga", nullptr);
+    IOpenGLTexture* alpha = Load("Textures\\alpha.tga");
+    ASSERT_NE(alpha, nullptr);
+    ASSERT_NE(GetTextureList(), nullptr);
+    const std::vector<IOpenGLTexture*> records(GetTextureList()->begin(), GetTextureList()->end());
+    EXPECT_EQ(records, (std::vector<IOpenGLTexture*>{square, opaque, alpha}));
+    EXPECT_EQ(textures::Find("Textures\\a.tga", nullptr), nullptr) << "a left the list with its last user";
 }
 
 TEST_F(TextureManager, ReleaseAllDestroysRecordsWhateverTheirUsers)

@@ -23,3 +23,16 @@ TEST(PlaybackClock, PlaysTheLastBufferHandedFromItsHandingAtTheRateAndNoFurther)
     clock.Handed(5120, 512, t0 + 1030ms);
     EXPECT_EQ(clock.FrameAt(t0 + 1040ms), 5130u);
 }
+
+// The buffer mixed ahead is what the device takes next, so a moment past the buffer handed is in it:
+// a cut whose sound begins there is due in the frame shown then, not a frame later.
+TEST(PlaybackClock, PlaysOnIntoTheBufferMixedAheadAndNoFurther)
+{
+    PlaybackClock clock(1000);
+    const PlaybackClock::TimePoint t0{10s};
+    clock.Handed(4096, 1024, t0, 1024);
+    EXPECT_EQ(clock.FrameAt(t0 + 1000ms), 5096u);
+    EXPECT_EQ(clock.FrameAt(t0 + 1030ms), 5126u);
+    EXPECT_EQ(clock.FrameAt(t0 + 2048ms), 6144u);
+    EXPECT_EQ(clock.FrameAt(t0 + 1h), 6144u);
+}
