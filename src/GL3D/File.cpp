@@ -1,4 +1,5 @@
 #include "GL3D/File.h"
+#include "core/Advice.h"
 
 #include "core/Log.h"
 #include "core/VFS.h"
@@ -47,8 +48,8 @@ bool GL3D_File::Refuse(const GL3D_FileChunk& chunk, const char* format, ...)
     va_end(arguments);
     char tag[5];
     chunk.TagText(tag);
-    GetLog()->Error("GL3D_File::Load(%s) -> Chunk \"%s\" at offset %u: %s", m_fileName.c_str(), tag,
-                    chunk.offset, what);
+    GetLog()->Error("GL3D_File::Load(%s) -> Chunk \"%s\" at offset %u: %s. %s", m_fileName.c_str(), tag,
+                    chunk.offset, what, advice::SCENE_FILE);
     return false;
 }
 
@@ -77,7 +78,8 @@ GL3D_SCENE* GL3D_File::Parse(GL3D_SCENE* scene)
     }
     if (magic != GL3D_Format::MAGIC.Value() || version != GL3D_Format::VERSION)
     {
-        GetLog()->Error("Magic or version mismatched in GL3DFILE( %s )", m_fileName.c_str());
+        GetLog()->Error("Magic or version mismatched in GL3DFILE( %s ): it is no scene file of version 5. %s",
+                        m_fileName.c_str(), advice::SCENE_FILE);
         return nullptr;
     }
     if (headerSize < GL3D_Format::HEADER_SIZE)
@@ -89,7 +91,8 @@ GL3D_SCENE* GL3D_File::Parse(GL3D_SCENE* scene)
     const bool mainFits = walker.Next(main);
     if (walker.Bad().tag != GL3D_Format::MAIN.Value())
     {
-        GetLog()->Error("Incorrect main chunk tag , GL3DFILE(%s)", m_fileName.c_str());
+        GetLog()->Error("Incorrect main chunk tag , GL3DFILE(%s): the file does not begin with a scene. %s",
+                        m_fileName.c_str(), advice::SCENE_FILE);
         return nullptr;
     }
     if (!mainFits)

@@ -1,5 +1,6 @@
 // The animation chunks of the GL3D file reader: the timing header, the keyframe nodes, their
 // header and their tracks.
+#include "core/Advice.h"
 #include "GL3D/File.h"
 
 #include "core/Log.h"
@@ -207,7 +208,10 @@ bool GL3D_File::ReadKFTrack(const GL3D_FileChunk& chunk, GL3D_KFTRACK& track, GL
     }
     if (classId != GL3D_Format::TCB_CONTROL_CLASS_ID)
     {
-        GetLog()->Error("GL3D_File::ReadKFTrack(%s)::ClassID != TCBCONTROL_CLASS_ID", m_fileName.c_str());
+        GetLog()->Error(
+            "GL3D_File::ReadKFTrack(%s)::ClassID != TCBCONTROL_CLASS_ID: an animation track is of a "
+            "kind this player does not read. %s",
+            m_fileName.c_str(), advice::SCENE_FILE);
         return false;
     }
     if (!in.Fits(count, KeySize(kind)))

@@ -1,5 +1,6 @@
 // The mesh and dummy chunks of the GL3D file reader: the object header, the geometry sub-chunks and
 // the final check that every index of the mesh lies inside its arrays.
+#include "core/Advice.h"
 #include "GL3D/File.h"
 
 #include "core/Log.h"
@@ -176,7 +177,10 @@ bool GL3D_File::ReadVertices(const GL3D_FileChunk& chunk, GL3D_MESH& mesh)
     mesh.vertexCount = n;
     if (n == 0)
     {
-        GetLog()->Warning("Mesh %s has zero vertex count, file (%s)", mesh.name.c_str(), m_fileName.c_str());
+        GetLog()->Warning(
+            "Mesh %s has zero vertex count, file (%s): the mesh draws nothing. If it should, make "
+            "the scene again with showtool convert",
+            mesh.name.c_str(), m_fileName.c_str());
     }
     return true;
 }
@@ -203,8 +207,10 @@ bool GL3D_File::ReadColours(const GL3D_FileChunk& chunk, GL3D_MESH& mesh)
     const uint32_t m = mesh.extraVertexCount;
     if (m > n || c != n - m)
     {
-        GetLog()->Error("Mesh %s have incorrect number of vcolors, file (%s)", mesh.name.c_str(),
-                        m_fileName.c_str());
+        GetLog()->Error(
+            "Mesh %s have incorrect number of vcolors, file (%s): the mesh has not one colour for "
+            "each of its vertices. %s",
+            mesh.name.c_str(), m_fileName.c_str(), advice::SCENE_FILE);
         return false;
     }
     for (uint32_t source : mesh.extraSources)
@@ -246,8 +252,9 @@ bool GL3D_File::ReadFaces(const GL3D_FileChunk& chunk, GL3D_MESH& mesh)
 {
     if (mesh.vertexCount > MAX_VERTICES)
     {
-        GetLog()->Error("Too many vertices. Limit of 65536 exceeded. Mesh(%s) GL3DFILE(%s)",
-                        mesh.name.c_str(), m_fileName.c_str());
+        GetLog()->Error("Too many vertices. Limit of 65536 exceeded. Mesh(%s) GL3DFILE(%s): a mesh may have "
+                        "65,535 vertices, and showtool convert splits a bigger one. %s",
+                        mesh.name.c_str(), m_fileName.c_str(), advice::SCENE_FILE);
         return false;
     }
     GL3D_FileCursor in(chunk, 8);
@@ -266,7 +273,9 @@ bool GL3D_File::ReadFaces(const GL3D_FileChunk& chunk, GL3D_MESH& mesh)
     mesh.faceCount = f;
     if (f == 0)
     {
-        GetLog()->Warning("Mesh %s have zero faces, file(%s)", mesh.name.c_str(), m_fileName.c_str());
+        GetLog()->Warning("Mesh %s have zero faces, file(%s): the mesh draws nothing. If it should, make the "
+                          "scene again with showtool convert",
+                          mesh.name.c_str(), m_fileName.c_str());
     }
     return true;
 }

@@ -1,6 +1,7 @@
 // The keyframer of GL3D_SCENE: binds keyframe nodes to their objects and to each other, drops tracks
 // that cannot change, and every frame writes the tracks' values into the objects, composes parents
 // with children and lets skinned meshes, animated materials and attached effects follow.
+#include "core/Advice.h"
 #include "core/Log.h"
 #include "GL3D/Camera.h"
 #include "GL3D/Light.h"
@@ -156,7 +157,10 @@ void GL3D_SCENE::PrepareKeyframer()
         node->object = FindObject(node->name.c_str(), ObjectKindOfNode(node->kind));
         if (!node->object)
         {
-            GetLog()->Error("GL3D_SCENE::PrepareKeyframer()::Can't find object %s", node->name.c_str());
+            GetLog()->Error(
+                "GL3D_SCENE::PrepareKeyframer()::Can't find object %s: the scene's animation names "
+                "an object the scene does not hold. %s",
+                node->name.c_str(), advice::SCENE_FILE);
             continue;
         }
         if (node->kind == KFNODE_MESH && node->morph)
@@ -308,11 +312,19 @@ void GL3D_SCENE::UpdateHierarchy()
         for (GL3D_KFNODE* child = parent->firstChild; child; child = child->nextSibling)
         {
             if (parent->kind == KFNODE_CAMERA_TARGET)
-                GetLog()->Error(
-                    "GL3D_SCENE::UpdateHierarchy() -> Hierarchy for Camera target not implemented");
+                GetLog()->Error("GL3D_SCENE::UpdateHierarchy() -> Hierarchy for Camera target not "
+                                "implemented: an object of "
+                                "the scene is linked to a camera's target, which the player cannot move it "
+                                "with. Link it to "
+                                "the camera itself in the modelling program and convert the scene again with "
+                                "showtool convert");
             else if (parent->kind == KFNODE_LIGHT_TARGET)
-                GetLog()->Error(
-                    "GL3D_SCENE::UpdateHierarchy() -> Hierarchy for Light target not implemented");
+                GetLog()->Error("GL3D_SCENE::UpdateHierarchy() -> Hierarchy for Light target not "
+                                "implemented: an object of "
+                                "the scene is linked to a light's target, which the player cannot move it "
+                                "with. Link it to "
+                                "the light itself in the modelling program and convert the scene again with "
+                                "showtool convert");
         }
         ParentTransform transform;
         if (!parent->object || !TransformOfParent(*parent, transform))

@@ -1,4 +1,5 @@
 #include "GL3D/MatPass.h"
+#include "core/Advice.h"
 
 #include "core/DefFile.h"
 #include "core/Log.h"
@@ -146,8 +147,10 @@ void GL3D_MATPASS::ReadFrameAnimation(const char* definitionName, CDefFile& pars
         const char* name = NonEmptyString(parser, scratch);
         if (!name)
         {
-            GetLog()->Error("GL3D_MATPASS::LoadShader(%s) -> Syntax error in frames block (frame %d)",
-                            definitionName ? definitionName : "", i + 1);
+            GetLog()->Error(
+                "GL3D_MATPASS::LoadShader(%s) -> Syntax error in frames block (frame %d): a frame "
+                "line names no texture. %s",
+                definitionName ? definitionName : "", i + 1, advice::SCENE_DEFINITION);
             continue;
         }
         SetFrameName(static_cast<uint32_t>(i), name);

@@ -1,4 +1,5 @@
 #include "GL3D/Material.h"
+#include "core/Advice.h"
 
 #include "core/DefFile.h"
 #include "core/Log.h"
@@ -86,7 +87,10 @@ void GL3D_MATERIAL::LoadTexture(const std::function<GL3D_LIGHT*(const char*)>& f
             continue;
         pass->bumpLight = findLight ? findLight(lightName) : nullptr;
         if (!pass->bumpLight)
-            GetLog()->Error("GL3D_MATERIAL::LoadTexture() -> Can't find light '%s'", lightName);
+            GetLog()->Error(
+                "GL3D_MATERIAL::LoadTexture() -> Can't find light '%s': a bump-mapped pass names a "
+                "light the scene does not have. %s",
+                lightName, advice::SCENE_DEFINITION);
     }
 }
 

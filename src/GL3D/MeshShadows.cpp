@@ -1,3 +1,4 @@
+#include "core/Advice.h"
 #include "GL3D/Mesh.h"
 
 #include "core/Log.h"
@@ -18,11 +19,14 @@ void GL3D_MESH::PrepareShadows(const std::function<GL3D_LIGHT*(const char*)>& fi
         return;
     if (stencilShadow->lightName.empty())
     {
-        GetLog()->Error("GL3D_MESH::PrepareShadows() -> Light not specified for stencil shadow volume");
+        GetLog()->Error("GL3D_MESH::PrepareShadows() -> Light not specified for stencil shadow volume: a "
+                        "stencilShadow line names no light. %s",
+                        advice::SCENE_DEFINITION);
         return;
     }
     stencilShadow->light = findLight ? findLight(stencilShadow->lightName.c_str()) : nullptr;
     if (!stencilShadow->light)
-        GetLog()->Error("GL3D_MESH::PrepareShadows() -> Light not found '%s'",
-                        stencilShadow->lightName.c_str());
+        GetLog()->Error("GL3D_MESH::PrepareShadows() -> Light not found '%s': the scene has no light of that "
+                        "name. %s",
+                        stencilShadow->lightName.c_str(), advice::SCENE_DEFINITION);
 }

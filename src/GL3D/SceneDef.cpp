@@ -1,5 +1,6 @@
 // Scene definition files: text blocks that refine a loaded scene's materials, lights and meshes and
 // attach effects to its objects. This file only dispatches; each object reads its own block.
+#include "core/Advice.h"
 #include "core/DefFile.h"
 #include "core/Log.h"
 #include "GL3D/Light.h"
@@ -43,13 +44,19 @@ bool ReadAttachRecords(const char* file, CDefFile& def, const CLineRange& block,
         record.slot = def.GetInt(0);
         if (!def.GetWord(1, word, sizeof word))
         {
-            GetLog()->Error("GL3D_SCENE::LoadShader(%s) -> Wrong syntax in attachPos", file);
+            GetLog()->Error(
+                "GL3D_SCENE::LoadShader(%s) -> Wrong syntax in attachPos: an attachPos line holds "
+                "GL3DTYPE_MESH or GL3DTYPE_LIGHT and a name. %s",
+                file, advice::SCENE_DEFINITION);
             return false;
         }
         record.kind = std::strcmp(word, "GL3DTYPE_LIGHT") == 0 ? GL3DTYPE_LIGHT : GL3DTYPE_MESH;
         if (!def.GetQuotedString(2, word, sizeof word) || !word[0])
         {
-            GetLog()->Error("GL3D_SCENE::LoadShader(%s) -> Wrong syntax in attachPos", file);
+            GetLog()->Error(
+                "GL3D_SCENE::LoadShader(%s) -> Wrong syntax in attachPos: an attachPos line holds "
+                "GL3DTYPE_MESH or GL3DTYPE_LIGHT and a name. %s",
+                file, advice::SCENE_DEFINITION);
             return false;
         }
         record.name = word;
@@ -73,13 +80,19 @@ int32_t GL3D_SCENE::LoadShader(const char* file)
     {
         if (!def.FindKey("shaderMaterial", &block) || !def.GetQuotedString(0, objectName, sizeof objectName))
         {
-            GetLog()->Error("GL3D_SCENE::LoadShader(%s) -> No material specified for shader", file);
+            GetLog()->Error(
+                "GL3D_SCENE::LoadShader(%s) -> No material specified for shader: a material block "
+                "names no material. %s",
+                file, advice::SCENE_DEFINITION);
             continue;
         }
         GL3D_MATERIAL* material = FindMaterial(objectName);
         if (!material)
         {
-            GetLog()->Error("GL3D_SCENE::LoadShader(%s) -> Can't find material  '%s'", file, objectName);
+            GetLog()->Error(
+                "GL3D_SCENE::LoadShader(%s) -> Can't find material  '%s': the scene has no material "
+                "of that name. %s",
+                file, objectName, advice::SCENE_DEFINITION);
             continue;
         }
         if (!ReadBlock(material, GL3DTYPE_MATERIAL, file, def, block, scratch.data()))
@@ -110,9 +123,13 @@ int32_t GL3D_SCENE::ReadObjectBlocks(const char* file, CDefFile& def, const char
         void* object = FindObject(objectName, kind);
         if (!object)
         {
-            GetLog()->Error(kind == GL3DTYPE_LIGHT ? "GL3D_SCENE::LoadShader(%s) -> Can't find light '%s'"
-                                                   : "GL3D_SCENE::LoadShader(%s) -> Can't find mesh '%s'",
-                            file, objectName);
+            GetLog()->Error(
+                kind == GL3DTYPE_LIGHT
+                    ? "GL3D_SCENE::LoadShader(%s) -> Can't find light '%s': the scene has no light of "
+                      "that name. %s"
+                    : "GL3D_SCENE::LoadShader(%s) -> Can't find mesh '%s': the scene has no mesh of that "
+                      "name. %s",
+                file, objectName, advice::SCENE_DEFINITION);
             continue;
         }
         if (!ReadBlock(object, kind, file, def, block, scratch))
@@ -134,18 +151,27 @@ void GL3D_SCENE::AttachEffects(const char* file, CDefFile& def, const CLineRange
         const int32_t count = def.CountKeys("attachPos", &block);
         if (count <= 0)
         {
-            GetLog()->Error("GL3D_SCENE::LoadShader(%s) -> Can't attach effect. No position specified", file);
+            GetLog()->Error(
+                "GL3D_SCENE::LoadShader(%s) -> Can't attach effect. No position specified: an effect "
+                "block has no attachPos line. %s",
+                file, advice::SCENE_DEFINITION);
             continue;
         }
         if (!ReadAttachRecords(file, def, block, count, records))
             continue;
         if (!def.FindKey("effectName", &block) || !def.GetQuotedString(0, effectName, sizeof effectName))
         {
-            GetLog()->Error("GL3D_SCENE::LoadShader(%s) -> Can't attach effect. No name specified.", file);
+            GetLog()->Error(
+                "GL3D_SCENE::LoadShader(%s) -> Can't attach effect. No name specified. An effect block "
+                "names no effect. %s",
+                file, advice::SCENE_DEFINITION);
             continue;
         }
         if (AttachEffect(effectName, records.data(), count) == -1)
-            GetLog()->Error("GL3D_SCENE::LoadShader(%s) -> Error attaching effect '%s'", file, effectName);
+            GetLog()->Error(
+                "GL3D_SCENE::LoadShader(%s) -> Error attaching effect '%s': the program has no effect "
+                "of that name. %s",
+                file, effectName, advice::SCENE_DEFINITION);
     }
     def.SetBlockRange(&saved);
 }

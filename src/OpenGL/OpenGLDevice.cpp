@@ -1,4 +1,5 @@
 #include "OpenGL/OpenGLDevice.h"
+#include "core/Advice.h"
 #include "core/Log.h"
 #include "OpenGL/Extensions.h"
 #include "OpenGL/OpenGLWindow.h"
@@ -415,7 +416,10 @@ void COpenGLDevice::OnActiveChange(bool active)
         {
             if (!SetMode(refreshRate))
             {
-                GetLog()->Warning("COpenGLDevice::OnActiveChange(): Can't restore window!");
+                GetLog()->Warning(
+                    "COpenGLDevice::OnActiveChange(): Can't restore window! The screen could not be "
+                    "given the show's display mode again: the show goes on in the screen's "
+                    "present mode; start it again to have its own");
                 return;
             }
             // Only a window that was minimised is restored; a size that comes while the window was

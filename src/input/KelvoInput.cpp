@@ -1,4 +1,5 @@
 #include "input/KelvoInput.h"
+#include "core/Advice.h"
 #include "core/Log.h"
 #include "platform/display/DisplayModes.h"
 #include "platform/message_box/MessageBox.h"
@@ -40,7 +41,8 @@ bool IKelvoInput::Initialize(void* instance, const platform::DisplayWindow* wind
     }
     if (!GetServer())
     {
-        GetLog()->Error("IKelvoInput::Initialize() -> Server must be initialized first");
+        GetLog()->Error("IKelvoInput::Initialize() -> Server must be initialized first. %s",
+                        advice::PROGRAM_FAULT);
         return false;
     }
     m_initialised = true;
@@ -110,7 +112,9 @@ bool IKelvoInput::ReadDevice(platform::BufferedDevice* device, bool& acquired, i
         {
             if (!platform::AskYesNo("Warning:", question))
             {
-                GetLog()->Error("%s", fatal);
+                GetLog()->Error("%s: the show ends, as answered. Start it again when no other program holds "
+                                "the keyboard and the mouse",
+                                fatal);
             }
             failures = 0;
         }

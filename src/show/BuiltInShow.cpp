@@ -210,7 +210,8 @@ void MountBuiltInShow(const ShowInputs& inputs)
     for (const std::string& track : inputs.tracks)
         AddNotes(track);
     if (!platform::MountStoredFiles(files, "the built-in stage"))
-        GetLog()->Error("Failed to open resource file");
+        GetLog()->Error("Failed to open resource file: the built-in stage could not be put together (the "
+                        "machine may be short of memory). Close other programs and start the show again");
 }
 
 void ServeMadeFiles()

@@ -119,8 +119,9 @@ void ReadPlaylist(CDefFile& def, const CLineRange& block, SoundSystem& sound)
         char name[256];
         if (def.GetQuotedString(0, name) == nullptr)
         {
-            GetLog()->Warning("LoadConfig() -> soundFile line without a quoted file name skipped: %s",
-                              def.GetValue());
+            GetLog()->Warning("%s: a soundFile line without a quoted file name is skipped: %s (write it as "
+                              "soundFile \"track.mod\")",
+                              CONFIG_FILE, def.GetValue());
             continue;
         }
         char second[256];

@@ -1,4 +1,5 @@
 #include "show/ShowObjects.h"
+#include "core/Advice.h"
 #include "core/Log.h"
 #include "GL3D/Material.h"
 #include "GL3D/Mesh.h"
@@ -13,12 +14,14 @@ GL3D_MATPASS* FindFirstPass(const GL3D_SCENE& scene, const char* material)
     auto* found = scene.FindMaterial(material);
     if (found == nullptr)
     {
-        GetLog()->Error("Failed to find '%s' material", material);
+        GetLog()->Error("Failed to find '%s' material. %s", material, advice::SCENE_PARTS);
         return nullptr;
     }
     if (found->passes.empty())
     {
-        GetLog()->Error("Failed to find '%s' material pass", material);
+        GetLog()->Error(
+            "Failed to find '%s' material pass: the material has no texture pass to draw with. %s", material,
+            advice::SCENE_PARTS);
         return nullptr;
     }
     return found->passes.front().get();
@@ -33,7 +36,8 @@ bool FindBoxes(const GL3D_SCENE& scene, ShowSceneObjects& objects)
         objects.boxes[i] = scene.FindMesh(name.c_str());
         if (objects.boxes[i] == nullptr)
         {
-            GetLog()->Error("Can't find equalizer mesh '%s'", name.c_str());
+            GetLog()->Error("Can't find equalizer mesh '%s' (one of the equalizer's boxes). %s", name.c_str(),
+                            advice::SCENE_PARTS);
             all = false;
         }
     }
@@ -47,7 +51,8 @@ bool FindShowObjects(const GL3D_SCENE& scene, ShowSceneObjects& objects)
     objects.fadePass = FindFirstPass(scene, FADE_MATERIAL);
     objects.fadeMesh = scene.FindMesh(FADE_MESH);
     if (objects.fadeMesh == nullptr)
-        GetLog()->Error("Failed to find 'slideshowfade' mesh");
+        GetLog()->Error("Failed to find 'slideshowfade' mesh (the one the pictures' fade is drawn on). %s",
+                        advice::SCENE_PARTS);
     const bool boxes = FindBoxes(scene, objects);
     return objects.slidePass != nullptr && objects.fadePass != nullptr && objects.fadeMesh != nullptr &&
            boxes;

@@ -1,4 +1,5 @@
 #include "show/ShowTask.h"
+#include "core/Advice.h"
 #include "core/Log.h"
 #include "GL3D/Mesh.h"
 #include "GL3D/Scene.h"
@@ -147,7 +148,9 @@ bool CShowTask::LoadScene()
     m_scene->SetTextureFolder("Textures");
     if (!m_scene->Load("scene.kvf", nullptr))
     {
-        GetLog()->Error("Failed to load scene.kvf");
+        GetLog()->Error(
+            "Failed to load scene.kvf: the scene file of the archive is cut short or is no scene. %s",
+            advice::SCENE_FILE);
         return false;
     }
     m_scene->shadows = 0;

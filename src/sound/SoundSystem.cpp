@@ -1,4 +1,5 @@
 #include "sound/SoundSystem.h"
+#include "core/Advice.h"
 #include "core/Log.h"
 #include "platform/audio/MusicFile.h"
 #include "sound/SyncFile.h"
@@ -47,9 +48,11 @@ void SoundSystem::Create(void* window, uint32_t flags, int device, int frequency
         m_mixer = std::make_unique<sound::Mixer>(frequency);
     m_output = std::make_unique<platform::AudioOutput>(*m_mixer);
     if (!m_output->Open(device))
-        GetLog()->Error("SoundSystem::Create()::BASS_Init() -> no sound output could be opened: %s",
-                        m_output->Problem().empty() ? "the audio system gave no reason"
-                                                    : m_output->Problem().c_str());
+        GetLog()->Error(
+            "SoundSystem::Create()::BASS_Init() -> no sound output could be opened: %s. The show "
+            "needs one: see that the sound card or the sound server (PulseAudio, PipeWire) is there "
+            "and not held by another program, and start the show again",
+            m_output->Problem().empty() ? "the audio system gave no reason" : m_output->Problem().c_str());
     m_output->Start();
 }
 
@@ -119,7 +122,9 @@ bool SoundSystem::LoadMusic(uint32_t index)
     m_paused = false;
     m_endSync = m_mixer->SetSync(GetChannel(), sound::SyncKind::End, 0, OnTrackEnd, this);
     if (m_endSync == 0)
-        GetLog()->Error("SoundSystem::LoadMusic(%s) -> Can't set sync", track.fileName.c_str());
+        GetLog()->Error("SoundSystem::LoadMusic(%s) -> Can't set sync: the player could not watch for the "
+                        "track's end. %s",
+                        track.fileName.c_str(), advice::PROGRAM_FAULT);
     return true;
 }
 

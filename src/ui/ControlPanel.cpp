@@ -1,4 +1,5 @@
 #include "ui/ControlPanel.h"
+#include "ui/PanelFailure.h"
 #include <algorithm>
 
 #include "core/Log.h"
@@ -24,7 +25,7 @@ constexpr uint32_t TEXT_LINEAR_FILTER = 4;
 void LoadImage(CImage2D& image, const ui::PanelPicture& picture)
 {
     if (!image.Load(picture.file, picture.mask, GL_FORMAT_RGB, 0))
-        GetLog()->Error("Failed to load '%s'", picture.shortName);
+        GetLog()->Error("%s", ui::PanelPictureFailure(picture).c_str());
     image.SetScreenSize(DESIGN_WIDTH, DESIGN_HEIGHT);
 }
 

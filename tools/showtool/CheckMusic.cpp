@@ -5,6 +5,9 @@
 #include "sound/SyncFile.h"
 #include "ToolCommandLine.h"
 
+#include <map>
+#include <string>
+
 namespace
 {
 // An empty sync file is one waiting to be filled: the player passes it silently.
@@ -39,10 +42,20 @@ void CheckSyncFile(const SoundSystem& sound, const char* track)
 void CheckMusic(SoundSystem& sound)
 {
     uint32_t playable = 0;
+    // A file the playlist names again is judged once: loading it again finds nothing new, and a
+    // playlist of thousands of lines names a few files many times.
+    std::map<std::string, bool> judged;
     for (uint32_t i = 0; i < sound.GetTrackCount(); ++i)
     {
         const char* track = sound.GetTrack(i).fileName.c_str();
-        if (!sound.LoadMusic(i))
+        if (const auto again = judged.find(track); again != judged.end())
+        {
+            playable += again->second;
+            continue;
+        }
+        const bool plays = sound.LoadMusic(i);
+        judged.emplace(track, plays);
+        if (!plays)
         {
             GetLog()->Warning("track '%s' %s; the show skips it", track, sound.GetLoadProblem().c_str());
             continue;

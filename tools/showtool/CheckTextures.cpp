@@ -3,6 +3,7 @@
 #include "GL3D/Material.h"
 #include "GL3D/Scene.h"
 #include "OpenGL/Texture.h"
+#include "ui/PanelFailure.h"
 #include "ui/PanelLayout.h"
 
 namespace
@@ -23,12 +24,7 @@ void CheckPanelImages()
     {
         if (TextureDecodes(image.file, image.mask))
             continue;
-        if (image.mask != nullptr)
-            GetLog()->Error("Failed to load '%s': %s or its alpha mask %s is missing or does not decode",
-                            image.shortName, image.file, image.mask);
-        else
-            GetLog()->Error("Failed to load '%s': %s is missing or does not decode", image.shortName,
-                            image.file);
+        GetLog()->Error("%s", ui::PanelPictureFailure(image).c_str());
     }
 }
 

@@ -6,10 +6,12 @@
 #include "platform/display/DisplayWindow.h"
 #include "platform/message_box/BoxFocus.h"
 #include "platform/message_box/BoxSignals.h"
+#include "platform/message_box/BoxText.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <SDL2/SDL_messagebox.h>
+#include <string>
 #include <unistd.h>
 
 namespace platform
@@ -63,7 +65,8 @@ void ShowMessageBox(const char* caption, const char* text, BoxIcon icon)
     BoxSignals signals;
     NoneAbove boxOnTop;
     BoxFocus focus(caption);
-    SDL_ShowSimpleMessageBox(BoxFlags(icon), caption, text, DisplayWindow::BoxOwner());
+    const std::string shown = WrapForBox(text ? text : "");
+    SDL_ShowSimpleMessageBox(BoxFlags(icon), caption, shown.c_str(), DisplayWindow::BoxOwner());
 }
 
 bool AskYesNo(const char* caption, const char* text)
@@ -82,7 +85,8 @@ bool AskYesNo(const char* caption, const char* text)
     box.flags = SDL_MESSAGEBOX_INFORMATION;
     box.window = DisplayWindow::BoxOwner();
     box.title = caption;
-    box.message = text;
+    const std::string shown = WrapForBox(text ? text : "");
+    box.message = shown.c_str();
     box.numbuttons = 2;
     box.buttons = buttons;
     int pressed = BUTTON_NO;

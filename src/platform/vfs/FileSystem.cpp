@@ -83,6 +83,15 @@ bool MountSlashedZip(const std::filesystem::path& path)
     return MountMemoryArchive(archive.bytes, archive.size, path.c_str());
 }
 
+// An archive that marks fields as held in a zip64 end record it lacks is read with one added, so that
+// its sizes and offsets are read from their zip64 fields and not taken as 4294967295.
+bool MountAsItIs(const std::filesystem::path& path, const ZipCatalog* catalog)
+{
+    if (catalog != nullptr && catalog->LacksZip64End())
+        return MountFileWithInsertion(path.c_str(), catalog->EndRecordOffset(), catalog->Zip64End());
+    return PHYSFS_mount(path.c_str(), nullptr, 1) != 0;
+}
+
 bool IsRegularFile(const std::string& path)
 {
     PHYSFS_Stat stat;
@@ -186,7 +195,7 @@ bool MountArchive(const char* hostPath, std::string* why)
     ZipCatalog catalog;
     if (file && !catalog.Read(absolute.c_str(), reason))
         return false;
-    if (!MountSlashedZip(absolute) && PHYSFS_mount(absolute.c_str(), nullptr, 1) == 0)
+    if (!MountSlashedZip(absolute) && !MountAsItIs(absolute, file ? &catalog : nullptr))
     {
         reason = PhysfsReason();
         return false;

@@ -1,5 +1,6 @@
 #include "platform/vfs/ZipCatalog.h"
 #include "platform/vfs/ZipBytes.h"
+#include "platform/vfs/ZipEnd.h"
 
 #include <algorithm>
 #include <array>
@@ -11,49 +12,15 @@ namespace platform
 {
 namespace
 {
-constexpr uint32_t END_SIGNATURE = 0x06054b50;
-constexpr uint32_t END64_LOCATOR_SIGNATURE = 0x07064b50;
-constexpr uint32_t END64_SIGNATURE = 0x06064b50;
 constexpr uint32_t CENTRAL_SIGNATURE = 0x02014b50;
-constexpr size_t END_SIZE = 22, END64_LOCATOR_SIZE = 20, END64_SIZE = 56, CENTRAL_SIZE = 46;
-constexpr size_t MAX_COMMENT = 0xffff;
+constexpr size_t CENTRAL_SIZE = 46;
+constexpr uint32_t MARK32 = 0xffffffff;
 constexpr uint16_t FLAG_ENCRYPTED = 0x0001;
 constexpr uint16_t METHOD_STORED = 0, METHOD_DEFLATED = 8;
 constexpr uint64_t MAX_DIRECTORY = uint64_t(256) << 20; // far above any show's central directory
 const std::string PACK_AGAIN = "; pack the show again with showtool pack";
 
 using namespace zip;
-
-struct End
-{
-    uint32_t disk = 0, directoryDisk = 0;
-    uint64_t entries = 0, size = 0, offset = 0;
-};
-
-// The end record, searched backwards over a comment, and the zip64 end record it points to.
-bool ReadEnd(std::FILE* file, uint64_t fileSize, End& end)
-{
-    const size_t tailSize = size_t(std::min<uint64_t>(fileSize, END_SIZE + MAX_COMMENT));
-    std::vector<unsigned char> tail(tailSize);
-    if (tailSize < END_SIZE || !ReadAt(file, fileSize - tailSize, tailSize, tail.data()))
-        return false;
-    for (size_t at = tailSize - END_SIZE + 1; at-- > 0;)
-        if (Le32(&tail[at]) == END_SIGNATURE)
-        {
-            const unsigned char* e = &tail[at];
-            end = {Le16(e + 4), Le16(e + 6), Le16(e + 10), Le32(e + 12), Le32(e + 16)};
-            unsigned char locator[END64_LOCATOR_SIZE], record[END64_SIZE];
-            const uint64_t endAt = fileSize - tailSize + at;
-            if (endAt >= END64_LOCATOR_SIZE &&
-                ReadAt(file, endAt - END64_LOCATOR_SIZE, sizeof locator, locator) &&
-                Le32(locator) == END64_LOCATOR_SIGNATURE &&
-                ReadAt(file, Le64(locator + 8), sizeof record, record) && Le32(record) == END64_SIGNATURE)
-                end = {Le32(record + 16), Le32(record + 20), Le64(record + 32), Le64(record + 40),
-                       Le64(record + 48)};
-            return true;
-        }
-    return false;
-}
 
 std::string MethodName(uint16_t method)
 {
@@ -106,20 +73,21 @@ bool ZipCatalog::Read(const char* path, std::string& problem)
         return false;
     }
     const uint64_t fileSize = uint64_t(ftello(file.get()));
-    End end;
-    if (!ReadEnd(file.get(), fileSize, end))
+    ZipEnd& end = m_end;
+    m_zip64Fields = false;
+    if (!ReadZipEnd(file.get(), fileSize, end))
         problem = "it is no ZIP archive (it has no end record of a ZIP's central directory)";
     else if (end.disk != 0 || end.directoryDisk != 0)
         problem = "it is one part of a split archive (part " + std::to_string(end.disk + 1) +
                   "); join the parts into one file, or pack the show again with showtool pack";
-    else if (end.entries == 0)
+    else if (end.entries == 0 && end.entriesKnown)
         problem = "it is an empty ZIP archive: it holds no file" + PACK_AGAIN;
-    else if (end.offset + end.size > fileSize || end.size > MAX_DIRECTORY)
+    else if (!end.DirectoryEndsBy(fileSize) || end.directorySize > MAX_DIRECTORY)
         problem = "its central directory is cut short (the file is truncated)" + PACK_AGAIN;
     if (!problem.empty())
         return false;
-    std::vector<unsigned char> directory(end.size);
-    if (!ReadAt(file.get(), end.offset, directory.size(), directory.data()))
+    std::vector<unsigned char> directory(end.directorySize);
+    if (!ReadAt(file.get(), end.directoryOffset, directory.size(), directory.data()))
     {
         problem = "its central directory cannot be read";
         return false;
@@ -143,14 +111,27 @@ bool ZipCatalog::Read(const char* path, std::string& problem)
         // As the reader names it when the archive was written with backslashes (ZipNames.h).
         std::replace(name.begin(), name.end(), '\\', '/');
         m_entries[name] = {Le16(entry + 8), Le16(entry + 10), Le32(entry + 16)};
+        m_zip64Fields = m_zip64Fields || Le32(entry + 20) == MARK32 || Le32(entry + 24) == MARK32 ||
+                        Le32(entry + 42) == MARK32;
         at += entrySize;
     }
-    if (count < end.entries)
+    m_count = count;
+    if (end.entriesKnown ? count < end.entries : at != directory.size())
     {
         problem = "its central directory is cut short (the file is truncated)" + PACK_AGAIN;
         return false;
     }
     return true;
+}
+
+bool ZipCatalog::LacksZip64End() const
+{
+    return !m_end.zip64Record && (m_end.zip64Markers || m_zip64Fields);
+}
+
+std::vector<unsigned char> ZipCatalog::Zip64End() const
+{
+    return Zip64EndRecord(m_end, m_count);
 }
 
 std::string ZipCatalog::EntryProblem(const std::string& name) const

@@ -1,5 +1,6 @@
 #include "platform/vfs/ZipNames.h"
 #include "platform/vfs/ZipBytes.h"
+#include "platform/vfs/ZipEnd.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,29 +13,12 @@ namespace platform
 {
 namespace
 {
-constexpr uint32_t END_SIGNATURE = 0x06054b50;
 constexpr uint32_t CENTRAL_SIGNATURE = 0x02014b50;
 constexpr uint32_t LOCAL_SIGNATURE = 0x04034b50;
-constexpr size_t END_SIZE = 22;
-constexpr size_t MAX_COMMENT = 0xffff;
 constexpr size_t CENTRAL_SIZE = 46;
 constexpr size_t LOCAL_SIZE = 30;
 
 using namespace zip;
-
-// Where the central directory lies, from the end record (searched backwards over a comment).
-bool FindCentralDirectory(const unsigned char* tail, size_t tailSize, uint64_t tailOffset, uint64_t fileSize,
-                          uint64_t& offset, uint64_t& size)
-{
-    for (size_t at = tailSize - END_SIZE + 1; at-- > 0;)
-        if (Le32(tail + at) == END_SIGNATURE)
-        {
-            size = Le32(tail + at + 12);
-            offset = Le32(tail + at + 16);
-            return offset + size <= tailOffset + at && offset + size <= fileSize;
-        }
-    return false;
-}
 
 // Each name field of the central directory in turn: f(offset of the entry, name, length).
 template <typename F> void ForEachName(unsigned char* directory, size_t size, F f)
@@ -77,19 +61,16 @@ bool ReadZipWithSlashedNames(const char* path, uint64_t maxBytes, SlashedZip& ar
 {
     archive = {};
     File file(std::fopen(path, "rb"));
-    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0)
+    if (!file || fseeko(file.get(), 0, SEEK_END) != 0)
         return false;
-    const long end = std::ftell(file.get());
-    if (end < long(END_SIZE) || uint64_t(end) > maxBytes)
+    const off_t end = ftello(file.get());
+    if (end <= 0 || uint64_t(end) > maxBytes)
         return false;
     const uint64_t fileSize = uint64_t(end);
-    const size_t tailSize = size_t(std::min<uint64_t>(fileSize, END_SIZE + MAX_COMMENT));
-    std::vector<unsigned char> tail(tailSize);
-    uint64_t directoryOffset = 0, directorySize = 0;
-    if (!ReadAt(file.get(), fileSize - tailSize, tailSize, tail.data()) ||
-        !FindCentralDirectory(tail.data(), tailSize, fileSize - tailSize, fileSize, directoryOffset,
-                              directorySize))
+    ZipEnd zipEnd;
+    if (!ReadZipEnd(file.get(), fileSize, zipEnd) || !zipEnd.DirectoryEndsBy(zipEnd.at))
         return false;
+    const uint64_t directoryOffset = zipEnd.directoryOffset, directorySize = zipEnd.directorySize;
     std::vector<unsigned char> directory(directorySize);
     if (!ReadAt(file.get(), directoryOffset, directory.size(), directory.data()))
         return false;

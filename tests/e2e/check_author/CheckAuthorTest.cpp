@@ -300,7 +300,10 @@ TEST_F(CheckAuthor, JsonListsEachProblemWithItsFileLineAndFix)
     EXPECT_EQ(byFile["groove.txt"]["fix"], "Write them with Latin-1 letters or leave them out");
     const nlohmann::json& missing = byFile["Textures\\ui_ctrl_but.tga"];
     EXPECT_EQ(missing["severity"], "error") << report.dump(2);
-    EXPECT_TRUE(missing["fix"].is_null());
+    EXPECT_EQ(missing["fix"],
+              "Put the control panel's pictures back (showtool new makes them), pack the show "
+              "again with showtool pack, and look it over with showtool check")
+        << report.dump(2);
 
     const std::vector<std::string> quiet = Check(exitCode, out, "-q");
     ASSERT_EQ(quiet.size(), 1u) << out;
@@ -334,4 +337,22 @@ TEST_F(CheckAuthor, NotesAndSyncFilesThePlayerCannotReadAreWarnedAboutOnce)
                                  "have. The show goes on without it.";
     ExpectWarnings({"warning: tecnoballz.sync.txt cannot be read: tecnoballz.sync.txt" + tooLarge,
                     "warning: tecnoballz.txt cannot be read: tecnoballz.txt" + tooLarge});
+}
+
+TEST_F(CheckAuthor, AFileThePlaylistNamesAgainIsJudgedOnce)
+{
+    const fs::path config = Archive() / "musicshow.txt";
+    const Bytes text = ReadBytes(config);
+    std::string edited(text.begin(), text.end());
+    const std::string groove = "soundFile \"groove.ogg\" 60";
+    ASSERT_NE(edited.find(groove), std::string::npos) << edited;
+    std::string again;
+    for (int i = 0; i < 3; ++i)
+        again += "soundFile \"missing.xm\"\n soundFile \"tecnoballz.mod\" 40\n ";
+    edited.replace(edited.find(groove), groove.size(), again + groove);
+    WriteBytes(config, Bytes(edited.begin(), edited.end()));
+    std::ofstream(Archive() / "tecnoballz.sync.txt", std::ios::app | std::ios::binary) << "at 3\r\n";
+    ExpectWarnings({"warning: track 'missing.xm' does not exist; the show skips it",
+                    "warning: tecnoballz.sync.txt holds 1 \"at SECONDS\" line(s), which a module does not "
+                    "use: a module's sync points are \"order row\" lines"});
 }

@@ -21,6 +21,11 @@ config="$work/show/Brisalta.vfs/musicshow.txt"
 start() { (cd "$work/show" && exec "$program" --windowed) 2>"$work/stderr" & pid=$!; }
 check() { code=0; timeout 60 "$showtool" check "$work/show" >"$work/out" 2>&1 || code=$?; }
 expect_line() { grep -qxF "$1" "$work/out" || fail "no line '$1' in: $(cat "$work/out")"; }
+# A line that begins with $1 (and goes on to say what to do).
+expect_line_starting() {
+  LINE=$1 awk 'index($0, ENVIRON["LINE"]) == 1 { found = 1 } END { exit !found }' "$work/out" ||
+    fail "no line beginning '$1' in: $(cat "$work/out")"
+}
 expect_message() { grep -qF "$1" "$work/stderr" || fail "no message '$1'"; }
 peak_mib() { awk '/VmHWM/ { print int($2 / 1024) }' "/proc/$pid/status"; }
 # A process that has ended: its id names no one now.
@@ -68,7 +73,7 @@ lying_mask)
   printf '\x63' | dd of="$work/show/Brisalta.vfs/Textures/ui_ctrl_a.tga" bs=1 seek=2 conv=notrunc 2>/dev/null
   check
   [ "$code" != 0 ] || fail "check passed a show that cannot start"
-  expect_line "error: Failed to load 'ui_ctrl.tga': Textures\\ui_ctrl.tga or its alpha mask Textures\\ui_ctrl_a.tga is missing or does not decode"
+  expect_line_starting "error: Failed to load 'ui_ctrl.tga': Textures\\ui_ctrl.tga or its alpha mask Textures\\ui_ctrl_a.tga is missing or does not decode"
   start
   answer_box "Error:" Return
   expect_exit 255

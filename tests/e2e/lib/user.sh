@@ -16,11 +16,22 @@ wait_for_window() {
   return 1
 }
 
-# Answers the message box captioned $1 with key $2.
+# Whether window $1 is mapped and viewable now.
+is_viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+
+# Answers the message box captioned $1 with key $2. The box is listed the moment it is made, before it
+# is mapped: a focus asked for then fails, and the key goes to another window and is lost. So the key
+# is sent once the box is shown and holds the focus (sent once only: a second key would reach the box
+# that may come after this one).
 answer_box() {
   local box
   box=$(wait_for_window "$1") || fail "no box captioned $1"
-  xdotool windowfocus "$box"
+  for _ in $(seq 300); do
+    is_viewable "$box" && break
+    sleep 0.1
+  done
+  is_viewable "$box" || fail "the box captioned $1 was never shown"
+  timeout 10 xdotool windowfocus --sync "$box" || true
   xdotool key "$2"
 }
 

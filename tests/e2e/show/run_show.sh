@@ -578,7 +578,9 @@ check_broken_show)
     "warning: track 'missing.xm' does not exist; the show skips it" \
     "error: Failed to load 'ui_ctrl_but.tga': Textures\\ui_ctrl_but.tga is missing or does not decode" \
     "warning: picture 'Pictures\\005.jpg' is missing or does not decode; the show skips it"; do
-    grep -qxF "$line" "$work/out" || fail "no line '$line' in: $(cat "$work/out")"
+    # Each problem's line begins so; errors go on to say what to do.
+    LINE=$line awk 'index($0, ENVIRON["LINE"]) == 1 { found = 1 } END { exit !found }' "$work/out" ||
+      fail "no line '$line' in: $(cat "$work/out")"
   done
   [ "$(tail -n 1 "$work/out")" = "3 error(s), 2 warning(s)" ] || fail "no count at the end: $(cat "$work/out")"
   head -n -1 "$work/out" | grep -qv '^\(error\|warning\): ' && fail "a line that is not a problem: $(cat "$work/out")"

@@ -7,6 +7,7 @@
 #include "platform/message_box/MessageBox.h"
 #include "support/BoxAnswers.h"
 #include "support/LogCapture.h"
+#include "support/Messages.h"
 #include <gtest/gtest.h>
 #include <SDL2/SDL.h>
 #include <string>
@@ -306,8 +307,8 @@ TEST_F(DeviceTest, AModeThatCannotBeRestoredWarnsAndChangesNothing)
     m_table.modes.clear();
     m_recorder->events.clear();
     GetServer()->SetActive(true);
-    EXPECT_EQ(m_sink.texts,
-              std::vector<std::string>{"COpenGLDevice::OnActiveChange(): Can't restore window!"});
+    EXPECT_THAT(m_sink.texts, testing::ElementsAre(support::SaysFirst(
+                                  "COpenGLDevice::OnActiveChange(): Can't restore window!")));
     EXPECT_TRUE(m_recorder->events.empty());
     EXPECT_FALSE(m_device->restorePending);
 }

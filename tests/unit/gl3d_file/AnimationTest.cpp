@@ -1,4 +1,5 @@
 #include "FileTestSupport.h"
+#include "support/Messages.h"
 
 #include "GL3D/KFNode.h"
 #include "GL3D/Track.h"
@@ -239,7 +240,8 @@ TEST(GL3DFileAnimation, TrackClassIdMustBeTcb)
     track.classId = 0x2002;
     file.AddNode(gl3dw::NodeKind::Mesh, "M", 1).tracks.push_back(track);
     EXPECT_EQ(LoadScene(file), nullptr);
-    EXPECT_EQ(OnlyError(log), "GL3D_File::ReadKFTrack(test.kvf)::ClassID != TCBCONTROL_CLASS_ID");
+    EXPECT_THAT(OnlyError(log),
+                support::SaysFirst("GL3D_File::ReadKFTrack(test.kvf)::ClassID != TCBCONTROL_CLASS_ID"));
 }
 
 TEST(GL3DFileAnimation, MorphTrackRoundTrips)

@@ -1,4 +1,5 @@
 #include "FileTestSupport.h"
+#include "support/Messages.h"
 
 #include "gl3d_writer/ChunkWriter.h"
 
@@ -32,7 +33,7 @@ TEST(GL3DFileHeader, VersionMagicAndHeaderSize)
         EXPECT_EQ(loaded != nullptr, c.loads) << c.name;
         if (c.error)
         {
-            EXPECT_EQ(OnlyError(log), c.error) << c.name;
+            EXPECT_THAT(OnlyError(log), support::SaysFirst(c.error)) << c.name;
         }
         else
         {
@@ -51,7 +52,7 @@ TEST(GL3DFileHeader, BadMagicIsRefused)
     std::vector<uint8_t> bytes = gl3dw::WriteScene(SceneWithMaterial());
     bytes[0] = 'X';
     EXPECT_EQ(LoadBytes(bytes), nullptr);
-    EXPECT_EQ(OnlyError(log), "Magic or version mismatched in GL3DFILE( test.kvf )");
+    EXPECT_THAT(OnlyError(log), support::SaysFirst("Magic or version mismatched in GL3DFILE( test.kvf )"));
 }
 
 TEST(GL3DFileHeader, FirstChunkMustBeMain)
@@ -60,7 +61,7 @@ TEST(GL3DFileHeader, FirstChunkMustBeMain)
     std::vector<uint8_t> bytes = gl3dw::WriteScene(SceneWithMaterial());
     bytes[15] = 'N';
     EXPECT_EQ(LoadBytes(bytes), nullptr);
-    EXPECT_EQ(OnlyError(log), "Incorrect main chunk tag , GL3DFILE(test.kvf)");
+    EXPECT_THAT(OnlyError(log), support::SaysFirst("Incorrect main chunk tag , GL3DFILE(test.kvf)"));
 }
 
 TEST(GL3DFileHeader, FilesTooShortForTheirHeaderOrMainChunkAreRefused)
@@ -79,7 +80,8 @@ TEST(GL3DFileHeader, FilesTooShortForTheirHeaderOrMainChunkAreRefused)
         LogRecorder log;
         EXPECT_EQ(LoadBytes(std::vector<uint8_t>(full.begin(), full.begin() + static_cast<long>(size))),
                   nullptr);
-        EXPECT_EQ(OnlyError(log), "Incorrect main chunk tag , GL3DFILE(test.kvf)") << size;
+        EXPECT_THAT(OnlyError(log), support::SaysFirst("Incorrect main chunk tag , GL3DFILE(test.kvf)"))
+            << size;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "FileTestSupport.h"
+#include "support/Messages.h"
 
 #include "GL3D/Mesh.h"
 
@@ -135,7 +136,8 @@ TEST(GL3DFileMesh, VertexColourCountMustMatchTheBaseVertices)
     gl3dw::Scene file = QuadScene();
     std::get<gl3dw::Mesh>(file.objectLists[0][0]).colours.push_back({1, 2, 3});
     EXPECT_EQ(LoadScene(file), nullptr);
-    EXPECT_EQ(OnlyError(log), "Mesh Quad have incorrect number of vcolors, file (test.kvf)");
+    EXPECT_THAT(OnlyError(log),
+                support::SaysFirst("Mesh Quad have incorrect number of vcolors, file (test.kvf)"));
 }
 
 TEST(GL3DFileMesh, TextureCoordinateCountMustMatchTheVertices)
@@ -174,8 +176,9 @@ TEST(GL3DFileMesh, EmptyVertexAndFaceListsWarnAndLoad)
     EXPECT_TRUE(OnlyMesh(*scene).positions.empty());
     EXPECT_TRUE(OnlyMesh(*scene).faces.empty());
     EXPECT_TRUE(log.Errors().empty());
-    EXPECT_EQ(log.Warnings(), (std::vector<std::string>{"Mesh Empty has zero vertex count, file (test.kvf)",
-                                                        "Mesh Empty have zero faces, file(test.kvf)"}));
+    EXPECT_THAT(log.Warnings(),
+                testing::ElementsAre(support::SaysFirst("Mesh Empty has zero vertex count, file (test.kvf)"),
+                                     support::SaysFirst("Mesh Empty have zero faces, file(test.kvf)")));
 }
 
 TEST(GL3DFileMesh, VertexLimitIsCheckedAtTheFaceList)
@@ -197,8 +200,9 @@ TEST(GL3DFileMesh, VertexLimitIsCheckedAtTheFaceList)
         else
         {
             EXPECT_EQ(scene, nullptr);
-            EXPECT_EQ(OnlyError(log),
-                      "Too many vertices. Limit of 65536 exceeded. Mesh(Big) GL3DFILE(test.kvf)");
+            EXPECT_THAT(OnlyError(log),
+                        support::SaysFirst(
+                            "Too many vertices. Limit of 65536 exceeded. Mesh(Big) GL3DFILE(test.kvf)"));
         }
     }
 }

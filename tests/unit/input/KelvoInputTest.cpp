@@ -5,6 +5,7 @@
 #include "platform/message_box/MessageBox.h"
 #include "support/BoxAnswers.h"
 #include "support/LogCapture.h"
+#include "support/Messages.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -183,7 +184,8 @@ TEST_F(KelvoInputTest, After256FailedAcquisitionsTheUserIsAskedAndNoEndsTheProgr
     EXPECT_EQ(m_answers.questions.size(), 1u) << "the count starts again after the question";
     Frame();
     EXPECT_EQ(m_answers.questions.size(), 2u);
-    EXPECT_EQ(m_sink.texts, std::vector<std::string>{"IKelvoInput::GetMouseData() -> Can't acquire device"});
+    EXPECT_THAT(m_sink.texts, testing::ElementsAre(
+                                  support::SaysFirst("IKelvoInput::GetMouseData() -> Can't acquire device")));
     EXPECT_TRUE(Input().GetKeyboard()->IsAcquired()) << "the keyboard was acquired again on its own";
 }
 
@@ -196,6 +198,6 @@ TEST(KelvoInput, WithoutAServerInitialisingIsFatal)
     EXPECT_EQ(CreateInput(nullptr, nullptr), nullptr);
     GetLog()->SetExitOnError(true);
     GetLog()->SetPrimarySink(nullptr);
-    EXPECT_EQ(sink.texts,
-              std::vector<std::string>{"IKelvoInput::Initialize() -> Server must be initialized first"});
+    EXPECT_THAT(sink.texts, testing::ElementsAre(support::SaysFirst(
+                                "IKelvoInput::Initialize() -> Server must be initialized first")));
 }

@@ -1,6 +1,7 @@
 #include "Definition.h"
 #include "GL3D/Material.h"
 #include "support/LogCapture.h"
+#include "support/Messages.h"
 
 #include <gtest/gtest.h>
 
@@ -104,8 +105,8 @@ TEST(MaterialKeys, BumpLightsAreFoundByNameAndAMissingOneIsFatal)
     material.LoadTexture(findLight);
     EXPECT_EQ(material.passes[0]->bumpLight, lamp);
     EXPECT_EQ(material.passes[1]->bumpLight, nullptr);
-    EXPECT_EQ(log.texts,
-              std::vector<std::string>{"GL3D_MATERIAL::LoadTexture() -> Can't find light 'Candle'"});
+    EXPECT_THAT(log.texts, testing::ElementsAre(support::SaysFirst(
+                               "GL3D_MATERIAL::LoadTexture() -> Can't find light 'Candle'")));
     EXPECT_EQ(material.animated, 0);
 }
 } // namespace

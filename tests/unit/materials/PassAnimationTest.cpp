@@ -1,6 +1,7 @@
 #include "Definition.h"
 #include "GL3D/Material.h"
 #include "support/LogCapture.h"
+#include "support/Messages.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -51,10 +52,12 @@ TEST(PassAnimation, AFrameWithoutANameIsASyntaxError)
     GL3D_MATPASS pass;
     support::LogCapture log(support::LogCapture::Slot::PRIMARY);
     Read(pass, "frameAnimation\n{\n  frame \"a.tga\"\n  frame\n  frame \"\"\n}\n");
-    EXPECT_EQ(log.texts,
-              (std::vector<std::string>{
-                  "GL3D_MATPASS::LoadShader(anim.def) -> Syntax error in frames block (frame 2)",
-                  "GL3D_MATPASS::LoadShader(anim.def) -> Syntax error in frames block (frame 3)"}));
+    EXPECT_THAT(log.texts,
+                testing::ElementsAre(
+                    support::SaysFirst(
+                        "GL3D_MATPASS::LoadShader(anim.def) -> Syntax error in frames block (frame 2)"),
+                    support::SaysFirst(
+                        "GL3D_MATPASS::LoadShader(anim.def) -> Syntax error in frames block (frame 3)")));
 }
 
 TEST(PassAnimation, MaterialUpdateStepsFramesAndShowsTheirTextures)

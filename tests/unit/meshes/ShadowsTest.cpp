@@ -1,5 +1,6 @@
 #include "GL3D/Mesh.h"
 #include "support/LogCapture.h"
+#include "support/Messages.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -67,7 +68,7 @@ TEST(PrepareShadows, StencilShadowNeedsAnExistingLight)
         mesh.PrepareShadows(FindLight);
         EXPECT_EQ(mesh.stencilShadow->light, c.light) << c.lightName;
         if (c.message)
-            EXPECT_EQ(log.texts, std::vector<std::string>{c.message});
+            EXPECT_THAT(log.texts, testing::ElementsAre(support::SaysFirst(c.message)));
         else
             EXPECT_TRUE(log.texts.empty());
     }

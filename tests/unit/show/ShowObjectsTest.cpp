@@ -5,6 +5,7 @@
 #include "GL3D/Mesh.h"
 #include "GL3D/Scene.h"
 #include "support/LogCapture.h"
+#include "support/Messages.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,7 @@ TEST(ShowObjects, AMissingBoxIsNamed)
     support::LogCapture log(support::LogCapture::Slot::PRIMARY);
     ShowSceneObjects objects;
     EXPECT_FALSE(FindShowObjects(scene, objects));
-    EXPECT_EQ(log.texts, std::vector<std::string>{"Can't find equalizer mesh 'Box17'"});
+    EXPECT_THAT(log.texts, testing::ElementsAre(support::SaysFirst("Can't find equalizer mesh 'Box17'")));
     EXPECT_NE(objects.boxes[15], nullptr);
 }
 
@@ -81,9 +82,9 @@ TEST(ShowObjects, EveryMissingObjectIsReportedInTurn)
     ShowSceneObjects objects;
     EXPECT_FALSE(FindShowObjects(scene, objects));
     ASSERT_EQ(log.texts.size(), 3u + SHOW_EQUALIZER_BOXES - 1);
-    EXPECT_EQ(log.texts[0], "Failed to find 'slideshow' material");
-    EXPECT_EQ(log.texts[1], "Failed to find 'slideshow_fade' material pass");
-    EXPECT_EQ(log.texts[2], "Failed to find 'slideshowfade' mesh");
-    EXPECT_EQ(log.texts[3], "Can't find equalizer mesh 'Box02'");
+    EXPECT_THAT(log.texts[0], support::SaysFirst("Failed to find 'slideshow' material"));
+    EXPECT_THAT(log.texts[1], support::SaysFirst("Failed to find 'slideshow_fade' material pass"));
+    EXPECT_THAT(log.texts[2], support::SaysFirst("Failed to find 'slideshowfade' mesh"));
+    EXPECT_THAT(log.texts[3], support::SaysFirst("Can't find equalizer mesh 'Box02'"));
 }
 } // namespace
