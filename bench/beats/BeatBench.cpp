@@ -1,9 +1,11 @@
-// bench_beats WORK MODULE...: the beat tracker against the ground truth of tracker modules, whose rows
-// begin at frames known exactly. Each module is rendered to a WAV file in WORK (libopenmpt through the
-// project's own decoder), its beats are tracked from that file as any stream's would be, and so are
-// aubio's, by "aubio beat" with its defaults. A beat falls every 2, 4, 8 or 16 rows of a pattern; the
-// level that fits a tracker's beats best is its truth. Scores: F-measure with 70 ms tolerance, beats
-// between 5 and 55 s. Prints the table (markdown) and the summary lines on standard output.
+// bench_beats [--no-aubio] WORK MODULE...: the beat tracker against the ground truth of tracker modules,
+// whose rows begin at frames known exactly. Each module is rendered to a WAV file in WORK (libopenmpt
+// through the project's own decoder), its beats are tracked from that file as any stream's would be, and
+// so are aubio's, by "aubio beat" with its defaults (unless --no-aubio). A beat falls every 2, 4, 8 or 16
+// rows of a pattern; the level that fits a tracker's beats best is its truth. Those levels cannot
+// describe a beat of 3, 6 or 12 rows, so each tracker is also scored with them added, apart. Scores:
+// F-measure with 70 ms tolerance, beats between 5 and 55 s. Prints the table (markdown) and the summary
+// lines on standard output.
 #include "platform/audio/ModuleDecoder.h"
 #include "platform/audio/WavFile.h"
 #include "sound/MusicBeats.h"
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,7 +25,10 @@ namespace
 {
 constexpr int RATE = 44100;
 constexpr double FROM = 5.0, TO = 55.0, TOLERANCE = 0.070;
+// The levels of the truth: a beat every 2, 4, 8 or 16 rows; and those with the levels of a triple metre
+// (a beat of 3, 6 or 12 rows), which the first cannot describe, scored apart.
 constexpr int LEVELS[] = {2, 4, 8, 16};
+constexpr int TRIPLE_LEVELS[] = {2, 3, 4, 6, 8, 12, 16};
 // Shorter tracks (jingles) have too little music between 5 and 55 s to be scored.
 constexpr double SHORTEST_TRACK = 30.0;
 
@@ -140,10 +146,10 @@ std::string Irregularity(const std::string& module, const bench::RowStarts& rows
     return "";
 }
 
-Fit BestFit(const bench::RowStarts& rows, const std::vector<double>& beats)
+Fit BestFit(const bench::RowStarts& rows, const std::vector<double>& beats, std::span<const int> levels)
 {
     Fit best;
-    for (int level : LEVELS)
+    for (int level : levels)
         if (const double f = FMeasure(Truth(rows, level), beats); f > best.f)
             best = {f, level};
     return best;
@@ -170,20 +176,41 @@ double Median(std::vector<double> values)
     const size_t n = values.size();
     return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
 }
+
+struct Scores
+{
+    std::vector<double> ours, theirs, oursTriple, theirsTriple;
+};
+
+void PrintSummary(const char* prefix, const std::vector<double>& ours, const std::vector<double>& theirs)
+{
+    std::printf("%smedian_f %.3f\n%slowest_f %.3f\n%saubio_median_f %.3f\n%saubio_lowest_f %.3f\n", prefix,
+                Median(ours), prefix, *std::min_element(ours.begin(), ours.end()), prefix, Median(theirs),
+                prefix, theirs.empty() ? 0.0 : *std::min_element(theirs.begin(), theirs.end()));
+    std::printf("%sbelow_06 %ld\n", prefix,
+                std::count_if(ours.begin(), ours.end(), [](double f) { return f < 0.6; }));
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const bool aubio = argc < 2 || std::string(argv[1]) != "--no-aubio";
+    if (!aubio)
+    {
+        --argc;
+        ++argv;
+    }
     if (argc < 3)
     {
-        std::fputs("usage: bench_beats WORK MODULE...\n", stderr);
+        std::fputs("usage: bench_beats [--no-aubio] WORK MODULE...\n", stderr);
         return 2;
     }
     const std::filesystem::path work = argv[1];
-    std::vector<double> ours, theirs, speeds, oursRegular, theirsRegular;
-    std::printf(
-        "| track | F | level (rows) | beats | aubio F | aubio level | tracked, x real time | note |\n");
-    std::printf("|---|---|---|---|---|---|---|---|\n");
+    Scores scores;
+    std::vector<double> speeds;
+    std::printf("| track | F | level (rows) | F, 3/6/12 rows too | level | beats | aubio F | aubio level | "
+                "aubio F, 3/6/12 rows too | beats a bar | tracked, x real time | note |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (int i = 2; i < argc; ++i)
     {
         const std::string module = argv[i];
@@ -203,32 +230,28 @@ int main(int argc, char** argv)
         const double start = CpuSeconds();
         DetectBeats(wav.c_str(), beats, refusal);
         const double speed = seconds / std::max(1e-6, CpuSeconds() - start);
-        const Fit fit = BestFit(rows, beats.track.beats);
-        const Fit aubio = BestFit(rows, AubioBeats(wav));
-        const std::string irregular = Irregularity(module, rows);
-        std::printf("| %s | %.3f | %d | %zu | %.3f | %d | %.0f | %s |\n", name.c_str(), fit.f, fit.level,
-                    beats.track.beats.size(), aubio.f, aubio.level, speed, irregular.c_str());
-        if (irregular.empty())
-        {
-            oursRegular.push_back(fit.f);
-            theirsRegular.push_back(aubio.f);
-        }
-        ours.push_back(fit.f);
-        theirs.push_back(aubio.f);
+        const Fit fit = BestFit(rows, beats.track.beats, LEVELS);
+        const Fit triple = BestFit(rows, beats.track.beats, TRIPLE_LEVELS);
+        const std::vector<double> theirBeats = aubio ? AubioBeats(wav) : std::vector<double>{};
+        const Fit theirs = BestFit(rows, theirBeats, LEVELS),
+                  theirsTriple = BestFit(rows, theirBeats, TRIPLE_LEVELS);
+        std::printf("| %s | %.3f | %d | %.3f | %d | %zu | %.3f | %d | %.3f | %zu | %.0f | %s |\n",
+                    name.c_str(), fit.f, fit.level, triple.f, triple.level, beats.track.beats.size(),
+                    theirs.f, theirs.level, theirsTriple.f, beats.track.beatsPerBar, speed,
+                    Irregularity(module, rows).c_str());
+        scores.ours.push_back(fit.f);
+        scores.oursTriple.push_back(triple.f);
+        scores.theirs.push_back(theirs.f);
+        scores.theirsTriple.push_back(theirsTriple.f);
         speeds.push_back(speed);
         std::filesystem::remove(wav);
     }
-    if (ours.empty() || oursRegular.empty())
+    if (scores.ours.empty())
         return 1;
-    std::printf("\nmedian_f %.3f\nlowest_f %.3f\naubio_median_f %.3f\naubio_lowest_f %.3f\ntracks %zu\n"
-                "slowest_x_real_time %.0f\nmedian_x_real_time %.0f\n",
-                Median(ours), *std::min_element(ours.begin(), ours.end()), Median(theirs),
-                *std::min_element(theirs.begin(), theirs.end()), ours.size(),
+    std::printf("\n");
+    PrintSummary("", scores.ours, scores.theirs);
+    PrintSummary("triple_", scores.oursTriple, scores.theirsTriple);
+    std::printf("tracks %zu\nslowest_x_real_time %.0f\nmedian_x_real_time %.0f\n", scores.ours.size(),
                 *std::min_element(speeds.begin(), speeds.end()), Median(speeds));
-    std::printf(
-        "regular_tracks %zu\nregular_median_f %.3f\nregular_lowest_f %.3f\nregular_aubio_median_f %.3f\n"
-        "regular_aubio_lowest_f %.3f\n",
-        oursRegular.size(), Median(oursRegular), *std::min_element(oursRegular.begin(), oursRegular.end()),
-        Median(theirsRegular), *std::min_element(theirsRegular.begin(), theirsRegular.end()));
     return 0;
 }

@@ -14,10 +14,14 @@ constexpr double PREFERRED_PERIOD = 0.5, PREFERENCE_OCTAVES = 1.0;
 constexpr int COMB_TEETH = 4;
 // The tempo is judged over windows this long, this far apart; changing it by an octave from one
 // window to the next costs as much as this many natural-log units of fit.
-constexpr double TEMPO_WINDOW = 8.0, TEMPO_STEP = 1.0, TEMPO_STEADINESS = 5.0;
+constexpr double TEMPO_WINDOW = 8.0, TEMPO_STEP = 1.0, TEMPO_STEADINESS = 5.0, OCTAVE_JUMP = 2.0;
 // How hard the beat sequence holds to the tempo (the weight of the squared log ratio of an interval to
 // the period against onsets normalised to unit deviation).
 constexpr double TIGHTNESS = 100.0;
+// The bars hold three beats when the accents three beats apart are this much more alike than those two
+// or four apart; the metre is told from this many bars at least.
+constexpr double TRIPLE_MARGIN = 1.2;
+constexpr size_t MIN_BARS_FOR_METRE = 8;
 // A downbeat grouping stands out when its onsets are this much stronger than the groupings' mean.
 constexpr double DOWNBEAT_MARGIN = 1.1;
 
@@ -95,6 +99,17 @@ std::vector<double> CombScores(const std::vector<double>& onsets, size_t from, s
     return scores;
 }
 
+// What a change of tempo from one window to the next costs: a drift costs the more the farther it goes,
+// and a jump to the double or the half of the tempo, which a new section of a song may make, costs
+// OCTAVE_JUMP and the drift from the exact octave.
+double TempoChangeCost(double ratio)
+{
+    const double change = std::log2(ratio);
+    const double fromOctave = std::abs(change) - 1.0;
+    return std::min(TEMPO_STEADINESS * change * change,
+                    OCTAVE_JUMP + TEMPO_STEADINESS * fromOctave * fromOctave);
+}
+
 // The period at every hop: the tempo of overlapping windows of the track, chosen together (Viterbi)
 // so that the tempo follows the music where it changes but does not jump between a beat and its
 // double from one window to the next.
@@ -129,8 +144,7 @@ std::vector<double> LocalPeriods(const std::vector<double>& onsets, double hop)
             double best = -1e300;
             for (size_t j = 0; j < states; ++j)
             {
-                const double change = std::log2(periods[k] / periods[j]);
-                if (const double s = total[j] - TEMPO_STEADINESS * change * change; s > best)
+                if (const double s = total[j] - TempoChangeCost(periods[k] / periods[j]); s > best)
                 {
                     best = s;
                     back[w][k] = j;
@@ -224,6 +238,41 @@ double PeakOffset(const std::vector<double>& onsets, size_t t)
         return 0.0;
     return std::clamp(0.5 * (before - after) / curve, -0.5, 0.5);
 }
+// The onsets on the beats (each the strongest within two hops of its beat), less their mean.
+std::vector<double> BeatAccents(const std::vector<size_t>& chain, const std::vector<double>& onsets)
+{
+    std::vector<double> accents;
+    for (size_t t : chain)
+    {
+        const size_t from = t > 2 ? t - 2 : 0, to = std::min(onsets.size(), t + 3);
+        accents.push_back(*std::max_element(onsets.begin() + static_cast<long>(from),
+                                            onsets.begin() + static_cast<long>(to)));
+    }
+    const double mean =
+        std::accumulate(accents.begin(), accents.end(), 0.0) / static_cast<double>(accents.size());
+    for (double& accent : accents)
+        accent -= mean;
+    return accents;
+}
+
+// How alike the accents are `lag` beats apart (their autocovariance).
+double AccentLikeness(const std::vector<double>& accents, size_t lag)
+{
+    double sum = 0.0;
+    for (size_t i = 0; i + lag < accents.size(); ++i)
+        sum += accents[i] * accents[i + lag];
+    return sum / static_cast<double>(accents.size() - lag);
+}
+
+size_t BeatsPerBar(const std::vector<size_t>& chain, const std::vector<double>& onsets)
+{
+    if (chain.size() < MIN_BARS_FOR_METRE * 4)
+        return 4;
+    const std::vector<double> accents = BeatAccents(chain, onsets);
+    const double threes = AccentLikeness(accents, 3);
+    const double twosOrFours = std::max(AccentLikeness(accents, 2), AccentLikeness(accents, 4));
+    return threes > 0.0 && threes > TRIPLE_MARGIN * twosOrFours ? 3 : 4;
+}
 } // namespace
 
 BeatTrack TrackBeats(const std::vector<float>& envelope, double first, double hop)
@@ -242,6 +291,7 @@ BeatTrack TrackBeats(const std::vector<float>& envelope, double first, double ho
     track.period = sorted[sorted.size() / 2] * hop;
     for (size_t t : chain)
         track.beats.push_back(first + (static_cast<double>(t) + PeakOffset(onsets, t)) * hop);
+    track.beatsPerBar = BeatsPerBar(chain, onsets);
     return track;
 }
 

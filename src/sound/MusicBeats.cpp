@@ -8,7 +8,7 @@
 namespace
 {
 constexpr size_t BLOCK_FRAMES = 4096;
-constexpr size_t BEATS_A_BAR = 4, BARS_A_CUT = 2;
+constexpr size_t BARS_A_CUT = 2;
 constexpr double SHORTEST_SHOT = 3.0, LONGEST_SHOT = 7.0;
 } // namespace
 
@@ -54,13 +54,14 @@ std::vector<double> EveryNthBeat(const MusicBeats& beats, size_t every)
 
 size_t CutEvery(const MusicBeats& beats)
 {
-    size_t every = BEATS_A_BAR * BARS_A_CUT;
+    const size_t bar = beats.track.beatsPerBar;
+    size_t every = bar * BARS_A_CUT;
     const double period = beats.track.period;
     if (period <= 0.0)
         return every;
     while (every * period < SHORTEST_SHOT && every < 64)
         every *= 2;
-    while (every * period > LONGEST_SHOT && every > BEATS_A_BAR)
+    while (every * period > LONGEST_SHOT && every > bar)
         every /= 2;
     return every;
 }

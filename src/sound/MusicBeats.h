@@ -30,8 +30,8 @@ bool DetectBeats(const char* path, MusicBeats& beats, std::string& refusal,
 // Every `every`-th beat, from the downbeat where one is found (DownbeatPhase).
 std::vector<double> EveryNthBeat(const MusicBeats& beats, size_t every);
 
-// The cut spacing of a track's sync file, in beats: two bars of four beats, doubled or halved until a
-// shot lasts between 3 and 7 seconds at the tempo found.
+// The cut spacing of a track's sync file, in beats: two bars (of four beats, or three in a triple
+// metre), doubled or halved until a shot lasts between 3 and 7 seconds at the tempo found.
 size_t CutEvery(const MusicBeats& beats);
 
 // "at SECONDS" lines, one a time.

@@ -66,6 +66,32 @@ TEST_F(BeatTrackerTest, BeatsFallOnTheClicksAtSteadyAndChangingTempi)
     }
 }
 
+// The accents tell the metre, and the cuts follow it: two bars from an accented beat, 6 beats when the
+// accents come in threes, 8 when they come in fours or twos.
+TEST_F(BeatTrackerTest, TheAccentsTellTheMetreAndTheCutsFollowIt)
+{
+    const struct
+    {
+        const char* name;
+        int accentEvery;
+        size_t beatsPerBar, cutEvery;
+    } cases[] = {{"a waltz", 3, 3, 6}, {"four beats a bar", 4, 4, 8}, {"a march in two", 2, 4, 8}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<Click> clicks;
+        for (int i = 0; i < 56; ++i) // the accent falls on the second click, then on every accentEvery-th
+            clicks.push_back({1.0 + 0.5 * i, i % c.accentEvery == 1 ? 0.9f : 0.3f});
+        const MusicBeats beats = Detect(clicks, 30.0);
+        EXPECT_EQ(beats.track.beatsPerBar, c.beatsPerBar);
+        ASSERT_EQ(CutEvery(beats), c.cutEvery);
+        const std::vector<double> cuts = EveryNthBeat(beats, c.cutEvery);
+        ASSERT_GE(cuts.size(), 5u);
+        for (double t : cuts)
+            EXPECT_EQ(std::lround((t - 1.0) / 0.5) % c.accentEvery, 1) << t;
+    }
+}
+
 TEST_F(BeatTrackerTest, EveryFourthBeatStartsOnTheAccentedOne)
 {
     std::vector<Click> clicks;
