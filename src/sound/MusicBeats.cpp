@@ -2,6 +2,7 @@
 #include "core/SpokenNumbers.h"
 #include "platform/audio/MusicReader.h"
 #include "platform/audio/OnsetEnvelope.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -72,7 +73,7 @@ std::string AtLines(const std::vector<double>& times)
     char line[48];
     for (double t : times)
     {
-        std::snprintf(line, sizeof line, "at %.3f\n", t);
+        std::snprintf(line, sizeof line, "at %.3f\n", std::max(t, 0.0));
         text += line;
     }
     return text;

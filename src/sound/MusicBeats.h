@@ -34,7 +34,8 @@ std::vector<double> EveryNthBeat(const MusicBeats& beats, size_t every);
 // metre), doubled or halved until a shot lasts between 3 and 7 seconds at the tempo found.
 size_t CutEvery(const MusicBeats& beats);
 
-// "at SECONDS" lines, one a time.
+// "at SECONDS" lines, one a time. A time before the start (the tracker may put the first beat a few
+// milliseconds early) is written as 0: a sync file's time has no sign, and its reader drops one that has.
 std::string AtLines(const std::vector<double>& times);
 
 // What was found, for the author: "96 beats at 120 BPM".

@@ -1,6 +1,9 @@
 #include "render/RenderOutput.h"
 #include "render/FfmpegSink.h"
 #include "render/PngSequenceSink.h"
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +13,10 @@ namespace render
 {
 namespace
 {
+// Names that promise another kind of video than the MP4 that is written.
+constexpr std::array<const char*, 12> OTHER_VIDEO_FORMATS = {
+    ".avi", ".mkv", ".webm", ".mov", ".ogv", ".flv", ".wmv", ".mpg", ".mpeg", ".ts", ".gif", ".apng"};
+
 // One number directive (%d or %05d); %% stands for a percent sign.
 const std::regex NUMBER_DIRECTIVE("%0?[1-9]?d");
 
@@ -20,6 +27,13 @@ bool HasOneNumberDirective(const std::string& pattern)
     if (std::distance(first, std::sregex_iterator()) != 1)
         return false;
     return std::regex_replace(plain, NUMBER_DIRECTIVE, "").find('%') == std::string::npos;
+}
+
+std::string LowerCase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
 }
 
 std::string WavNameFor(const std::string& pattern)
@@ -38,7 +52,15 @@ bool NameOutputs(const std::string& output, OutputNames& names, std::string& err
     const std::filesystem::path path(output);
     names = {};
     names.frames = output;
-    if (path.extension() != ".png")
+    const std::string extension = LowerCase(path.extension().string());
+    if (std::find(OTHER_VIDEO_FORMATS.begin(), OTHER_VIDEO_FORMATS.end(), extension) !=
+        OTHER_VIDEO_FORMATS.end())
+    {
+        error = "the video is written as MP4: name it .mp4 or .m4v, not " + path.filename().string() +
+                " (or give a pattern of PNG frames such as frame%05d.png)";
+        return false;
+    }
+    if (extension != ".png")
         return true;
     if (!HasOneNumberDirective(path.filename().string()))
     {

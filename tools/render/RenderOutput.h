@@ -40,7 +40,8 @@ struct OutputNames
     std::string wav;    // with png only
 };
 
-// False, with the reason, for a .png output without exactly one number directive.
+// False, with the reason, for a .png output (in any letter case) without exactly one number directive,
+// and for a video named as another format than the MP4 written (.avi, .mkv, .webm ...).
 bool NameOutputs(const std::string& output, OutputNames& names, std::string& error);
 // The frame's file name from the pattern.
 std::string FrameFileName(const std::string& pattern, uint64_t frame);

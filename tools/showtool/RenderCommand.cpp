@@ -123,7 +123,8 @@ void AddRenderCommand(CLI::App& app, int& exitCode)
         ->required()
         ->type_name("");
     command
-        ->add_option("OUTPUT", options->output, "the video file, or a PNG pattern such as out/frame%05d.png")
+        ->add_option("OUTPUT", options->output,
+                     "the MP4 video (out.mp4), or a PNG pattern such as out/frame%05d.png")
         ->required()
         ->type_name("");
     command

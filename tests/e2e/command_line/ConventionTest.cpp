@@ -43,6 +43,8 @@ const UsageCase USAGE_ERRORS[] = {
     {SHOWTOOL, "render show out.mp4 --fps fast", "showtool render: ", "--fps fast is not a frame rate"},
     {SHOWTOOL, "render show out.png --seconds 1", "showtool render: ", "number"},
     {SHOWTOOL, "render show out.mp4", "showtool render: ", "give the length with --seconds"},
+    {SHOWTOOL, "render show out.avi --seconds 1",
+     "showtool render: ", "written as MP4: name it .mp4 or .m4v"},
     {SHOWTOOL, "render show out.mp4 --seconds", "showtool render: ", "--seconds needs a value: SECONDS"},
     {SHOWTOOL, "render show out.mp4 --seconds soon",
      "showtool render: ", "--seconds: 'soon' is not a number"},

@@ -202,10 +202,18 @@ TEST(RenderOutput, NamesFramesAndTheirSound)
         bool ok, png;
         const char* wav;
     } cases[] = {
-        {"show.mp4", true, false, ""},           {"out/frame%05d.png", true, true, "out/frame.wav"},
-        {"shot-%d.png", true, true, "shot.wav"}, {"%04d.png", true, true, "audio.wav"},
-        {"frame.png", false, false, ""},         {"%d-%d.png", false, false, ""},
+        {"show.mp4", true, false, ""},
+        {"out/frame%05d.png", true, true, "out/frame.wav"},
+        {"shot-%d.png", true, true, "shot.wav"},
+        {"%04d.png", true, true, "audio.wav"},
+        {"frame.png", false, false, ""},
+        {"%d-%d.png", false, false, ""},
         {"%s%d.png", false, false, ""},
+        {"Show.M4V", true, false, ""},
+        {"out/F%03d.PNG", true, true, "out/F.wav"},
+        {"show.avi", false, false, ""},
+        {"show", true, false, ""},
+        {"show.MKV", false, false, ""},
     };
     for (const auto& c : cases)
     {

@@ -1,6 +1,7 @@
 // The beat tracker on generated music: click tracks whose beats are known, at steady and changing
 // tempi, with accented downbeats, and files with no beat or no music.
 #include "sound/MusicBeats.h"
+#include "sound/SyncFile.h"
 #include "support/ScratchDir.h"
 #include "unit/sound/AudioFixtures.h"
 #include <gtest/gtest.h>
@@ -105,6 +106,10 @@ TEST_F(BeatTrackerTest, EveryFourthBeatStartsOnTheAccentedOne)
         EXPECT_EQ(std::lround((t - 1.0) / period) % 4, 2) << t;
     EXPECT_EQ(EveryNthBeat(beats, 1).size(), beats.track.beats.size());
     EXPECT_EQ(AtLines({2.5, 7.25}), "at 2.500\nat 7.250\n");
+    // A first beat a moment before the start stays a line the sync file's reader takes.
+    const std::string early = AtLines({-0.003, 2.5});
+    EXPECT_EQ(early, "at 0.000\nat 2.500\n");
+    EXPECT_EQ(ParseSyncFile(early.data(), early.size()).times.size(), 2u);
 }
 
 TEST_F(BeatTrackerTest, SilenceHasNoBeatAndNoMusicIsRefused)
