@@ -1,4 +1,5 @@
 #include "platform/audio/SndfileSource.h"
+#include "platform/audio/SndfileLock.h"
 
 extern "C"
 {
@@ -19,12 +20,9 @@ constexpr sf_count_t LONGEST_SECONDS = 7 * 24 * 3600;
 std::unique_ptr<SndfileSource> SndfileSource::Open(int fileDescriptor)
 {
     SF_INFO info = {};
-    SNDFILE* file;
+    SNDFILE* file = nullptr;
     {
-        // A file that libsndfile refuses has its reason written into one buffer of the library's for
-        // the whole process: the player's load and the beat worker's may refuse a file at once.
-        static std::mutex opening;
-        std::lock_guard guard(opening);
+        std::lock_guard guard(SndfileLock());
         file = sf_open_fd(fileDescriptor, SFM_READ, &info, SF_FALSE);
     }
     if (file == nullptr)
