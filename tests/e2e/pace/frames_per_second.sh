@@ -60,8 +60,10 @@ echo "default: $paced frames/s (median frame: $paced_median a second), $paced_cp
 # Half the frames: clearly less CPU time (the sound and the rest of the process do not halve).
 above "$(awk -v a="$paced_cpu" 'BEGIN { print a * 0.8 }')" "$capped_cpu" ||
   fail "--fps 30 took $capped_cpu CPU s a second, not clearly less than the default's $paced_cpu"
-# A window this small draws in a millisecond or two even in software: unpaced, far more than 60.
-above "$unpaced" 90 || fail "--fps 0 drew $unpaced frames a second: still paced?"
+# A window this small draws in a millisecond or two even in software: unpaced, far more than 60. The
+# median frame says it on a busy machine too, where late frames bring the count down.
+above "$unpaced_median" 90 ||
+  fail "--fps 0 drew $unpaced frames a second (median frame: $unpaced_median a second): still paced?"
 # Xvfb does not say its refresh rate, and its swaps do not wait: the show paces them to 60. Never more.
 above 65 "$paced" && above 65 "$paced_median" ||
   fail "the default pace drew $paced frames a second (median frame: $paced_median a second), above 65"

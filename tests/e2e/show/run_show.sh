@@ -463,17 +463,22 @@ page_down_changes_camera)
   start_show
   wait_for_fade_in
   wait_for_fade_in_end
-  shot a; sleep 2; shot b # the scene's own motion over as long as the key gets below
+  # The scene's own motion over 2 s; the picture after the key is held to twice as much motion as the
+  # time since the shot before it allows (at least a quarter of 2 s), so that a shot a loaded machine
+  # takes late is not taken for the cut.
+  shot a; sleep 2; shot b
   still=$(difference a b)
-  limit=$(awk -v s="$still" 'BEGIN { print 2 * s + 0.02 }')
+  before=$(date +%s.%N)
   xdotool key Next
   for _ in $(seq 4); do # a loaded machine may take a while to draw the next frame
     sleep 0.5
     shot c
+    limit=$(awk -v s="$still" -v t="$(awk -v b="$before" -v n="$(date +%s.%N)" 'BEGIN { print n - b }')" \
+      'BEGIN { f = t / 2; if (f < 0.25) f = 0.25; print 2 * s * f + 0.02 }')
     cut=$(difference b c)
     above "$cut" "$limit" && break
   done
-  above "$cut" "$limit" || fail "Page Down changed the picture by $cut, the animation alone by $still"
+  above "$cut" "$limit" || fail "Page Down changed the picture by $cut, the animation alone by $still in 2 s"
   xdotool key Escape
   expect_exit 0
   ;;
