@@ -1,4 +1,5 @@
 #include "platform/audio/SndfileSource.h"
+#include "platform/audio/SndfileLock.h"
 
 extern "C"
 {
@@ -18,7 +19,11 @@ constexpr sf_count_t LONGEST_SECONDS = 7 * 24 * 3600;
 std::unique_ptr<SndfileSource> SndfileSource::Open(int fileDescriptor)
 {
     SF_INFO info = {};
-    SNDFILE* file = sf_open_fd(fileDescriptor, SFM_READ, &info, SF_FALSE);
+    SNDFILE* file = nullptr;
+    {
+        std::lock_guard guard(SndfileLock());
+        file = sf_open_fd(fileDescriptor, SFM_READ, &info, SF_FALSE);
+    }
     if (file == nullptr)
         return nullptr;
     std::unique_ptr<SndfileSource> source(new SndfileSource(file));

@@ -1,4 +1,5 @@
 #include "platform/audio/WavFile.h"
+#include "platform/audio/SndfileLock.h"
 #include <algorithm>
 #include <cmath>
 #include <sndfile.h>
@@ -22,6 +23,7 @@ bool WavFileWriter::Open(const std::string& path, uint32_t sampleRate, std::stri
     info.samplerate = static_cast<int>(sampleRate);
     info.channels = CHANNELS;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    std::lock_guard guard(SndfileLock());
     m_file = sf_open(path.c_str(), SFM_WRITE, &info);
     if (m_file == nullptr)
         reason = sf_strerror(nullptr);
@@ -49,6 +51,7 @@ bool WavFileWriter::Close(std::string& reason)
         return true;
     SNDFILE* file = m_file;
     m_file = nullptr;
+    std::lock_guard guard(SndfileLock());
     if (sf_close(file) == 0)
         return true;
     reason = sf_strerror(nullptr);

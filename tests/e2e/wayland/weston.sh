@@ -10,7 +10,8 @@ scale=$1 size=$2; shift 2
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
 weston_pid=
-trap '[ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$runtime"' EXIT
+# The exit code stays the script's: weston's own, which wait returns, does not replace it.
+trap 'set +e; [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$runtime"' EXIT
 export XDG_RUNTIME_DIR=$runtime
 weston --backend=x11-backend.so --use-pixman --no-config --shell=kiosk-shell.so --socket=wayland-test \
   --width="${size%x*}" --height="${size#*x}" --scale="$scale" --log="$runtime/weston.log" >/dev/null 2>&1 &

@@ -1,5 +1,6 @@
 // The real output path: the sound system opens SDL's disk audio driver, SDL's audio thread pulls the
-// mixer, and the file it writes holds the track, audible, for exactly as long as the track lasts.
+// mixer, and the file it writes holds the track, audible, for exactly as long as the track lasts; and
+// with a device (which never waits for beats) the next stream's cuts are there when it loads.
 #include "sound/SoundSystem.h"
 #include "support/ScratchDir.h"
 #include "unit/sound/AudioFixtures.h"
@@ -63,5 +64,36 @@ TEST(DiskOutput, PlaysATrackThroughSdlForItsWholeLength)
     for (auto it = first; it != last.base(); ++it)
         peak = std::max(peak, std::abs(*it));
     EXPECT_GT(peak, 0.1f);
+}
+
+TEST(DiskOutput, TheNextStreamsCutsAreSetWhenItLoads)
+{
+    std::filesystem::path dir = support::MakeScratchDir("disk-output-next");
+    std::vector<fixtures::Click> clicks;
+    for (int i = 0; i < 16; ++i)
+        clicks.push_back({0.5 + 0.5 * i, i % 4 == 0 ? 0.9f : 0.4f});
+    for (const char* name : {"one.wav", "two.wav"})
+        ASSERT_TRUE(fixtures::WriteClicks(dir / name, clicks, 9.0));
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", (dir / "out.raw").c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "2", 1);
+
+    SoundSystem* sound = CreateSoundSystem();
+    sound->Create(nullptr, 0, -1, 44100);
+    for (const char* name : {"one.wav", "two.wav"})
+        sound->AddTrack((dir / name).c_str(), 50);
+    ASSERT_TRUE(sound->PlayNext());
+    std::vector<double> ahead;
+    sound->GetBeatWorker()->Wait((dir / "two.wav").string(), ahead); // tracked while the first plays
+    ASSERT_FALSE(ahead.empty());
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (sound->GetCurrentIndex() == 0 && std::chrono::steady_clock::now() < deadline)
+    {
+        sound->DeliverNotices(); // the first track's end loads the second in here
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(sound->GetCurrentIndex(), 1u) << "the first track's end was never delivered";
+    EXPECT_EQ(sound->GetSyncs().size(), ahead.size()) << "the cuts before any delivery of the second";
+    DestroySoundSystem();
 }
 } // namespace

@@ -1,0 +1,10 @@
+#include "platform/audio/SndfileLock.h"
+
+namespace platform
+{
+std::mutex& SndfileLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+} // namespace platform
