@@ -84,18 +84,41 @@ int UnknownCommand(CLI::App& app, const std::string& name)
     return UsageError("", "unknown command '" + name + "'; the commands are: " + Listed(CommandNames(app)));
 }
 
-// "help CMD" becomes "CMD --help" and "help" alone "--help"; the program's options before it stay.
+// The program's own options, as the parser knows them: "-q", "--verbose", and each letter of "-qv".
+bool IsProgramOption(CLI::App& app, const std::string& arg)
+{
+    if (arg.rfind("--", 0) == 0)
+        return app.get_option_no_throw(arg.substr(0, arg.find('='))) != nullptr;
+    for (size_t i = 1; i < arg.size(); ++i)
+        if (app.get_option_no_throw(std::string("-") + arg[i]) == nullptr)
+            return false;
+    return arg.size() > 1;
+}
+
+// "help CMD" becomes "CMD --help" and "help" alone "--help"; the program's options, before it or
+// after it, stay before the command. Relies on the help flag being the program's option too.
 std::optional<int> RewriteHelp(CLI::App& app, std::vector<std::string>& args, size_t at)
 {
     std::vector<std::string> rewritten(args.begin(), args.begin() + long(at));
-    if (at + 2 < args.size())
-        return UsageError(HELP_COMMAND, Unexpected(args[at + 2]));
-    if (at + 1 < args.size())
+    std::string command;
+    for (size_t i = at + 1; i < args.size(); ++i)
     {
-        if (!IsCommand(app, args[at + 1]))
-            return UnknownCommand(app, args[at + 1]);
-        rewritten.push_back(args[at + 1]);
+        const std::string& arg = args[i];
+        if ((arg == "-h" || arg == "--help") && command.empty())
+            command = HELP_COMMAND; // "help --help": the help of help itself
+        else if (arg.size() > 1 && arg[0] == '-' && !IsProgramOption(app, arg))
+            return UsageError(HELP_COMMAND, "unknown option '" + arg.substr(0, arg.find('=')) + "'");
+        if (arg.size() > 1 && arg[0] == '-')
+            rewritten.push_back(arg);
+        else if (!command.empty())
+            return UsageError(HELP_COMMAND, Unexpected(arg));
+        else if (!IsCommand(app, arg))
+            return UnknownCommand(app, arg);
+        else
+            command = arg;
     }
+    if (!command.empty())
+        rewritten.push_back(command);
     rewritten.push_back("--help");
     args = rewritten;
     return std::nullopt;
@@ -118,17 +141,6 @@ std::string Explained(const CLI::ParseError& error)
     if (std::regex_match(text, match, NOT_CONVERTED))
         return match.str(1) + ": '" + match.str(2) + "' is not a number";
     return text;
-}
-
-// The program's own options, as the parser knows them: "-q", "--verbose", and each letter of "-qv".
-bool IsProgramOption(CLI::App& app, const std::string& arg)
-{
-    if (arg.rfind("--", 0) == 0)
-        return app.get_option_no_throw(arg.substr(0, arg.find('='))) != nullptr;
-    for (size_t i = 1; i < arg.size(); ++i)
-        if (app.get_option_no_throw(std::string("-") + arg[i]) == nullptr)
-            return false;
-    return arg.size() > 1;
 }
 
 // Without a command, an option the program does not know is the mistake to name.
@@ -191,8 +203,10 @@ int ParseCommandLine(CLI::App& app, int argc, char** argv)
         each->group("Commands");
     std::vector<std::string> args(argv + 1, argv + argc);
     std::optional<size_t> command = CommandIndex(args);
+    if (command && *command > 0 && args[*command - 1] == "--") // the program's options end before the command
+        args.erase(args.begin() + long(--*command));
     const bool helpAsked = command && args[*command] == HELP_COMMAND;
-    if (helpAsked && !(*command + 1 < args.size() && args[*command + 1][0] == '-'))
+    if (helpAsked)
     {
         if (std::optional<int> refused = RewriteHelp(app, args, *command))
             return *refused;

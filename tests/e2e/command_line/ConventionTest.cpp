@@ -31,6 +31,8 @@ const UsageCase USAGE_ERRORS[] = {
     {SHOWTOOL, "check --bogus=1 .", "showtool check: ", "unknown option '--bogus'"},
     {SHOWTOOL, "check show extra", "showtool check: ", "unexpected argument 'extra'"},
     {SHOWTOOL, "help check extra", "showtool help: ", "unexpected argument 'extra'"},
+    {SHOWTOOL, "help -x check", "showtool help: ", "unknown option '-x'"},
+    {SHOWTOOL, "-q -- check", "showtool check: ", "SHOW-FOLDER is required"},
     {SHOWTOOL, "syncs", "showtool syncs: ", "TRACK is required"},
     {SHOWTOOL, "pack folder", "showtool pack: ", "ARCHIVE is required"},
     {SHOWTOOL, "pack folder out.vfs more.vfs another.vfs",
@@ -90,6 +92,7 @@ TEST(CommandLineConvention, HelpOfACommandIsTheCommandsOwnHelp)
         EXPECT_NE(own.out.find("Usage: showtool " + command + " "), std::string::npos) << own.out;
         EXPECT_EQ(asked.out, own.out);
     }
+    EXPECT_EQ(RunProgram(SHOWTOOL, "help -q check").out, RunProgram(SHOWTOOL, "check --help").out);
     const command_line_test::ProgramRun top = RunProgram(SHOWTOOL, "help");
     EXPECT_EQ(top.exitCode, 0);
     EXPECT_EQ(top.out, RunProgram(SHOWTOOL, "--help").out);
