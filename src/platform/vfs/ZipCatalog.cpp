@@ -12,9 +12,6 @@ namespace platform
 {
 namespace
 {
-constexpr uint32_t CENTRAL_SIGNATURE = 0x02014b50;
-constexpr size_t CENTRAL_SIZE = 46;
-constexpr uint32_t MARK32 = 0xffffffff;
 constexpr uint16_t FLAG_ENCRYPTED = 0x0001;
 constexpr uint16_t METHOD_STORED = 0, METHOD_DEFLATED = 8;
 constexpr uint64_t MAX_DIRECTORY = uint64_t(256) << 20; // far above any show's central directory
@@ -93,27 +90,31 @@ bool ZipCatalog::Read(const char* path, std::string& problem)
         return false;
     }
     std::set<std::string> names;
-    size_t at = 0;
     uint64_t count = 0;
-    for (; at + CENTRAL_SIZE <= directory.size() && Le32(&directory[at]) == CENTRAL_SIGNATURE; ++count)
+    std::string twice;
+    const size_t at =
+        ForEachCentralEntry(directory.data(), directory.size(),
+                            [&](const unsigned char* entry, const unsigned char* nameField, size_t nameLength)
+                            {
+                                std::string name(reinterpret_cast<const char*>(nameField), nameLength);
+                                if (!name.empty() && name.back() != '/' && !names.insert(name).second)
+                                {
+                                    twice = name;
+                                    return false;
+                                }
+                                // As the reader names it when the archive was written with backslashes
+                                // (ZipNames.h).
+                                std::replace(name.begin(), name.end(), '\\', '/');
+                                m_entries[name] = {Le16(entry + 8), Le16(entry + 10), Le32(entry + 16)};
+                                m_zip64Fields = m_zip64Fields || Le32(entry + 20) == MARK32 ||
+                                                Le32(entry + 24) == MARK32 || Le32(entry + 42) == MARK32;
+                                ++count;
+                                return true;
+                            });
+    if (!twice.empty())
     {
-        const unsigned char* entry = &directory[at];
-        const size_t nameLength = Le16(entry + 28);
-        const size_t entrySize = CENTRAL_SIZE + nameLength + Le16(entry + 30) + Le16(entry + 32);
-        if (at + entrySize > directory.size())
-            break;
-        std::string name(reinterpret_cast<const char*>(entry + CENTRAL_SIZE), nameLength);
-        if (!name.empty() && name.back() != '/' && !names.insert(name).second)
-        {
-            problem = "it holds the entry " + name + " twice" + PACK_AGAIN;
-            return false;
-        }
-        // As the reader names it when the archive was written with backslashes (ZipNames.h).
-        std::replace(name.begin(), name.end(), '\\', '/');
-        m_entries[name] = {Le16(entry + 8), Le16(entry + 10), Le32(entry + 16)};
-        m_zip64Fields = m_zip64Fields || Le32(entry + 20) == MARK32 || Le32(entry + 24) == MARK32 ||
-                        Le32(entry + 42) == MARK32;
-        at += entrySize;
+        problem = "it holds the entry " + twice + " twice" + PACK_AGAIN;
+        return false;
     }
     m_count = count;
     if (end.entriesKnown ? count < end.entries : at != directory.size())

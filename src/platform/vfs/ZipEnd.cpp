@@ -13,7 +13,6 @@ constexpr uint32_t END64_SIGNATURE = 0x06064b50;
 constexpr size_t END_SIZE = 22, END64_LOCATOR_SIZE = 20, END64_SIZE = 56;
 constexpr size_t MAX_COMMENT = 0xffff;
 constexpr uint16_t MARK16 = 0xffff;
-constexpr uint32_t MARK32 = 0xffffffff;
 
 using namespace zip;
 

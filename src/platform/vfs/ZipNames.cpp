@@ -13,28 +13,10 @@ namespace platform
 {
 namespace
 {
-constexpr uint32_t CENTRAL_SIGNATURE = 0x02014b50;
 constexpr uint32_t LOCAL_SIGNATURE = 0x04034b50;
-constexpr size_t CENTRAL_SIZE = 46;
 constexpr size_t LOCAL_SIZE = 30;
 
 using namespace zip;
-
-// Each name field of the central directory in turn: f(offset of the entry, name, length).
-template <typename F> void ForEachName(unsigned char* directory, size_t size, F f)
-{
-    size_t at = 0;
-    while (at + CENTRAL_SIZE <= size && Le32(directory + at) == CENTRAL_SIGNATURE)
-    {
-        const size_t nameLength = Le16(directory + at + 28);
-        const size_t entrySize =
-            CENTRAL_SIZE + nameLength + Le16(directory + at + 30) + Le16(directory + at + 32);
-        if (at + entrySize > size)
-            return;
-        f(directory + at, directory + at + CENTRAL_SIZE, nameLength);
-        at += entrySize;
-    }
-}
 
 bool HasBackslash(const unsigned char* name, size_t length)
 {
@@ -75,9 +57,12 @@ bool ReadZipWithSlashedNames(const char* path, uint64_t maxBytes, SlashedZip& ar
     if (!ReadAt(file.get(), directoryOffset, directory.size(), directory.data()))
         return false;
     bool backslashes = false;
-    ForEachName(directory.data(), directory.size(),
-                [&](const unsigned char*, const unsigned char* name, size_t length)
-                { backslashes = backslashes || HasBackslash(name, length); });
+    ForEachCentralEntry(directory.data(), directory.size(),
+                        [&](const unsigned char*, const unsigned char* name, size_t length)
+                        {
+                            backslashes = backslashes || HasBackslash(name, length);
+                            return true;
+                        });
     if (!backslashes)
         return false;
 
@@ -87,14 +72,16 @@ bool ReadZipWithSlashedNames(const char* path, uint64_t maxBytes, SlashedZip& ar
         std::free(bytes);
         return false;
     }
-    ForEachName(bytes + directoryOffset, directorySize,
-                [&](const unsigned char* entry, unsigned char* name, size_t length)
-                {
-                    if (!HasBackslash(name, length))
-                        return;
-                    Slash(name, length);
-                    SlashLocalName(bytes, fileSize, entry);
-                });
+    ForEachCentralEntry(bytes + directoryOffset, directorySize,
+                        [&](const unsigned char* entry, unsigned char* name, size_t length)
+                        {
+                            if (HasBackslash(name, length))
+                            {
+                                Slash(name, length);
+                                SlashLocalName(bytes, fileSize, entry);
+                            }
+                            return true;
+                        });
     archive = {bytes, fileSize};
     return true;
 }
