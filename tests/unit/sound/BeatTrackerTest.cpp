@@ -34,10 +34,10 @@ protected:
     {
         m_dir = support::MakeScratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
-    MusicBeats Detect(const std::vector<Click>& clicks, double length)
+    MusicBeats Detect(const std::vector<Click>& clicks, double length, bool surround = false)
     {
         const std::filesystem::path path = m_dir / "clicks.wav";
-        EXPECT_TRUE(WriteClicks(path, clicks, length));
+        EXPECT_TRUE(WriteClicks(path, clicks, length, surround));
         MusicBeats beats;
         std::string refusal;
         EXPECT_TRUE(DetectBeats(path.c_str(), beats, refusal)) << refusal;
@@ -52,16 +52,18 @@ TEST_F(BeatTrackerTest, BeatsFallOnTheClicksAtSteadyAndChangingTempi)
     {
         const char* name;
         double firstPeriod, secondPeriod; // seconds between clicks before and after 15 s
-    } cases[] = {{"128 a minute", 60.0 / 128, 60.0 / 128},
-                 {"90 a minute", 60.0 / 90, 60.0 / 90},
-                 {"100, then 125 a minute", 0.6, 0.48}};
+        bool surround;                    // the right channel the left's opposite (a mono mix is silence)
+    } cases[] = {{"128 a minute", 60.0 / 128, 60.0 / 128, false},
+                 {"90 a minute", 60.0 / 90, 60.0 / 90, false},
+                 {"100, then 125 a minute", 0.6, 0.48, false},
+                 {"128 a minute in surround", 60.0 / 128, 60.0 / 128, true}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         std::vector<Click> clicks;
         for (double t = 1.0; t < 30.0; t += t < 15.0 ? c.firstPeriod : c.secondPeriod)
             clicks.push_back({t, 0.8f});
-        const MusicBeats beats = Detect(clicks, 31.0);
+        const MusicBeats beats = Detect(clicks, 31.0, c.surround);
         ExpectOnTheClicks(beats.track.beats, clicks);
         EXPECT_NEAR(beats.seconds, 31.0, 0.01);
     }
