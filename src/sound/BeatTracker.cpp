@@ -25,8 +25,10 @@ constexpr double TEMPO_WINDOW = 12.0, TEMPO_STEP = 1.0, TEMPO_STEADINESS = 5.0, 
 // A track shorter than this many periods of the slowest tempo has too little to tell a tempo from.
 constexpr double SHORTEST_IN_PERIODS = 4.0;
 // How hard the beat sequence holds to the tempo (the weight of the squared log ratio of an interval to
-// the period against onsets normalised to unit deviation).
-constexpr double TIGHTNESS = 100.0;
+// the period against onsets normalised to unit deviation). The tempo path follows the music's changes,
+// so the sequence need not give way much: held looser, it jumped to the off-beats for a few bars where
+// they sounded as strong as the beats, while a sudden change of tempo is still followed within a beat.
+constexpr double TIGHTNESS = 150.0;
 // The bars hold three beats when the accents three beats apart are this much more alike than those two
 // or four apart; the metre is told from this many bars at least.
 constexpr double TRIPLE_MARGIN = 1.2;
