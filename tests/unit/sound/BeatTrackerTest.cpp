@@ -70,7 +70,7 @@ TEST_F(BeatTrackerTest, BeatsFallOnTheClicksAtSteadyAndChangingTempi)
 }
 
 // Rhythms whose onsets do not mark every beat alike: the tempo found is the beat's (or twice its
-// period), never the three halves or four thirds of it that such rhythms also repeat at.
+// period), never the three halves, three quarters or four thirds of it that such rhythms also repeat at.
 TEST_F(BeatTrackerTest, TheTempoIsTheBeatsThroughRhythmsInThreesAndShuffles)
 {
     const struct
@@ -84,6 +84,11 @@ TEST_F(BeatTrackerTest, TheTempoIsTheBeatsThroughRhythmsInThreesAndShuffles)
          2.0,
          0.5,
          {{0.0, 0.9f}, {0.5, 0.25f}, {0.75, 0.9f}, {1.0, 0.25f}, {1.5, 0.9f}, {1.5, 0.25f}}},
+        // dotted eighths (three sixteenths) across a bar of four beats at 125 a minute: 3+3+3+3+4
+        {"dotted eighths across the bar",
+         1.92,
+         0.48,
+         {{0.0, 0.9f}, {0.36, 0.5f}, {0.72, 0.8f}, {0.96, 0.3f}, {1.08, 0.5f}, {1.44, 0.8f}}},
         // rows of 0.12, 0.12, 0.06 and 0.06 s: an even beat of 0.36 s, its onsets unevenly spaced
         {"a shuffle", 0.36, 0.36, {{0.0, 0.9f}, {0.12, 0.5f}, {0.24, 0.5f}, {0.30, 0.4f}}},
     };
