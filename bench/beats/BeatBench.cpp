@@ -3,7 +3,8 @@
 // through the project's own decoder), its beats are tracked from that file as any stream's would be, and
 // so are aubio's, by "aubio beat" with its defaults (unless --no-aubio). A beat falls every 2, 4, 8 or 16
 // rows of a pattern; the level that fits a tracker's beats best is its truth. Those levels cannot
-// describe a beat of 3, 6 or 12 rows, so each tracker is also scored with them added, apart. Scores:
+// describe a beat of 3, 6 or 12 rows, so each tracker is also scored with them added, apart, and at the
+// beat and bar that a module's author set where its file says them (Impulse Tracker files). Scores:
 // F-measure with 70 ms tolerance, beats between 5 and 55 s. Prints the table (markdown) and the summary
 // lines on standard output.
 #include "platform/audio/ModuleDecoder.h"
@@ -124,13 +125,21 @@ std::pair<uint64_t, uint64_t> RowRange(const bench::RowStarts& rows)
     return {shortest, longest};
 }
 
-// Impulse Tracker files say how many rows their author's beat takes (the row highlight); 0 for others.
-int OwnRowsPerBeat(const std::string& module)
+// Impulse Tracker files say how many rows their author's beat and bar take (the row highlights); 0 for
+// others.
+struct OwnMetre
+{
+    int beat = 0, bar = 0;
+};
+
+OwnMetre OwnRows(const std::string& module)
 {
     std::ifstream in(module, std::ios::binary);
     char header[0x20] = {};
     in.read(header, sizeof header);
-    return in && std::string(header, 4) == "IMPM" ? static_cast<unsigned char>(header[0x1E]) : 0;
+    if (!in || std::string(header, 4) != "IMPM")
+        return {};
+    return {static_cast<unsigned char>(header[0x1E]), static_cast<unsigned char>(header[0x1F])};
 }
 
 // Why the rows' truth cannot describe a track's beat, or nothing: its rows change length (so a level
@@ -140,7 +149,7 @@ std::string Irregularity(const std::string& module, const bench::RowStarts& rows
     const auto [shortest, longest] = RowRange(rows);
     if (static_cast<double>(longest) > 1.05 * static_cast<double>(shortest))
         return "rows change length";
-    const int own = OwnRowsPerBeat(module);
+    const int own = OwnRows(module).beat;
     if (own > 0 && std::find(std::begin(LEVELS), std::end(LEVELS), own) == std::end(LEVELS) && own != 1)
         return "a beat of " + std::to_string(own) + " rows";
     return "";
@@ -180,6 +189,7 @@ double Median(std::vector<double> values)
 struct Scores
 {
     std::vector<double> ours, theirs, oursTriple, theirsTriple;
+    std::vector<double> oursOwn, theirsOwn; // of the tracks that say their beat and bar
 };
 
 void PrintSummary(const char* prefix, const std::vector<double>& ours, const std::vector<double>& theirs)
@@ -208,9 +218,10 @@ int main(int argc, char** argv)
     const std::filesystem::path work = argv[1];
     Scores scores;
     std::vector<double> speeds;
-    std::printf("| track | F | level (rows) | F, 3/6/12 rows too | level | beats | aubio F | aubio level | "
-                "aubio F, 3/6/12 rows too | beats a bar | tracked, x real time | note |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+    std::printf(
+        "| track | F | level (rows) | F, 3/6/12 rows too | level | F, its own beat or bar | level | beats | "
+        "aubio F | aubio level | aubio F, 3/6/12 rows too | beats a bar | tracked, x real time | note |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (int i = 2; i < argc; ++i)
     {
         const std::string module = argv[i];
@@ -235,10 +246,26 @@ int main(int argc, char** argv)
         const std::vector<double> theirBeats = aubio ? AubioBeats(wav) : std::vector<double>{};
         const Fit theirs = BestFit(rows, theirBeats, LEVELS),
                   theirsTriple = BestFit(rows, theirBeats, TRIPLE_LEVELS);
-        std::printf("| %s | %.3f | %d | %.3f | %d | %zu | %.3f | %d | %.3f | %zu | %.0f | %s |\n",
-                    name.c_str(), fit.f, fit.level, triple.f, triple.level, beats.track.beats.size(),
-                    theirs.f, theirs.level, theirsTriple.f, beats.track.beatsPerBar, speed,
-                    Irregularity(module, rows).c_str());
+        // Judged at the beat and the bar the module's author set, where the file says them.
+        const OwnMetre metre = OwnRows(module);
+        Fit own;
+        if (metre.beat > 0)
+        {
+            const int ownLevels[] = {metre.beat, metre.bar > 0 ? metre.bar : metre.beat};
+            own = BestFit(rows, beats.track.beats, ownLevels);
+            scores.oursOwn.push_back(own.f);
+            scores.theirsOwn.push_back(BestFit(rows, theirBeats, ownLevels).f);
+        }
+        char ownF[16] = "-", ownLevel[16] = "-";
+        if (metre.beat > 0)
+        {
+            std::snprintf(ownF, sizeof ownF, "%.3f", own.f);
+            std::snprintf(ownLevel, sizeof ownLevel, "%d", own.level);
+        }
+        std::printf("| %s | %.3f | %d | %.3f | %d | %s | %s | %zu | %.3f | %d | %.3f | %zu | %.0f | %s |\n",
+                    name.c_str(), fit.f, fit.level, triple.f, triple.level, ownF, ownLevel,
+                    beats.track.beats.size(), theirs.f, theirs.level, theirsTriple.f, beats.track.beatsPerBar,
+                    speed, Irregularity(module, rows).c_str());
         scores.ours.push_back(fit.f);
         scores.oursTriple.push_back(triple.f);
         scores.theirs.push_back(theirs.f);
@@ -251,6 +278,9 @@ int main(int argc, char** argv)
     std::printf("\n");
     PrintSummary("", scores.ours, scores.theirs);
     PrintSummary("triple_", scores.oursTriple, scores.theirsTriple);
+    if (!scores.oursOwn.empty())
+        PrintSummary("own_", scores.oursOwn, scores.theirsOwn);
+    std::printf("own_tracks %zu\n", scores.oursOwn.size());
     std::printf("tracks %zu\nslowest_x_real_time %.0f\nmedian_x_real_time %.0f\n", scores.ours.size(),
                 *std::min_element(speeds.begin(), speeds.end()), Median(speeds));
     return 0;

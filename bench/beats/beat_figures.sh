@@ -22,6 +22,8 @@ value() { awk -v k="$1" '$1 == k { print $2 }' "$work/table.md"; }
     echo "2, 4, 8 or 16 rows of a pattern, and each tracker is scored at the level that fits it best. These"
     echo "levels cannot describe a beat of 3, 6 or 12 rows (a triple metre, or a shuffle): the columns"
     echo "\"3/6/12 rows too\" score the same beats with those levels added, apart from the target's measure."
+    echo "\"its own beat or bar\" scores them at the beat and the bar that the module's author set (the row"
+    echo "highlights of an Impulse Tracker file; \"-\" where the file says none), whichever fits better."
     echo "F-measure with a 70 ms tolerance between 5 and 55 s. \"aubio F\" is \`aubio beat\` with its defaults on"
     echo "the same WAV file, at its own best level. \"beats a bar\" is the metre the tracker found (3 or 4)."
     echo "Speed: the whole file decoded and tracked on one core (thread CPU time), on a machine shared with"
@@ -31,6 +33,7 @@ value() { awk -v k="$1" '$1 == k { print $2 }' "$work/table.md"; }
     echo "|---|---|---|---|---|---|---|"
     echo "| 2, 4, 8, 16 rows (the target's measure) | $(value median_f) | $(value lowest_f) | $(value below_06) | $(value aubio_median_f) | $(value aubio_lowest_f) | $(value tracks) |"
     echo "| 2, 3, 4, 6, 8, 12, 16 rows | $(value triple_median_f) | $(value triple_lowest_f) | $(value triple_below_06) | $(value triple_aubio_median_f) | $(value triple_aubio_lowest_f) | $(value tracks) |"
+    echo "| the module's own beat or bar | $(value own_median_f) | $(value own_lowest_f) | $(value own_below_06) | $(value own_aubio_median_f) | $(value own_aubio_lowest_f) | $(value own_tracks) |"
     echo
     echo "Targets: median F >= 0.85, no track below 0.6; tracking >= 50x real time (slowest here:"
     echo "$(value slowest_x_real_time)x, median $(value median_x_real_time)x)."
