@@ -11,10 +11,19 @@ namespace
 constexpr double SLOWEST_BPM = 40.0, FASTEST_BPM = 240.0;
 // The tempo's preference: a log-normal weight around 120 beats a minute, an octave wide.
 constexpr double PREFERRED_PERIOD = 0.5, PREFERENCE_OCTAVES = 1.0;
-constexpr int COMB_TEETH = 4;
-// The tempo is judged over windows this long, this far apart; changing it by an octave from one
-// window to the next costs as much as this many natural-log units of fit.
-constexpr double TEMPO_WINDOW = 8.0, TEMPO_STEP = 1.0, TEMPO_STEADINESS = 5.0, OCTAVE_JUMP = 2.0;
+// The candidate tempi lie this far apart (as a ratio): fine enough that the comb's last tooth still
+// falls within a hop of the multiple it stands for.
+constexpr double CANDIDATE_RATIO = 1.005;
+// A period is judged by its first eight multiples: two bars of four beats, so that the beat's comb holds
+// the bar's repetitions. Music whose rhythm moves in threes (the 3+3+2 of so many bass lines) repeats
+// almost as well at one and a half beats as at one, and only the bar tells them apart.
+constexpr int COMB_TEETH = 8;
+// The tempo is judged over windows this long (long enough for the comb's teeth at the slowest tempo),
+// this far apart; changing it by an octave from one window to the next costs as much as this many
+// natural-log units of fit.
+constexpr double TEMPO_WINDOW = 12.0, TEMPO_STEP = 1.0, TEMPO_STEADINESS = 5.0, OCTAVE_JUMP = 2.0;
+// A track shorter than this many periods of the slowest tempo has too little to tell a tempo from.
+constexpr double SHORTEST_IN_PERIODS = 4.0;
 // How hard the beat sequence holds to the tempo (the weight of the squared log ratio of an interval to
 // the period against onsets normalised to unit deviation).
 constexpr double TIGHTNESS = 100.0;
@@ -59,29 +68,69 @@ double At(const std::vector<double>& values, double index)
     return values[low] * (1.0 - part) + values[low + 1] * part;
 }
 
-// The tempo's candidates: periods in hops, one hop apart, from the fastest tempo to the slowest.
+// The tempo's candidates: periods in hops, CANDIDATE_RATIO apart, from the fastest tempo to the slowest.
 std::vector<double> Candidates(double hop)
 {
     std::vector<double> periods;
-    for (double period = 60.0 / FASTEST_BPM / hop; period <= 60.0 / SLOWEST_BPM / hop; period += 1.0)
-        periods.push_back(period);
+    const double fastest = 60.0 / FASTEST_BPM / hop, slowest = 60.0 / SLOWEST_BPM / hop;
+    for (double k = 0; fastest * std::pow(CANDIDATE_RATIO, k) <= slowest; ++k)
+        periods.push_back(fastest * std::pow(CANDIDATE_RATIO, k));
     return periods;
 }
 
-// How well each candidate period fits the onsets from `from` to `to`: the autocorrelation gathered
-// by a comb of its multiples, weighted by the preference, scaled so that the best is 1.
-std::vector<double> CombScores(const std::vector<double>& onsets, size_t from, size_t to,
-                               const std::vector<double>& periods, double hop)
+// The onsets' autocorrelation over a window that moves forward along them: each move adds the products
+// of the onsets that come in and takes out those of the onsets that leave, so that a window costs the
+// length of its step, not its own length, times the lags.
+class SlidingCorrelation
 {
-    const size_t maxLag = static_cast<size_t>(std::ceil(periods.back() * COMB_TEETH)) + 1;
-    std::vector<double> ac(maxLag + 1, 0.0);
-    for (size_t lag = 0; lag <= maxLag && from + lag < to; ++lag)
+public:
+    SlidingCorrelation(const std::vector<double>& onsets, size_t maxLag)
+        : m_onsets(onsets), m_sums(maxLag + 1, 0.0), m_ac(maxLag + 1, 0.0)
     {
-        double sum = 0.0;
-        for (size_t i = from; i + lag < to; ++i)
-            sum += onsets[i] * onsets[i + lag];
-        ac[lag] = sum / static_cast<double>(to - from - lag);
     }
+
+    // The autocorrelation of the onsets from `from` to `to` at every lag (0 past the window's length);
+    // neither end may move back.
+    const std::vector<double>& Over(size_t from, size_t to)
+    {
+        for (; m_to < to; ++m_to)
+            ComeIn(m_to);
+        for (; m_from < from; ++m_from)
+            Leave(m_from);
+        for (size_t lag = 0; lag < m_ac.size(); ++lag)
+            m_ac[lag] = from + lag < to ? m_sums[lag] / static_cast<double>(to - from - lag) : 0.0;
+        return m_ac;
+    }
+
+private:
+    // Onset `j` comes in at the window's end: its products with the onsets before it in the window.
+    void ComeIn(size_t j)
+    {
+        if (m_onsets[j] == 0.0)
+            return;
+        const size_t reach = std::min(j - m_from, m_sums.size() - 1);
+        for (size_t lag = 0; lag <= reach; ++lag)
+            m_sums[lag] += m_onsets[j - lag] * m_onsets[j];
+    }
+    // Onset `i` leaves at the window's start: its products with the onsets after it in the window.
+    void Leave(size_t i)
+    {
+        if (m_onsets[i] == 0.0)
+            return;
+        const size_t reach = std::min(m_to - 1 - i, m_sums.size() - 1);
+        for (size_t lag = 0; lag <= reach; ++lag)
+            m_sums[lag] -= m_onsets[i] * m_onsets[i + lag];
+    }
+
+    const std::vector<double>& m_onsets;
+    std::vector<double> m_sums, m_ac;
+    size_t m_from = 0, m_to = 0;
+};
+
+// How well each candidate period fits the onsets whose autocorrelation is `ac`: the autocorrelation
+// gathered by a comb of its multiples, weighted by the preference, scaled so that the best is 1.
+std::vector<double> CombScores(const std::vector<double>& ac, const std::vector<double>& periods, double hop)
+{
     std::vector<double> scores(periods.size(), 0.0);
     double best = 0.0;
     for (size_t k = 0; k < periods.size(); ++k)
@@ -119,7 +168,7 @@ std::vector<double> LocalPeriods(const std::vector<double>& onsets, double hop)
     const size_t n = onsets.size();
     const size_t window = static_cast<size_t>(TEMPO_WINDOW / hop),
                  step = static_cast<size_t>(TEMPO_STEP / hop);
-    if (periods.empty() || n < static_cast<size_t>(periods.back() * COMB_TEETH) + 2)
+    if (periods.empty() || n < static_cast<size_t>(periods.back() * SHORTEST_IN_PERIODS) + 2)
         return {};
     std::vector<size_t> starts;
     for (size_t start = 0; start + window < n; start += step)
@@ -127,12 +176,20 @@ std::vector<double> LocalPeriods(const std::vector<double>& onsets, double hop)
     if (starts.empty())
         starts.push_back(0);
     const size_t states = periods.size();
+    // The candidates lie a constant ratio apart, so a change's cost depends only on how many apart.
+    std::vector<double> changeCost(2 * states - 1);
+    for (size_t d = 0; d < states; ++d)
+    {
+        changeCost[states - 1 + d] = TempoChangeCost(periods[d] / periods[0]);
+        changeCost[states - 1 - d] = TempoChangeCost(periods[0] / periods[d]);
+    }
+    SlidingCorrelation correlation(onsets, static_cast<size_t>(std::ceil(periods.back() * COMB_TEETH)) + 1);
     std::vector<double> total(states), next(states);
     std::vector<std::vector<size_t>> back(starts.size(), std::vector<size_t>(states, 0));
     for (size_t w = 0; w < starts.size(); ++w)
     {
         const std::vector<double> fit =
-            CombScores(onsets, starts[w], std::min(n, starts[w] + window), periods, hop);
+            CombScores(correlation.Over(starts[w], std::min(n, starts[w] + window)), periods, hop);
         for (size_t k = 0; k < states; ++k)
         {
             const double emission = std::log(std::max(fit[k], 1e-6));
@@ -144,7 +201,7 @@ std::vector<double> LocalPeriods(const std::vector<double>& onsets, double hop)
             double best = -1e300;
             for (size_t j = 0; j < states; ++j)
             {
-                if (const double s = total[j] - TempoChangeCost(periods[k] / periods[j]); s > best)
+                if (const double s = total[j] - changeCost[states - 1 + k - j]; s > best)
                 {
                     best = s;
                     back[w][k] = j;

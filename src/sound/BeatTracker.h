@@ -1,9 +1,9 @@
 // Beats from an onset envelope (platform/audio/OnsetEnvelope): the tempo of each part of the track, found
-// from the envelope's autocorrelation with its multiples (a comb) under a broad preference for 120
-// beats a minute, held steady from part to part but free to halve or double, then the beats themselves by
-// dynamic programming, which finds the sequence that falls on the strongest onsets while keeping close to
-// that tempo from beat to beat. So the beats lock to the onsets in phase and keep steady through bars with
-// nothing on the beat.
+// from the envelope's autocorrelation at the multiples of each tempo's period up to two bars (a comb)
+// under a broad preference for 120 beats a minute, held steady from part to part but free to halve or
+// double, then the beats themselves by dynamic programming, which finds the sequence that falls on the
+// strongest onsets while keeping close to that tempo from beat to beat. So the beats lock to the onsets
+// in phase and keep steady through bars with nothing on the beat.
 #pragma once
 #include <cstddef>
 #include <vector>

@@ -67,6 +67,38 @@ TEST_F(BeatTrackerTest, BeatsFallOnTheClicksAtSteadyAndChangingTempi)
     }
 }
 
+// Rhythms whose onsets do not mark every beat alike: the tempo found is the beat's (or twice its
+// period), never the three halves or four thirds of it that such rhythms also repeat at.
+TEST_F(BeatTrackerTest, TheTempoIsTheBeatsThroughRhythmsInThreesAndShuffles)
+{
+    const struct
+    {
+        const char* name;
+        double cycle, beat;        // seconds of one figure, and of the beat it holds
+        std::vector<Click> figure; // its onsets, from the figure's start
+    } cases[] = {
+        // 3+3+2 eighths over four beats at 120 a minute, a light tick on each beat
+        {"a bass line in threes",
+         2.0,
+         0.5,
+         {{0.0, 0.9f}, {0.5, 0.25f}, {0.75, 0.9f}, {1.0, 0.25f}, {1.5, 0.9f}, {1.5, 0.25f}}},
+        // rows of 0.12, 0.12, 0.06 and 0.06 s: an even beat of 0.36 s, its onsets unevenly spaced
+        {"a shuffle", 0.36, 0.36, {{0.0, 0.9f}, {0.12, 0.5f}, {0.24, 0.5f}, {0.30, 0.4f}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<Click> clicks;
+        for (double start = 1.0; start + c.cycle < 40.0; start += c.cycle)
+            for (const Click& click : c.figure)
+                clicks.push_back({start + click.seconds, click.level});
+        const MusicBeats beats = Detect(clicks, 41.0);
+        const double ratio = beats.track.period / c.beat;
+        EXPECT_NEAR(ratio, std::round(ratio), 0.02) << beats.track.period;
+        EXPECT_TRUE(std::round(ratio) == 1.0 || std::round(ratio) == 2.0) << beats.track.period;
+    }
+}
+
 // The accents tell the metre, and the cuts follow it: two bars from an accented beat, 6 beats when the
 // accents come in threes, 8 when they come in fours or twos.
 TEST_F(BeatTrackerTest, TheAccentsTellTheMetreAndTheCutsFollowIt)
