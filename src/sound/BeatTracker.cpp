@@ -18,6 +18,8 @@ constexpr double CANDIDATE_RATIO = 1.005;
 // the bar's repetitions. Music whose rhythm moves in threes (the 3+3+2 of so many bass lines) repeats
 // almost as well at one and a half beats as at one, and only the bar tells them apart.
 constexpr int COMB_TEETH = 8;
+// The fit of a period is weighted by this power of the strength of the bars it makes (BarStrength).
+constexpr double BAR_EXPONENT = 0.5;
 // The tempo is judged over windows this long (long enough for the comb's teeth at the slowest tempo),
 // this far apart; changing it by an octave from one window to the next costs as much as this many
 // natural-log units of fit.
@@ -25,8 +27,10 @@ constexpr double TEMPO_WINDOW = 12.0, TEMPO_STEP = 1.0, TEMPO_STEADINESS = 5.0, 
 // A track shorter than this many periods of the slowest tempo has too little to tell a tempo from.
 constexpr double SHORTEST_IN_PERIODS = 4.0;
 // How hard the beat sequence holds to the tempo (the weight of the squared log ratio of an interval to
-// the period against onsets normalised to unit deviation).
-constexpr double TIGHTNESS = 100.0;
+// the period against onsets normalised to unit deviation). The tempo path follows the music's changes,
+// so the sequence need not give way much: held looser, it jumped to the off-beats for a few bars where
+// they sounded as strong as the beats, while a sudden change of tempo is still followed within a beat.
+constexpr double TIGHTNESS = 150.0;
 // The bars hold three beats when the accents three beats apart are this much more alike than those two
 // or four apart; the metre is told from this many bars at least.
 constexpr double TRIPLE_MARGIN = 1.2;
@@ -127,8 +131,20 @@ private:
     size_t m_from = 0, m_to = 0;
 };
 
+// How strongly the bars that a beat of `period` makes, of two, three or four beats, repeat: the
+// autocorrelation at the best of those bars and at twice it. A beat divides its bar evenly, while one
+// and a half beats of music in four make bars of three, four and a half or six beats, which repeat less.
+double BarStrength(const std::vector<double>& ac, double period)
+{
+    double best = 0.0;
+    for (int beats = 2; beats <= 4; ++beats)
+        best = std::max(best, 0.5 * (At(ac, period * beats) + At(ac, period * 2 * beats)));
+    return best;
+}
+
 // How well each candidate period fits the onsets whose autocorrelation is `ac`: the autocorrelation
-// gathered by a comb of its multiples, weighted by the preference, scaled so that the best is 1.
+// gathered by a comb of its multiples, weighted by the strength of its bars and by the preference,
+// scaled so that the best is 1.
 std::vector<double> CombScores(const std::vector<double>& ac, const std::vector<double>& periods, double hop)
 {
     std::vector<double> scores(periods.size(), 0.0);
@@ -139,7 +155,8 @@ std::vector<double> CombScores(const std::vector<double>& ac, const std::vector<
         for (int tooth = 1; tooth <= COMB_TEETH; ++tooth)
             comb += At(ac, periods[k] * tooth) / tooth;
         const double octaves = std::log2(periods[k] * hop / PREFERRED_PERIOD) / PREFERENCE_OCTAVES;
-        scores[k] = comb * std::exp(-0.5 * octaves * octaves);
+        scores[k] =
+            comb * std::pow(BarStrength(ac, periods[k]), BAR_EXPONENT) * std::exp(-0.5 * octaves * octaves);
         best = std::max(best, scores[k]);
     }
     if (best > 0.0)

@@ -23,15 +23,13 @@ bool DetectBeats(const char* path, MusicBeats& beats, std::string& refusal, cons
     if (beats.module && !modules)
         return true;
     platform::OnsetEnvelope envelope(ANALYSIS_RATE);
-    std::vector<float> stereo(2 * BLOCK_FRAMES), mono(BLOCK_FRAMES);
+    std::vector<float> stereo(2 * BLOCK_FRAMES);
     size_t frames = 0;
     while (const size_t got = reader->Read(stereo.data(), BLOCK_FRAMES))
     {
         if (stop != nullptr && stop->load(std::memory_order_relaxed))
             return false;
-        for (size_t i = 0; i < got; ++i)
-            mono[i] = 0.5f * (stereo[2 * i] + stereo[2 * i + 1]);
-        envelope.Push(mono.data(), got);
+        envelope.Push(stereo.data(), got);
         frames += got;
     }
     beats.envelope = envelope.Values();

@@ -10,47 +10,54 @@ namespace
 constexpr unsigned BANDS = 40;
 // log(1 + LOUDNESS x): quiet passages still show their onsets, loud ones do not swamp them.
 constexpr float LOUDNESS = 20.0f;
+
+constexpr unsigned CHANNELS = 2;
 } // namespace
 
 struct OnsetEnvelope::Analysis
 {
-    aubio_pvoc_t* vocoder;
+    aubio_pvoc_t* vocoders[CHANNELS];
     aubio_filterbank_t* bands;
     fvec_t* input;
     cvec_t* spectrum;
+    cvec_t* magnitudes; // the mean of the two channels' magnitudes
     fvec_t* levels;
 };
 
 OnsetEnvelope::OnsetEnvelope(int rate) : m_rate(rate), m_analysis(new Analysis), m_previous(BANDS, 0.0f)
 {
-    m_analysis->vocoder = new_aubio_pvoc(WINDOW, HOP);
+    for (aubio_pvoc_t*& vocoder : m_analysis->vocoders)
+        vocoder = new_aubio_pvoc(WINDOW, HOP);
     m_analysis->bands = new_aubio_filterbank(BANDS, WINDOW);
     aubio_filterbank_set_mel_coeffs_slaney(m_analysis->bands, static_cast<smpl_t>(rate));
     m_analysis->input = new_fvec(HOP);
     m_analysis->spectrum = new_cvec(WINDOW);
+    m_analysis->magnitudes = new_cvec(WINDOW);
     m_analysis->levels = new_fvec(BANDS);
-    m_hop.reserve(HOP);
+    m_hop.reserve(CHANNELS * HOP);
 }
 
 OnsetEnvelope::~OnsetEnvelope()
 {
     del_fvec(m_analysis->levels);
+    del_cvec(m_analysis->magnitudes);
     del_cvec(m_analysis->spectrum);
     del_fvec(m_analysis->input);
     del_aubio_filterbank(m_analysis->bands);
-    del_aubio_pvoc(m_analysis->vocoder);
+    for (aubio_pvoc_t* vocoder : m_analysis->vocoders)
+        del_aubio_pvoc(vocoder);
     delete m_analysis;
 }
 
-void OnsetEnvelope::Push(const float* samples, size_t count)
+void OnsetEnvelope::Push(const float* frames, size_t count)
 {
     while (count > 0)
     {
-        const size_t take = std::min(count, HOP - m_hop.size());
-        m_hop.insert(m_hop.end(), samples, samples + take);
-        samples += take;
+        const size_t take = std::min(count, HOP - m_hop.size() / CHANNELS);
+        m_hop.insert(m_hop.end(), frames, frames + CHANNELS * take);
+        frames += CHANNELS * take;
         count -= take;
-        if (m_hop.size() == HOP)
+        if (m_hop.size() == CHANNELS * HOP)
         {
             AnalyseHop();
             m_hop.clear();
@@ -60,9 +67,18 @@ void OnsetEnvelope::Push(const float* samples, size_t count)
 
 void OnsetEnvelope::AnalyseHop()
 {
-    std::copy(m_hop.begin(), m_hop.end(), fvec_get_data(m_analysis->input));
-    aubio_pvoc_do(m_analysis->vocoder, m_analysis->input, m_analysis->spectrum);
-    aubio_filterbank_do(m_analysis->bands, m_analysis->spectrum, m_analysis->levels);
+    smpl_t* input = fvec_get_data(m_analysis->input);
+    smpl_t* magnitudes = m_analysis->magnitudes->norm;
+    std::fill(magnitudes, magnitudes + m_analysis->magnitudes->length, smpl_t(0));
+    for (unsigned channel = 0; channel < CHANNELS; ++channel)
+    {
+        for (size_t i = 0; i < HOP; ++i)
+            input[i] = m_hop[CHANNELS * i + channel];
+        aubio_pvoc_do(m_analysis->vocoders[channel], m_analysis->input, m_analysis->spectrum);
+        for (uint_t bin = 0; bin < m_analysis->spectrum->length; ++bin)
+            magnitudes[bin] += m_analysis->spectrum->norm[bin] / CHANNELS;
+    }
+    aubio_filterbank_do(m_analysis->bands, m_analysis->magnitudes, m_analysis->levels);
     const smpl_t* levels = fvec_get_data(m_analysis->levels);
     float flux = 0.0f;
     for (unsigned band = 0; band < BANDS; ++band)

@@ -1,8 +1,10 @@
 // How strongly new sounds begin, hop by hop: the onset strength a beat tracker follows. aubio's phase
 // vocoder takes the spectrum of each window, aubio's mel filter bank gathers it into bands, and the
 // strength is the rise of the bands' log-compressed levels from the hop before (spectral flux on a
-// log-filtered spectrogram), summed over the bands. Samples are pushed as they are decoded, in any
-// amounts; aubio stays behind this header.
+// log-filtered spectrogram), summed over the bands. Both channels of a stereo signal are analysed and
+// their magnitudes added: a mono mix would cancel sound that plays in opposite phase on the two sides
+// (a module's surround channels), and a track all in surround would be silence to it. Frames are pushed
+// as they are decoded, in any amounts; aubio stays behind this header.
 #pragma once
 #include <cstddef>
 #include <vector>
@@ -20,8 +22,8 @@ public:
     OnsetEnvelope(const OnsetEnvelope&) = delete;
     OnsetEnvelope& operator=(const OnsetEnvelope&) = delete;
 
-    // Mono samples at the rate given.
-    void Push(const float* samples, size_t count);
+    // Stereo frames (left and right interleaved) at the rate given.
+    void Push(const float* frames, size_t count);
     // One value a hop, the oldest first.
     const std::vector<float>& Values() const { return m_values; }
     // The time of value `index` from the first sample pushed: where in its window a sound that
@@ -35,7 +37,7 @@ private:
 
     const int m_rate;
     Analysis* m_analysis;
-    std::vector<float> m_hop; // samples of the hop being filled
+    std::vector<float> m_hop; // the frames of the hop being filled, interleaved
     std::vector<float> m_previous;
     std::vector<float> m_values;
 };

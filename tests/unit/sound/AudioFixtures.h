@@ -119,12 +119,14 @@ struct Click
     float level;
 };
 
-// A click track: a short burst of decaying tone at each click, silence between (mono, 44100 Hz).
-inline bool WriteClicks(const std::filesystem::path& path, const std::vector<Click>& clicks, double length)
+// A click track: a short burst of decaying tone at each click, silence between (mono, 44100 Hz). In
+// `surround`, two channels, the right one the left's opposite, as a module's surround channels play.
+inline bool WriteClicks(const std::filesystem::path& path, const std::vector<Click>& clicks, double length,
+                        bool surround = false)
 {
     SF_INFO info = {};
     info.samplerate = 44100;
-    info.channels = 1;
+    info.channels = surround ? 2 : 1;
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
     std::vector<float> samples(static_cast<size_t>(length * 44100), 0.0f);
     for (const Click& click : clicks)
@@ -134,10 +136,17 @@ inline bool WriteClicks(const std::filesystem::path& path, const std::vector<Cli
             samples[start + i] += click.level * std::exp(-static_cast<float>(i) / 300.0f) *
                                   std::sin(static_cast<float>(i) * 0.9f + static_cast<float>(i * i % 7));
     }
+    std::vector<float> frames;
+    for (float sample : samples)
+    {
+        frames.push_back(sample);
+        if (surround)
+            frames.push_back(-sample);
+    }
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
     if (file == nullptr)
         return false;
-    sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
+    sf_writef_float(file, frames.data(), static_cast<sf_count_t>(samples.size()));
     sf_close(file);
     return true;
 }

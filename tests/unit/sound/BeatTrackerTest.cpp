@@ -34,10 +34,10 @@ protected:
     {
         m_dir = support::MakeScratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
-    MusicBeats Detect(const std::vector<Click>& clicks, double length)
+    MusicBeats Detect(const std::vector<Click>& clicks, double length, bool surround = false)
     {
         const std::filesystem::path path = m_dir / "clicks.wav";
-        EXPECT_TRUE(WriteClicks(path, clicks, length));
+        EXPECT_TRUE(WriteClicks(path, clicks, length, surround));
         MusicBeats beats;
         std::string refusal;
         EXPECT_TRUE(DetectBeats(path.c_str(), beats, refusal)) << refusal;
@@ -52,23 +52,25 @@ TEST_F(BeatTrackerTest, BeatsFallOnTheClicksAtSteadyAndChangingTempi)
     {
         const char* name;
         double firstPeriod, secondPeriod; // seconds between clicks before and after 15 s
-    } cases[] = {{"128 a minute", 60.0 / 128, 60.0 / 128},
-                 {"90 a minute", 60.0 / 90, 60.0 / 90},
-                 {"100, then 125 a minute", 0.6, 0.48}};
+        bool surround;                    // the right channel the left's opposite (a mono mix is silence)
+    } cases[] = {{"128 a minute", 60.0 / 128, 60.0 / 128, false},
+                 {"90 a minute", 60.0 / 90, 60.0 / 90, false},
+                 {"100, then 125 a minute", 0.6, 0.48, false},
+                 {"128 a minute in surround", 60.0 / 128, 60.0 / 128, true}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         std::vector<Click> clicks;
         for (double t = 1.0; t < 30.0; t += t < 15.0 ? c.firstPeriod : c.secondPeriod)
             clicks.push_back({t, 0.8f});
-        const MusicBeats beats = Detect(clicks, 31.0);
+        const MusicBeats beats = Detect(clicks, 31.0, c.surround);
         ExpectOnTheClicks(beats.track.beats, clicks);
         EXPECT_NEAR(beats.seconds, 31.0, 0.01);
     }
 }
 
 // Rhythms whose onsets do not mark every beat alike: the tempo found is the beat's (or twice its
-// period), never the three halves or four thirds of it that such rhythms also repeat at.
+// period), never the three halves, three quarters or four thirds of it that such rhythms also repeat at.
 TEST_F(BeatTrackerTest, TheTempoIsTheBeatsThroughRhythmsInThreesAndShuffles)
 {
     const struct
@@ -82,6 +84,11 @@ TEST_F(BeatTrackerTest, TheTempoIsTheBeatsThroughRhythmsInThreesAndShuffles)
          2.0,
          0.5,
          {{0.0, 0.9f}, {0.5, 0.25f}, {0.75, 0.9f}, {1.0, 0.25f}, {1.5, 0.9f}, {1.5, 0.25f}}},
+        // dotted eighths (three sixteenths) across a bar of four beats at 125 a minute: 3+3+3+3+4
+        {"dotted eighths across the bar",
+         1.92,
+         0.48,
+         {{0.0, 0.9f}, {0.36, 0.5f}, {0.72, 0.8f}, {0.96, 0.3f}, {1.08, 0.5f}, {1.44, 0.8f}}},
         // rows of 0.12, 0.12, 0.06 and 0.06 s: an even beat of 0.36 s, its onsets unevenly spaced
         {"a shuffle", 0.36, 0.36, {{0.0, 0.9f}, {0.12, 0.5f}, {0.24, 0.5f}, {0.30, 0.4f}}},
     };
