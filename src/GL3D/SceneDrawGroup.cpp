@@ -90,7 +90,7 @@ void ApplyTexGen(const GL3D_MATPASS& pass, uint32_t unit)
 float ApplyColour(const float* diffuse, float alpha)
 {
     const float colour[4] = {diffuse[0], diffuse[1], diffuse[2], alpha};
-    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, colour);
+    g_stateCache.SetMaterial(GL_DIFFUSE, colour);
     glColor4fv(colour);
     return alpha;
 }
@@ -204,6 +204,8 @@ void SetMeshPointers(const GL3D_MESH& mesh)
 {
     if (HasTexCoords(mesh))
         glTexCoordPointer(2, GL_FLOAT, 8, mesh.texCoords.data());
+    if (mesh.vertexLight && HasVertexColours(mesh))
+        glColorPointer(3, GL_FLOAT, 16, mesh.colours.data());
     glVertexPointer(3, GL_FLOAT, 12, mesh.currentPositions);
     glNormalPointer(GL_FLOAT, 12, mesh.currentNormals);
 }
@@ -219,15 +221,16 @@ void GL3D_SCENE::DrawGroup(COpenGLDevice* device, GL3D_MESH* mesh, GL3D_MATGROUP
     const GL3D_MATERIAL* material = group->material;
     if (!material || material->passes.empty())
         return;
-    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, material->ambient);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, material->specular);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, material->emission);
+    Cache& cache = g_stateCache;
+    cache.SetMaterial(GL_AMBIENT, material->ambient);
+    cache.SetMaterial(GL_SPECULAR, material->specular);
+    cache.SetMaterial(GL_EMISSION, material->emission);
 
     if (material->flags & GL3D_MATERIAL_WIREFRAME)
     {
         const GL3D_MATPASS& pass = *material->passes[0];
         ApplyTexture(pass.texture, 0, false);
-        g_stateCache.SetTexGen(0, pass.tcGen);
+        cache.SetTexGen(0, pass.tcGen);
         ApplyBlending(pass, ApplyColour(material->diffuse, mesh->visibility * pass.opacity));
         glLineWidth(material->wireSize);
         mesh->DrawWireframe(*group, 1);
@@ -246,18 +249,17 @@ void GL3D_SCENE::DrawGroup(COpenGLDevice* device, GL3D_MESH* mesh, GL3D_MATGROUP
         ApplyTextureMatrix(pass, 0);
         ApplyBlending(pass, alpha);
         if (!HasTexCoords(*mesh))
-            g_stateCache.DisableTexCoordArray(0);
+            cache.DisableTexCoordArray(0);
         ApplyTexGen(pass, 0);
         if (group->displayList)
             glCallList(group->displayList);
         else
-            DrawGroupElements(*group);
-        if (bumpMapping && pass.bumpTexture)
         {
-            DrawBumpPass(device, mesh, group, &pass);
-            if (mesh->vertexLight && HasVertexColours(*mesh))
-                glColorPointer(3, GL_FLOAT, 16, mesh->colours.data());
+            SetMeshPointers(*mesh);
+            DrawGroupElements(*group);
         }
+        if (bumpMapping && pass.bumpTexture)
+            DrawBumpPass(device, mesh, group, &pass);
     }
 }
 
@@ -340,8 +342,8 @@ void GL3D_SCENE::DrawBumpPass(COpenGLDevice* device, GL3D_MESH* mesh, GL3D_MATGR
         SetUpRegisterCombiners();
     else
         SetUpDot3Environment();
-    glColorPointer(3, GL_FLOAT, 12, mesh->bumpColours.data());
     SetMeshPointers(*mesh);
+    glColorPointer(3, GL_FLOAT, 12, mesh->bumpColours.data());
     DrawGroupElements(*group);
     if (combiners)
         glDisable(GL_REGISTER_COMBINERS_NV);

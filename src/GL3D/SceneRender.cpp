@@ -23,6 +23,22 @@ uint32_t g_radixCounts[256];
 
 constexpr int MAX_LIGHTS = 8;
 
+// Up to this many pairs, four passes over 256 buckets cost more than sorting by insertion.
+constexpr uint32_t SMALL_SORT = 32;
+
+// Stable, in place, ascending.
+void InsertionSort(uint32_t count, GL3D_SORTPAIR* pairs)
+{
+    for (uint32_t i = 1; i < count; ++i)
+    {
+        const GL3D_SORTPAIR pair = pairs[i];
+        uint32_t j = i;
+        for (; j > 0 && pairs[j - 1].key > pair.key; --j)
+            pairs[j] = pairs[j - 1];
+        pairs[j] = pair;
+    }
+}
+
 uint32_t KeyOf(float value)
 {
     return std::bit_cast<uint32_t>(value);
@@ -76,17 +92,14 @@ void SwitchFog(bool on, bool& fogOn)
 }
 
 // Vertex colours and lighting of one mesh; the cache's lighting flag is the belief whether OpenGL
-// lighting is on at the moment.
+// lighting is on at the moment. The arrays' pointers are set by the draws that read them.
 void SetMeshLighting(const GL3D_MESH& mesh, bool lightingOn)
 {
     Cache& cache = g_stateCache;
     if (mesh.vertexLight)
     {
         if (HasVertexColours(mesh))
-        {
             cache.SetClientArray(Cache::COLOR_ARRAY, true);
-            glColorPointer(3, GL_FLOAT, 16, mesh.colours.data());
-        }
         if (lightingOn)
             cache.SetEnabled(Cache::LIGHTING, false);
     }
@@ -129,7 +142,6 @@ void BeginMesh(const Frame& frame, const GL3D_MESH& mesh)
     glstate::SetMatrixMode(GL_MODELVIEW);
     glLoadMatrixf(mesh.modelViewMatrix.m);
     SetMeshLighting(mesh, frame.lightingOn);
-    SetMeshPointers(mesh);
 }
 
 // Appends the group to the mesh's deferred list, entering the mesh into the sort arrays with its first
@@ -293,6 +305,11 @@ void RadixSortPass(uint32_t shift, uint32_t count, const GL3D_SORTPAIR* source, 
 
 void RadixSort(uint32_t count, GL3D_SORTPAIR* first, GL3D_SORTPAIR* second)
 {
+    if (count <= SMALL_SORT)
+    {
+        InsertionSort(count, first);
+        return;
+    }
     RadixSortPass(0, count, first, second);
     RadixSortPass(8, count, second, first);
     RadixSortPass(16, count, first, second);

@@ -24,7 +24,8 @@ uint32_t MeshSortKey(const GL3D_MESH& mesh);
 
 // Stable counting sort of count pairs by the byte (key >> shift) & 255, ascending, source to destination.
 void RadixSortPass(uint32_t shift, uint32_t count, const GL3D_SORTPAIR* source, GL3D_SORTPAIR* destination);
-// Four passes over the whole 32-bit key, first -> second -> first -> second -> first.
+// Stable, ascending by the whole 32-bit key, the result in first: four passes first -> second -> first
+// -> second -> first, or, for a few pairs, by insertion in first alone (second then is left as it was).
 void RadixSort(uint32_t count, GL3D_SORTPAIR* first, GL3D_SORTPAIR* second);
 
 // Rewrites the group's index array farthest triangle first, by the sum of its corners' eye depths
@@ -34,7 +35,9 @@ void SortGroupTriangles(GL3D_SCENE& scene, GL3D_MESH& mesh, GL3D_MATGROUP& group
 
 bool HasTexCoords(const GL3D_MESH& mesh);
 bool HasVertexColours(const GL3D_MESH& mesh);
-// Texture coordinates (when the mesh has them), current vertices and current normals.
+// The arrays a draw of the mesh reads, set right before each draw that reads arrays (display lists
+// read none): texture coordinates on the active client unit (when the mesh has them), the colours of
+// a vertex-lit mesh, current vertices and current normals.
 void SetMeshPointers(const GL3D_MESH& mesh);
 // The group's triangles from the current arrays.
 void DrawGroupElements(const GL3D_MATGROUP& group);

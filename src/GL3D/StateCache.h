@@ -1,7 +1,8 @@
 // The render-state cache: the scene renderer's front on the program's one cached OpenGL state
 // (OpenGL/SharedState.h), in the renderer's own terms (capabilities per texture unit, the depth
-// mask, bound textures, texture generation, texture matrices, blend and alpha functions). It holds
-// no state of its own, so the 2D layer and the renderer always agree on what OpenGL holds.
+// mask, bound textures, texture generation, texture matrices, blend and alpha functions, material
+// colours). It holds no state of its own, so the 2D layer and the renderer always agree on what
+// OpenGL holds.
 #pragma once
 #include "OpenGL/SharedState.h"
 
@@ -59,6 +60,8 @@ public:
     }
     // Enabling also sets the function and reference unless they are the cached ones.
     void SetAlphaTest(bool enable, GLenum function, float reference);
+    // A material colour of both faces (GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR or GL_EMISSION).
+    void SetMaterial(GLenum colour, const float (&rgba)[4]) { glstate::State().SetMaterial(colour, rgba); }
     // Modes 0 to 3 (GL3D_TCGEN_*); a larger value is only recorded.
     void SetTexGen(uint32_t unit, uint32_t mode) { glstate::State().SetTexGen(unit, mode); }
 

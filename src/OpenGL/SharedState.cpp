@@ -1,6 +1,7 @@
 #include "OpenGL/SharedState.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace glstate
@@ -18,6 +19,24 @@ GLenum GlName(Capability capability)
 bool IsArray(Capability capability)
 {
     return capability >= VERTEX_ARRAY;
+}
+
+// The slot of a material colour, or -1.
+int MaterialSlot(GLenum colour)
+{
+    switch (colour)
+    {
+    case GL_AMBIENT:
+        return 0;
+    case GL_DIFFUSE:
+        return 1;
+    case GL_SPECULAR:
+        return 2;
+    case GL_EMISSION:
+        return 3;
+    default:
+        return -1;
+    }
 }
 
 GLint GenerationMode(uint32_t mode)
@@ -54,6 +73,7 @@ void CState::Forget()
     m_alphaFunction = 0;
     m_alphaReference = 0.0f;
     m_twoSided = Known::UNKNOWN;
+    std::fill(std::begin(m_materialKnown), std::end(m_materialKnown), false);
 }
 
 void CState::ForgetBindings()
@@ -185,5 +205,19 @@ void RecordInterleavedArrays(GLenum format)
     RecordEnabled(COLOR_ARRAY, coloured);
     RecordEnabled(NORMAL_ARRAY, normals);
     RecordEnabled(TEXCOORD_ARRAY, textured);
+}
+
+void CState::SetMaterial(GLenum colour, const float (&rgba)[4])
+{
+    const int slot = MaterialSlot(colour);
+    if (slot >= 0)
+    {
+        float(&known)[4] = m_material[slot];
+        if (m_materialKnown[slot] && std::memcmp(rgba, known, sizeof known) == 0)
+            return;
+        std::copy(std::begin(rgba), std::end(rgba), known);
+        m_materialKnown[slot] = true;
+    }
+    glMaterialfv(GL_FRONT_AND_BACK, colour, rgba);
 }
 } // namespace glstate

@@ -1,12 +1,12 @@
 // The one cached OpenGL state of the program: every state that the 2D layer, the screen fade and the
 // scene renderer change through here, as last set: capabilities and client arrays (per texture unit
 // where they have one), the depth mask, bound textures, texture generation, whether a texture matrix
-// other than the identity is loaded, the matrix mode, the blend and alpha functions and two-sided
-// lighting. A Set call reaches OpenGL only when the state does not know that OpenGL already holds the
-// value. It stays truthful only while every change of these states goes through it or is told with
-// Record; code that changes one behind it, and every new context, calls Forget. One instance, used on
-// the thread that owns the context; the 2D layer reaches it through the functions below, the scene
-// renderer through its state cache (GL3D/StateCache.h).
+// other than the identity is loaded, the matrix mode, the blend and alpha functions, two-sided
+// lighting and the material colours of both faces. A Set call reaches OpenGL only when the state does not
+// know that OpenGL already holds the value. It stays truthful only while every change of these states goes
+// through it or is told with Record; code that changes one behind it, and every new context, calls Forget.
+// One instance, used on the thread that owns the context; the 2D layer reaches it through the functions
+// below, the scene renderer through its state cache (GL3D/StateCache.h).
 #pragma once
 #include <GL/gl.h>
 
@@ -100,6 +100,11 @@ public:
     void SetTwoSidedLighting(bool on);
     Known TwoSidedLighting() const { return m_twoSided; }
 
+    // glMaterialfv(GL_FRONT_AND_BACK) of one colour: GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR or
+    // GL_EMISSION (any other name reaches OpenGL every time). Each change costs the driver the lighting
+    // state of every light, so an unchanged colour is not sent again.
+    void SetMaterial(GLenum colour, const float (&rgba)[4]);
+
 private:
     static Known KnownOf(bool on) { return on ? Known::ON : Known::OFF; }
 
@@ -114,6 +119,9 @@ private:
     GLenum m_alphaFunction;
     float m_alphaReference;
     Known m_twoSided;
+    static constexpr uint32_t MATERIAL_COLOURS = 4;
+    bool m_materialKnown[MATERIAL_COLOURS];
+    float m_material[MATERIAL_COLOURS][4];
 };
 
 // The program's one instance.

@@ -76,3 +76,6 @@ MS_WRAP(glClear, (GLbitfield mask), mask, (mask))
 MS_WRAP(glLineWidth, (GLfloat width), width, (width))
 MS_WRAP(glLightModelfv, (GLenum pname, const GLfloat* params), pname, (pname, params))
 MS_WRAP(glTexEnvf, (GLenum target, GLenum pname, GLfloat param), pname, (target, pname, param))
+MS_WRAP(glMaterialfv, (GLenum face, GLenum pname, const GLfloat* params), pname, (face, pname, params))
+MS_WRAP(glVertexPointer, (GLint size, GLenum type, GLsizei stride, const GLvoid* pointer), size,
+        (size, type, stride, pointer))

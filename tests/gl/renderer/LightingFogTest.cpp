@@ -55,12 +55,18 @@ TEST_F(RendererTest, VertexLitMeshesShowTheirVertexColoursUnlit)
     AddLight(m_scene, 0, 1, 0);
     m_scene.lighting = 1;
     GL3D_MATERIAL* material = AddMaterial(1, 1, 1);
+    GL3D_MESH* plain = AddQuad(material, 150, 0, DEPTH, 100);
+    plain->colours.assign(4, GL3D_COLOUR{{1, 0, 0, 1}}); // ignored without vertexLight
+    // Drawn first, from its display list, which reads no arrays: the coloured quad's draw after it
+    // reads its own.
+    ASSERT_TRUE(plain->BuildDisplayLists());
     GL3D_MESH* coloured = AddQuad(material, -150, 0, DEPTH, 100);
     coloured->colours.assign(4, GL3D_COLOUR{{1, 0, 0, 1}});
     coloured->vertexLight = 1;
-    GL3D_MESH* plain = AddQuad(material, 150, 0, DEPTH, 100);
-    plain->colours.assign(4, GL3D_COLOUR{{1, 0, 0, 1}}); // ignored without vertexLight
+    GlCallLog log;
     RenderFrame();
+    EXPECT_EQ(log.Count("glCallList", plain->groups[0]->displayList), 1);
+    EXPECT_EQ(log.Count("glVertexPointer"), 1);
     EXPECT_PRED3(Near, ReadPixel(362, 384), (Rgb{255, 0, 0}), 0) << ReadPixel(362, 384);
     const Rgb lit = ReadPixel(662, 384);
     EXPECT_GT(lit.g, 220) << lit;
@@ -151,6 +157,11 @@ TEST_F(RendererTest, AFrameOfSharedStateIssuesEachChangeOnce)
     EXPECT_EQ(log.Count("glEnable", GL_ALPHA_TEST), 1);
     EXPECT_EQ(log.Count("glAlphaFunc"), 0); // the frame before set the same function
     EXPECT_EQ(log.Count("glEnableClientState", GL_TEXTURE_COORD_ARRAY), 1);
+    // Both materials share all but the diffuse alpha: only that changes, once to each.
+    EXPECT_EQ(log.Count("glMaterialfv", GL_DIFFUSE), 2);
+    EXPECT_EQ(log.Count("glMaterialfv", GL_AMBIENT), 0);
+    EXPECT_EQ(log.Count("glMaterialfv", GL_SPECULAR), 0);
+    EXPECT_EQ(log.Count("glMaterialfv", GL_EMISSION), 0);
 }
 } // namespace
 } // namespace render

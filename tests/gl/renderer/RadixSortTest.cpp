@@ -33,6 +33,31 @@ TEST(RadixSort, OrdersByTheWholeKeyAndKeepsEqualKeysInTheirOrder)
     EXPECT_TRUE(std::is_sorted(first.begin(), first.end(), [](auto& a, auto& b) { return a.key < b.key; }));
 }
 
+// Few pairs are sorted by insertion, many by the passes: both give the stable order of the keys.
+TEST(RadixSort, EveryCountGivesTheStableOrder)
+{
+    for (const uint32_t count : {0u, 1u, 2u, 31u, 32u, 33u, 200u, 5000u})
+    {
+        std::vector<GL3D_SORTRECORD> records(count);
+        std::vector<GL3D_SORTPAIR> first(count), second(count);
+        uint32_t state = 12345u + count;
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            state = state * 1664525u + 1013904223u;
+            // Few distinct keys, spread over all four bytes, so that equal keys are common.
+            first[i] = {(state >> 28) * 0x01030507u, &records[i]};
+        }
+        std::vector<GL3D_SORTPAIR> expected = first;
+        std::stable_sort(expected.begin(), expected.end(), [](auto& a, auto& b) { return a.key < b.key; });
+        RadixSort(count, first.data(), second.data());
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            ASSERT_EQ(first[i].key, expected[i].key) << count << " pairs, at " << i;
+            ASSERT_EQ(first[i].record, expected[i].record) << count << " pairs, at " << i;
+        }
+    }
+}
+
 TEST(RadixSort, OnePassSortsByItsByteOnly)
 {
     GL3D_SORTRECORD records[3];
