@@ -121,12 +121,14 @@ gl3dw::Scene BuildDemoScene()
     glow.transparency = 0.25f;
     glow.flags = 1; // two-sided
 
-    stage::AddFloor(scene, layout, materials.floor);
-    stage::AddBackdrop(scene, layout, materials.backdrop);
-    stage::AddScreenFrame(scene, layout, materials.frame);
+    // Nearest first, so that the depth test skips the backdrop's pixels behind the screen (stage::
+    // BuildStageScene says why in this order).
     stage::AddSlideSurface(scene, layout, materials.slide);
-    stage::AddFadeMesh(scene, layout, materials.fade);
+    stage::AddScreenFrame(scene, layout, materials.frame);
+    stage::AddFloor(scene, layout, materials.floor);
     stage::AddEqualizer(scene, layout.boxes, materials.box);
+    stage::AddBackdrop(scene, layout, materials.backdrop);
+    stage::AddFadeMesh(scene, layout, materials.fade);
     AddHierarchy(scene, hubMaterial, glowMaterial);
     stage::AddCameras(scene, layout);
     stage::AddLight(scene, layout);

@@ -247,12 +247,15 @@ gl3dw::Scene BuildStageScene(const StageLayout& layout)
     animation.start = 0;
     animation.end = static_cast<uint32_t>(layout.loopTicks);
     const StageMaterials materials = AddStageMaterials(scene);
-    AddFloor(scene, layout, materials.floor);
-    AddSky(scene, layout, EnsureMaterial(scene, "sky", SKY_TEXTURE));
-    AddScreenFrame(scene, layout, materials.frame);
+    // Opaque meshes are drawn in this order: nearest first, so that the depth test skips the pixels of
+    // the sky behind the screen instead of shading them twice. The floor comes before the boxes standing
+    // on it, since at their feet the two have the same depth and the one drawn first stays.
     AddSlideSurface(scene, layout, materials.slide);
-    AddFadeMesh(scene, layout, materials.fade);
+    AddScreenFrame(scene, layout, materials.frame);
+    AddFloor(scene, layout, materials.floor);
     AddEqualizer(scene, layout.boxes, materials.box);
+    AddSky(scene, layout, EnsureMaterial(scene, "sky", SKY_TEXTURE));
+    AddFadeMesh(scene, layout, materials.fade);
     AddCameras(scene, layout);
     AddLight(scene, layout);
     return scene;
