@@ -86,12 +86,15 @@ void ApplyTexGen(const GL3D_MATPASS& pass, uint32_t unit)
     glTexGenfv(GL_T, plane, pass.genPlaneT);
 }
 
-// The diffuse colour with the given alpha, as material and as current colour; returns the alpha.
+// The diffuse colour with the given alpha, as material and, for an unlit draw, as current colour;
+// returns the alpha. A lit draw takes its colour and alpha from the material alone (the renderer uses
+// no colour material), and each new current colour costs the driver the next draw's vertex state.
 float ApplyColour(const float* diffuse, float alpha)
 {
     const float colour[4] = {diffuse[0], diffuse[1], diffuse[2], alpha};
     g_stateCache.SetMaterial(GL_DIFFUSE, colour);
-    glColor4fv(colour);
+    if (!g_stateCache.IsOn(Cache::LIGHTING))
+        glColor4fv(colour);
     return alpha;
 }
 
