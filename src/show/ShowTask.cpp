@@ -186,6 +186,8 @@ void CShowTask::Update(float frameScale)
     if (!m_scene)
         return;
     ++m_frameCounter;
+    // Answered while the scene is drawn, for the panel's highlights after it.
+    m_panel->AskMousePosition();
     const uint32_t now = Now();
     StepAutoPlay(now);
     glstate::SetEnabled(glstate::FOG, false);

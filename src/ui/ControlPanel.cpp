@@ -119,12 +119,24 @@ UI_BUTTON& CControlPanel::AddButton(const UI_RECT& atlas, float x, float y, cons
     return m_buttons.back();
 }
 
-bool CControlPanel::ReadMousePosition(int& x, int& y) const
+const platform::DisplayWindow* CControlPanel::Window()
 {
     const COpenGLDevice* device = GetDeviceIfAny();
-    if (device == nullptr || device->GetWindow() == nullptr || device->GetWindow()->GetHandle() == nullptr)
-        return false;
-    return platform::GetCursorPosition(*device->GetWindow()->GetHandle(), x, y);
+    if (device == nullptr || device->GetWindow() == nullptr)
+        return nullptr;
+    return device->GetWindow()->GetHandle();
+}
+
+bool CControlPanel::ReadMousePosition(int& x, int& y) const
+{
+    const platform::DisplayWindow* window = Window();
+    return window != nullptr && platform::GetCursorPosition(*window, x, y);
+}
+
+void CControlPanel::AskMousePosition() const
+{
+    if (const platform::DisplayWindow* window = Window())
+        platform::AskCursorPosition(*window);
 }
 
 void CControlPanel::FindHover()

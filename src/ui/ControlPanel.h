@@ -12,6 +12,11 @@
 #include <string>
 #include <vector>
 
+namespace platform
+{
+class DisplayWindow;
+}
+
 class CFont;
 
 struct UI_BUTTON
@@ -52,6 +57,9 @@ public:
     // Marks the buttons under the mouse as it is now, relative to the device's window, however it got
     // there: Render does it each frame, and a press or release before it is acted on.
     void FindHover();
+    // Asks where the mouse is for the next FindHover, which then need not wait for the window system's
+    // answer: early in a frame, so that it comes while the frame is drawn.
+    void AskMousePosition() const;
     // Scroll distances are design pixels.
     // The id of the first button, in the order they were added, that was under the mouse at the last
     // Render or FindHover; -1 for none.
@@ -73,6 +81,8 @@ public:
 private:
     // The mouse position in client pixels; false when it is not known.
     bool ReadMousePosition(int& x, int& y) const;
+    // The device's window, if there is one.
+    static const platform::DisplayWindow* Window();
     void MeasureLines();
     void DrawButton(const UI_BUTTON& button) const;
     int ShownHeight() const;

@@ -10,6 +10,10 @@ class DisplayWindow;
 
 // Returns the counter after the change.
 int ChangeCursorCount(bool show);
+// Asks the window system where the pointer is and goes on without waiting: the next GetCursorPosition
+// for that window takes the answer, which has come meanwhile, instead of waiting for a round trip to
+// the X server. Nothing elsewhere, where SDL's own record of the pointer is read at once.
+void AskCursorPosition(const DisplayWindow& window);
 // False when the pointer's position is not known (no display).
 bool GetCursorPosition(const DisplayWindow& window, int& x, int& y);
 } // namespace platform

@@ -105,4 +105,23 @@ TEST(PointerOfItsOwn, TheCursorPositionIsInClientPixels)
     ASSERT_TRUE(platform::GetCursorPosition(*window, x, y));
     EXPECT_EQ(x, 30);
     EXPECT_EQ(y, 20);
+
+    // Asked ahead, the answer is where the pointer was when asked; asked twice, the later answer; and
+    // with no question pending, the position is asked at once again.
+    platform::AskCursorPosition(*window);
+    SDL_WarpMouseGlobal(150, 90);
+    SDL_PumpEvents();
+    ASSERT_TRUE(platform::GetCursorPosition(*window, x, y));
+    EXPECT_EQ(x, 30);
+    EXPECT_EQ(y, 20);
+    ASSERT_TRUE(platform::GetCursorPosition(*window, x, y));
+    EXPECT_EQ(x, 50);
+    EXPECT_EQ(y, 40);
+    platform::AskCursorPosition(*window);
+    SDL_WarpMouseGlobal(140, 80);
+    SDL_PumpEvents();
+    platform::AskCursorPosition(*window);
+    ASSERT_TRUE(platform::GetCursorPosition(*window, x, y));
+    EXPECT_EQ(x, 40);
+    EXPECT_EQ(y, 30);
 }
